@@ -1,0 +1,80 @@
+#include "xelk/module_host.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace xelk {
+
+std::string modulePath(const std::string& fileName) {
+  if (const char* directory = std::getenv("XELK_MODULE_DIR")) {
+    return std::string(directory) + "/" + fileName;
+  }
+  char executable[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+  if (length <= 0) return fileName;
+  std::string path(executable, static_cast<size_t>(length));
+  std::string bin = path.substr(0, path.find_last_of('/'));
+  return bin.substr(0, bin.find_last_of('/')) + "/lib/" + fileName;
+}
+
+namespace {
+
+PPCObject* load(const std::string& path) {
+  PPCObject* object = PPCLoadObject(path.c_str());
+  if (object == nullptr) throw std::runtime_error(PPCGetLoadError());
+  return object;
+}
+
+PPCPort* startServer(PPCObject* object, PPCMessage* startup, uintptr_t* data) {
+  data[0] = reinterpret_cast<uintptr_t>(object);
+  const TagItem tags[] = {
+      {PPCTASKTAG_STARTUP_MSG, reinterpret_cast<uintptr_t>(startup)},
+      {PPCTASKTAG_STARTUP_MSGDATA, reinterpret_cast<uintptr_t>(data)},
+      {PPCTASKTAG_STARTUP_MSGLENGTH, sizeof(uintptr_t)},
+      {PPCTASKTAG_MSGPORT, 1},
+      {PPCTASKTAG_NAME, reinterpret_cast<uintptr_t>("module server")},
+      {TAG_DONE, 0},
+  };
+  PPCTask* task = PPCCreateTask(object, tags);
+  return task ? PPCGetTaskPort(task) : nullptr;
+}
+
+}  // namespace
+
+ModuleHost::ModuleHost(const std::string& path)
+    : object_(load(path)),
+      startupReplies_(PPCCreatePort()),
+      startup_(PPCCreateMessage(startupReplies_, sizeof startupData_)),
+      serverPort_(startServer(object_, startup_, startupData_)),
+      channel_(serverPort_) {
+  if (serverPort_ == nullptr) {
+    PPCDeleteMessage(startup_);
+    PPCDeletePort(startupReplies_);
+    PPCUnLoadObject(object_);
+    throw std::runtime_error(path + ": cannot start the module's task");
+  }
+  running_ = true;
+}
+
+void ModuleHost::quit() {
+  if (!running_) return;
+  running_ = false;
+  // The server may have been told to quit already; either way its task has ended once its
+  // start-up message is back, and a quit that arrived after the first one is never answered.
+  Call quitCall(0, {});
+  bool sent = channel_.send(quitCall, kQuit);
+  while (PPCGetMessage(startupReplies_) != startup_) PPCWaitPort(startupReplies_);
+  if (sent) channel_.waitFor(quitCall, 0);
+}
+
+ModuleHost::~ModuleHost() {
+  quit();
+  PPCDeleteMessage(startup_);
+  PPCDeletePort(startupReplies_);
+  PPCUnLoadObject(object_);
+}
+
+}  // namespace xelk

@@ -1,0 +1,18 @@
+# A plug-in module: a shared object exporting __PPCFuncTable and __PPCTaskEntry, carrying the
+# call server. Hosts load it by path, so it gets no "lib" version links.
+function(xelk_add_module name)
+  add_library(${name} SHARED ${ARGN})
+  target_link_libraries(${name} PRIVATE xelkcall)
+  target_link_libraries(${name} PUBLIC xelkppc)
+  # Every symbol must resolve when the module is built, not when a host loads it.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# A GoogleTest executable registered with ctest, one test per case.
+function(xelk_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,13 @@
+// The colour model that frames, views and maps are made in.
+#pragma once
+
+#include <cstdint>
+
+enum : uint32_t {
+  XELK_CLUT8 = 0,  // one byte per pixel: a palette pen
+  XELK_RGB15 = 1,  // two bytes per pixel: 0RRRRRGGGGGBBBBB
+};
+
+void XELK_SetRenderColorModel(uint32_t model);
+uint32_t XELK_GetRenderColorModel();
+uint32_t XELK_GetPixelSize();

@@ -1,0 +1,48 @@
+// A host's hold on one module: the loaded object, its running server task and a call channel
+// for the thread that started it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "xelk/call_channel.h"
+#include "xelk/ppc.h"
+
+namespace xelk {
+
+// Where a module of this build lives: $XELK_MODULE_DIR, else the lib folder beside the
+// running program's bin folder.
+std::string modulePath(const std::string& fileName);
+
+class ModuleHost {
+ public:
+  // Loads the module and starts its server task; throws std::runtime_error naming the reason.
+  explicit ModuleHost(const std::string& path);
+  // Quits the server if it still runs, waits for its task to end, unloads the module.
+  ~ModuleHost();
+  ModuleHost(const ModuleHost&) = delete;
+  ModuleHost& operator=(const ModuleHost&) = delete;
+
+  PPCObject* object() const { return object_; }
+  PPCPort* serverPort() const { return serverPort_; }
+  CallChannel& channel() { return channel_; }
+
+  uintptr_t call(uint32_t function, std::initializer_list<uintptr_t> arguments = {}) {
+    return channel_.call(function, arguments);
+  }
+
+  // Sends quit, waits for its answer and for the server task's end.
+  void quit();
+
+ private:
+  PPCObject* object_;
+  PPCPort* startupReplies_;
+  PPCMessage* startup_ = nullptr;
+  uintptr_t startupData_[1];
+  PPCPort* serverPort_ = nullptr;
+  CallChannel channel_;
+  bool running_ = false;
+};
+
+}  // namespace xelk
