@@ -4,8 +4,11 @@ function(xelk_add_module name)
   add_library(${name} SHARED ${ARGN})
   target_link_libraries(${name} PRIVATE xelkcall)
   target_link_libraries(${name} PUBLIC xelkppc)
-  # Every symbol must resolve when the module is built, not when a host loads it.
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Every symbol must resolve when the module is built, not when a host loads it (sanitizer
+  # runtimes come with the host program, so instrumented modules are left open).
+  if(NOT XELK_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # A GoogleTest executable registered with ctest, one test per case.
