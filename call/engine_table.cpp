@@ -3,6 +3,7 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/memory.h"
 
 namespace {
 
@@ -84,9 +85,9 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
-    XELK_NOT_BUILT(XELK_calloc),
-    XELK_NOT_BUILT(XELK_free),
-    XELK_NOT_BUILT(XELK_malloc),
+    XELK_BUILT(XELK_calloc),
+    XELK_BUILT(XELK_free),
+    XELK_BUILT(XELK_malloc),
     XELK_NOT_BUILT(XELK_AddMipToMap),
     XELK_NOT_BUILT(XELK_NewKeyframeA),
     XELK_NOT_BUILT(XELK_DeleteKeyframeA),
@@ -124,8 +125,8 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_DeleteGlowKFA),
     XELK_NOT_BUILT(XELK_AddGlowKF),
     XELK_NOT_BUILT(XELK_RemoveGlowKF),
-    XELK_NOT_BUILT(XELK_memcpy),
-    XELK_NOT_BUILT(XELK_memset),
+    XELK_BUILT(XELK_memcpy),
+    XELK_BUILT(XELK_memset),
 };
 
 static_assert(xelk::call::namesMatch(kEngineEntries, xelk::call::kEngineFunctionNames),

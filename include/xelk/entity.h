@@ -1,0 +1,139 @@
+// Entities: a common header, then the fields of their kind. Every kind's record begins with the
+// header, so an Entity* may be turned into the kind's record once Kind has been checked.
+#pragma once
+
+#include <cstdint>
+
+#include "xelk/keyframe.h"
+#include "xelk/mesh.h"
+
+struct Map;
+struct LightEffect;
+struct GlowDistBuffer;
+struct ShadowVolume;
+
+enum : uint32_t {
+  XELK_KindObject = 1,
+  XELK_KindMorph = 2,
+  XELK_KindLight = 3,
+  XELK_KindVolume = 4,
+  XELK_KindCamera = 666,
+};
+
+// Entity Flags.
+enum : uint32_t {
+  EFVisible = 0x01000000,
+  EFMatrixDone = 0x00010000,
+};
+
+// Object SurfaceFlags.
+enum : uint32_t {
+  SFTrn = 0x1,
+  SFTxt = 0x2,
+  SFEnv = 0x4,
+  SFBmp = 0x8,
+  SFPrs = 0x10,
+  SFGur = 0x20,
+  SFGlow = 0x80,
+  SFTwoSided = 0x100,
+  SFBehind = 0x10000,
+  SFLightEffect = 0x20000,
+  SFDLS = 0x40000,
+  SFCastShadows = 0x80000,
+  SFBaseLight = 0x800000,
+  SFGlowMaskScaled = 0x02000000,
+  SFVolume = 0x80000000,
+};
+
+struct Entity {
+  Entity* Next;
+  uint32_t Kind;
+  char* Name;
+  float Pivot[3];
+  float Position[3];
+  float Rotation[3];  // heading, pitch, bank in degrees
+  float Scale[3];
+  KeyframeTrack EntityKeys;
+  Entity* Parent;
+  float Matrix[4][4];
+  float NormalMatrix[4][4];
+  uint32_t Flags;
+};
+
+// Kinds 1, 2 and 4.
+struct ObjectEntity : Entity {
+  uint32_t VertexCount;
+  Vertex* Vertices;
+  uint32_t FaceCount;
+  Face* Faces;
+  uint32_t EdgeCount;
+  Edge* Edges;
+  uint32_t Color;  // 0xTTRRGGBB
+  uint32_t ColorPen;
+  Map* TrnMap;
+  Map* TxtMap;
+  Map* EnvMap;
+  Map* BmpMap;
+  uint32_t TrnFilter;
+  uint32_t TxtFilter;
+  uint32_t EnvFilter;
+  uint32_t BmpFilter;
+  uint8_t* EnvTexels;
+  uint8_t* TransTable;
+  struct LightEffect* LightEffect;
+  int32_t LightEffectAngle;  // 16.16 degrees
+  uint32_t PrsShift;
+  float Glow[2];
+  KeyframeTrack GlowKeys;
+  uint8_t* GlowMask;
+  uint32_t GlowMaskSize;
+  GlowDistBuffer* GlowBuffer;
+  float Rdst[4];
+  uint32_t SurfaceFlags;
+};
+
+// Kind 2.
+struct MorphEntity : ObjectEntity {
+  MorphForm* CurrentForm;
+  uint32_t FormCount;
+  MorphForm* Forms;
+  KeyframeTrack MorphKeys;
+};
+
+// Kind 4: the object fields own nothing; each frame they point at one of the three stacks.
+struct VolumeEntity : ObjectEntity {
+  float VolumeSize[3];
+  uint32_t VolumeRes[3];
+  uint32_t VolumeColor;  // 0xTTRRGGBB
+  void* VolumeColorMap;
+  uint8_t* VolumeTransMap;
+  uint32_t VolumeLog2[3];
+  uint32_t VolumeMask[3];
+  uint32_t VolumeRowShift;
+  uint32_t VolumeColShift;
+  uint32_t VolumeRowMask;
+  uint32_t VolumeColMask;
+  Vertex* SliceVertices[3];
+  Face* SliceFaces[3];
+  uint32_t VolumeFlags;
+};
+
+// Kind 3.
+struct LightEntity : Entity {
+  uint32_t LightColor;
+  float ScreenX, ScreenY, CamZ;
+  uint32_t SavedPixel;
+  struct LightEffect* LightEffect;
+  float Intensity;
+  float Range;
+  KeyframeTrack IntensityKeys;
+  uint32_t LightFlags;
+  struct ShadowVolume* ShadowVolume;
+};
+
+// Kind 666.
+struct CameraEntity : Entity {
+  float FieldOfView;  // horizontal, degrees
+  KeyframeTrack FOVKeys;
+  uint32_t CameraWord;
+};

@@ -1,0 +1,60 @@
+// The root record of a scene and its per-frame depth-sort entries.
+#pragma once
+
+#include <cstdint>
+
+#include "xelk/entity.h"
+
+struct LUT;
+struct Palette;
+
+struct DeepEntry {
+  uint32_t Type;  // 1 object face, 2 light, 5 volume face; more in the post buffer
+  float Depth;    // camera space; larger is farther
+  void* Item;     // the Face or the light Entity
+};
+
+// Scene Flags.
+enum : uint32_t {
+  SceneBackgroundMask = 0x00000F00,
+  SceneFogModeMask = 0x00003000,
+  SceneFogFlagsMask = 0x00030000,
+  SceneShadows = 0x01000000,
+};
+
+struct Scene {
+  CameraEntity* Camera;
+  uint32_t EntityCount;
+  Entity* Entities;
+  Map* Maps;
+  LUT* LUTs;
+  float NearPlane;
+  float FarPlane;
+  uint32_t FogColor;
+  int32_t FogMinDistance;
+  int32_t FogMinLevel;  // 16.16
+  int32_t FogMaxDistance;
+  int32_t FogMaxLevel;  // 16.16
+  uint8_t* FogIndexTable;
+  LUT* FogLUT;
+  uint32_t BackColor;
+  uint32_t BackPen;
+  Map* BackMap;
+  uint32_t BackValue;
+  uint32_t BackDetail;
+  Map* FloorMap;
+  Map* SkyMap;
+  float AmbientBrightness;
+  uint32_t AmbientColor;
+  float AmbientScale;
+  LightEffect* LightEffects;
+  GlowDistBuffer* GlowBuffers;
+  uint32_t DeepCapacity;
+  DeepEntry* DeepBuffer;
+  uint32_t DeepCount;
+  uint32_t PostCapacity;
+  DeepEntry* PostBuffer;
+  struct Palette* Palette;
+  LUT* GouraudShadeLUT;
+  uint32_t Flags;
+};
