@@ -8,6 +8,7 @@
 
 #include "tests/maps/ilbm_writer.h"
 #include "tests/maps/map_test_support.h"
+#include "tests/shading/palette_fixture.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 #include "xelk/scene.h"
@@ -149,6 +150,44 @@ TEST(LoadMap, SceneMapsAreAppendedAndFoundByName) {
   EXPECT_EQ(XELK_GetMapA(nullptr, "wood", nullptr), nullptr);
   maptest::freeSceneMaps(scene);
   XELK_FreeMap(nullptr);
+}
+
+TEST(LoadMap, TrueColourPicturesAreFittedToTheScenePaletteInClut8) {
+  XELK_SetRenderColorModel(XELK_CLUT8);
+  using xelk::test::Search;
+  const std::vector<xelk::test::Rgb> colours = {{0, 0, 0}, {255, 128, 0}, {10, 200, 30}, {255, 255, 255}};
+  // Colours of the palette give their own pens; others whatever the fitting answers for them.
+  const struct {
+    uint32_t red, green, blue;
+    int pen;  // -1: the fitted pen
+  } pixels[] = {{255, 128, 0, 1}, {0, 0, 0, 0},     {255, 255, 255, 3}, {10, 200, 30, 2},
+                {250, 120, 9, -1}, {20, 190, 40, -1}, {240, 250, 250, -1}, {9, 9, 200, -1}};
+  Picture picture{8, 1, 24, {}, 0, ilbm::ByteRun1};
+  for (const auto& p : pixels) picture.pixels.push_back(ilbm::rgbBits(p.red, p.green, p.blue));
+  const Bytes bytes = ilbm::file(picture);
+  for (Search search : {Search::Hash, Search::Octree}) {
+    auto palette = xelk::test::makePalette(colours, search);
+    ASSERT_TRUE(palette);
+    Scene scene{};
+    scene.Palette = palette.get();
+    Map* map = loadFromMemory(bytes, {{XELKT_MapScene, reinterpret_cast<uintptr_t>(&scene)}}).release();
+    ASSERT_TRUE(map);
+    ASSERT_EQ(scene.Maps, map);
+    ASSERT_EQ(map->Width, 8u);
+    for (size_t x = 0; x < 8; ++x) {
+      const auto& p = pixels[x];
+      const uint32_t pen = p.pen >= 0 ? static_cast<uint32_t>(p.pen)
+                                      : XELK_FastFitBestPen(palette.get(), p.red, p.green, p.blue);
+      EXPECT_EQ(static_cast<const uint8_t*>(map->Pixels)[x], pen) << "pixel " << x;
+    }
+    maptest::freeSceneMaps(scene);
+  }
+  // Without a scene there is no palette: the data is taken as a raw block.
+  int32_t error = 1;
+  auto raw = loadFromMemory(bytes, {}, &error);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(raw->Width, 256u);
 }
 
 int16_t bumpAt(const Map& map, size_t i) { return static_cast<int16_t>(map.Bump[i]); }
