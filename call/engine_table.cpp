@@ -3,7 +3,10 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/map.h"
 #include "xelk/memory.h"
+#include "xelk/palette.h"
+#include "xelk/palette_keys.h"
 
 namespace {
 
@@ -11,7 +14,7 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SetEntityFrame),
     XELK_NOT_BUILT(XELK_SetMorphFrame),
     XELK_NOT_BUILT(XELK_SetSceneFrame),
-    XELK_NOT_BUILT(XELK_SetPalette),
+    XELK_BUILT(XELK_SetPalette),
     XELK_NOT_BUILT(XELK_AnimSequenceA),
     XELK_NOT_BUILT(XELK_FreeEntity),
     XELK_NOT_BUILT(XELK_RemoveEntity),
@@ -43,14 +46,14 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_AllocLEffectElementA),
     XELK_NOT_BUILT(XELK_FreeLEffectElementA),
     XELK_NOT_BUILT(XELK_SortLEffectElements),
-    XELK_NOT_BUILT(XELK_LoadMapA),
-    XELK_NOT_BUILT(XELK_GetMapA),
-    XELK_NOT_BUILT(XELK_FreeMap),
+    XELK_BUILT(XELK_LoadMapA),
+    XELK_BUILT(XELK_GetMapA),
+    XELK_BUILT(XELK_FreeMap),
     XELK_NOT_BUILT(XELK_MapObjectA),
-    XELK_NOT_BUILT(XELK_AllocPaletteA),
-    XELK_NOT_BUILT(XELK_FreePalette),
-    XELK_NOT_BUILT(XELK_InitFFBPpower2),
-    XELK_NOT_BUILT(XELK_FastFitBestPen),
+    XELK_BUILT(XELK_AllocPaletteA),
+    XELK_BUILT(XELK_FreePalette),
+    XELK_BUILT(XELK_InitFFBPpower2),
+    XELK_BUILT(XELK_FastFitBestPen),
     XELK_NOT_BUILT(XELK_PrecalcPerspectiveTable),
     XELK_NOT_BUILT(XELK_FreePerspectiveTable),
     XELK_NOT_BUILT(XELK_PrecalcArcSineTable),
@@ -71,24 +74,24 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_AllocDeepBuffer),
     XELK_NOT_BUILT(XELK_FreeDeepBuffer),
     XELK_NOT_BUILT(XELK_CalcFacesNormal),
-    XELK_NOT_BUILT(XELK_UpdateBackColorIndex),
+    XELK_BUILT(XELK_UpdateBackColorIndex),
     XELK_NOT_BUILT(XELK_AllocXViewA),
     XELK_NOT_BUILT(XELK_FreeXView),
     XELK_NOT_BUILT(XELK_UpdateXViewA),
-    XELK_NOT_BUILT(XELK_UpdateObjectColorIndex),
+    XELK_BUILT(XELK_UpdateObjectColorIndex),
     XELK_BUILT(XELK_SetRenderColorModel),
     XELK_BUILT(XELK_GetRenderColorModel),
     XELK_BUILT(XELK_GetPixelSize),
     XELK_NOT_BUILT(XELK_LoadObjectA),
     XELK_NOT_BUILT(XELK_SaveObjectA),
-    XELK_NOT_BUILT(XELK_AddAlpha8ToMap),
+    XELK_BUILT(XELK_AddAlpha8ToMap),
     XELK_NOT_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),
     XELK_BUILT(XELK_free),
     XELK_BUILT(XELK_malloc),
-    XELK_NOT_BUILT(XELK_AddMipToMap),
+    XELK_BUILT(XELK_AddMipToMap),
     XELK_NOT_BUILT(XELK_NewKeyframeA),
     XELK_NOT_BUILT(XELK_DeleteKeyframeA),
     XELK_NOT_BUILT(XELK_AddKeyframe),
