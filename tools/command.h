@@ -12,5 +12,6 @@ namespace xelk::tools {
 using CommandAction = std::function<int()>;
 
 void addVideoCommand(CLI::App& app, CommandAction& action);
+void addMapCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace xelk::tools

@@ -4,23 +4,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "tools/command_error.h"
 #include "xelk/divx.h"
 
 namespace xelk::tools {
-
-// A failure of the command: the file it concerns and the reason.
-class CommandError : public std::runtime_error {
- public:
-  CommandError(std::string file, const std::string& reason)
-      : std::runtime_error(reason), file_(std::move(file)) {}
-  const std::string& file() const { return file_; }
-
- private:
-  std::string file_;
-};
 
 struct StreamShape {
   int width;

@@ -4,13 +4,14 @@
 #include <exception>
 
 #include "tools/command.h"
-#include "tools/frame_sink.h"
+#include "tools/command_error.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"xelk: the XELK engine and video module from the command line"};
   app.require_subcommand(1);
   xelk::tools::CommandAction action;
   xelk::tools::addVideoCommand(app, action);
+  xelk::tools::addMapCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {

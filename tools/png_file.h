@@ -1,0 +1,22 @@
+// PNG pictures written with libpng: indexed colour with its palette, or 8-bit RGB.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xelk::tools {
+
+// 256 colours 0x00RRGGBB, pen order.
+using PenColours = std::array<uint32_t, 256>;
+
+// Writes width × height pens, row after row, as an 8-bit indexed PNG carrying `colours`;
+// throws CommandError naming the file when it cannot be written.
+void writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
+                     const uint8_t* pens, const PenColours& colours);
+
+// Writes width × height pixels of three bytes (red, green, blue), row after row.
+void writeRgbPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb);
+
+}  // namespace xelk::tools
