@@ -3,6 +3,7 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/lut.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
@@ -53,17 +54,17 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_FreePalette),
     XELK_BUILT(XELK_InitFFBPpower2),
     XELK_BUILT(XELK_FastFitBestPen),
-    XELK_NOT_BUILT(XELK_PrecalcPerspectiveTable),
-    XELK_NOT_BUILT(XELK_FreePerspectiveTable),
-    XELK_NOT_BUILT(XELK_PrecalcArcSineTable),
-    XELK_NOT_BUILT(XELK_FreeArcSineTable),
-    XELK_NOT_BUILT(XELK_PrecalcShineLUT),
-    XELK_NOT_BUILT(XELK_FreeShineLUT),
-    XELK_NOT_BUILT(XELK_PrecalcTransLUT),
-    XELK_NOT_BUILT(XELK_PrecalcMixLUT),
-    XELK_NOT_BUILT(XELK_PrecalcAddLUT),
-    XELK_NOT_BUILT(XELK_AllocLUTA),
-    XELK_NOT_BUILT(XELK_FreeLUTA),
+    XELK_BUILT(XELK_PrecalcPerspectiveTable),
+    XELK_BUILT(XELK_FreePerspectiveTable),
+    XELK_BUILT(XELK_PrecalcArcSineTable),
+    XELK_BUILT(XELK_FreeArcSineTable),
+    XELK_BUILT(XELK_PrecalcShineLUT),
+    XELK_BUILT(XELK_FreeShineLUT),
+    XELK_BUILT(XELK_PrecalcTransLUT),
+    XELK_BUILT(XELK_PrecalcMixLUT),
+    XELK_BUILT(XELK_PrecalcAddLUT),
+    XELK_BUILT(XELK_AllocLUTA),
+    XELK_BUILT(XELK_FreeLUTA),
     XELK_NOT_BUILT(XELK_RenderFace),
     XELK_NOT_BUILT(XELK_ClearXView),
     XELK_NOT_BUILT(XELK_CalcTransMatrices),
