@@ -7,6 +7,7 @@
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
+#include "xelk/scene_ops.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SetSceneFrame),
     XELK_BUILT(XELK_SetPalette),
     XELK_NOT_BUILT(XELK_AnimSequenceA),
-    XELK_NOT_BUILT(XELK_FreeEntity),
-    XELK_NOT_BUILT(XELK_RemoveEntity),
-    XELK_NOT_BUILT(XELK_AddEntities),
+    XELK_BUILT(XELK_FreeEntity),
+    XELK_BUILT(XELK_RemoveEntity),
+    XELK_BUILT(XELK_AddEntities),
     XELK_NOT_BUILT(XELK_RemoveMorphForm),
     XELK_NOT_BUILT(XELK_SetFogAttrsA),
     XELK_NOT_BUILT(XELK_GetFogAttrsA),
@@ -70,10 +71,10 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_CalcTransMatrices),
     XELK_NOT_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
-    XELK_NOT_BUILT(XELK_FreeScene),
+    XELK_BUILT(XELK_FreeScene),
     XELK_NOT_BUILT(XELK_AllocDeepBuffer),
     XELK_NOT_BUILT(XELK_FreeDeepBuffer),
-    XELK_NOT_BUILT(XELK_CalcFacesNormal),
+    XELK_BUILT(XELK_CalcFacesNormal),
     XELK_BUILT(XELK_UpdateBackColorIndex),
     XELK_NOT_BUILT(XELK_AllocXViewA),
     XELK_NOT_BUILT(XELK_FreeXView),
@@ -85,7 +86,7 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_LoadObjectA),
     XELK_NOT_BUILT(XELK_SaveObjectA),
     XELK_NOT_BUILT(XELK_AddAlpha8ToMap),
-    XELK_NOT_BUILT(XELK_NewEntityA),
+    XELK_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),
