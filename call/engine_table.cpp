@@ -3,12 +3,15 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/fog.h"
+#include "xelk/light_effect.h"
 #include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 #include "xelk/scene_ops.h"
+#include "xelk/xview.h"
 
 namespace {
 
@@ -22,8 +25,8 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_RemoveEntity),
     XELK_BUILT(XELK_AddEntities),
     XELK_NOT_BUILT(XELK_RemoveMorphForm),
-    XELK_NOT_BUILT(XELK_SetFogAttrsA),
-    XELK_NOT_BUILT(XELK_GetFogAttrsA),
+    XELK_BUILT(XELK_SetFogAttrsA),
+    XELK_BUILT(XELK_GetFogAttrsA),
     XELK_NOT_BUILT(XELK_InitGlow),
     XELK_NOT_BUILT(XELK_DeInitGlow),
     XELK_NOT_BUILT(XELK_ScaleGlowDistMask),
@@ -43,11 +46,11 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_DisableObjectDLS),
     XELK_NOT_BUILT(XELK_CreateEnvLightMaps),
     XELK_NOT_BUILT(XELK_CalcGouraudLights),
-    XELK_NOT_BUILT(XELK_AllocLightEffectA),
-    XELK_NOT_BUILT(XELK_FreeLightEffectA),
-    XELK_NOT_BUILT(XELK_AllocLEffectElementA),
-    XELK_NOT_BUILT(XELK_FreeLEffectElementA),
-    XELK_NOT_BUILT(XELK_SortLEffectElements),
+    XELK_BUILT(XELK_AllocLightEffectA),
+    XELK_BUILT(XELK_FreeLightEffectA),
+    XELK_BUILT(XELK_AllocLEffectElementA),
+    XELK_BUILT(XELK_FreeLEffectElementA),
+    XELK_BUILT(XELK_SortLEffectElements),
     XELK_BUILT(XELK_LoadMapA),
     XELK_BUILT(XELK_GetMapA),
     XELK_BUILT(XELK_FreeMap),
@@ -68,7 +71,7 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_AllocLUTA),
     XELK_BUILT(XELK_FreeLUTA),
     XELK_NOT_BUILT(XELK_RenderFace),
-    XELK_NOT_BUILT(XELK_ClearXView),
+    XELK_BUILT(XELK_ClearXView),
     XELK_NOT_BUILT(XELK_CalcTransMatrices),
     XELK_NOT_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
@@ -77,9 +80,9 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_FreeDeepBuffer),
     XELK_BUILT(XELK_CalcFacesNormal),
     XELK_BUILT(XELK_UpdateBackColorIndex),
-    XELK_NOT_BUILT(XELK_AllocXViewA),
-    XELK_NOT_BUILT(XELK_FreeXView),
-    XELK_NOT_BUILT(XELK_UpdateXViewA),
+    XELK_BUILT(XELK_AllocXViewA),
+    XELK_BUILT(XELK_FreeXView),
+    XELK_BUILT(XELK_UpdateXViewA),
     XELK_BUILT(XELK_UpdateObjectColorIndex),
     XELK_BUILT(XELK_SetRenderColorModel),
     XELK_BUILT(XELK_GetRenderColorModel),
