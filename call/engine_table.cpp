@@ -4,6 +4,7 @@
 #include "call/module_table.h"
 #include "xelk/color_model.h"
 #include "xelk/deep_buffer.h"
+#include "xelk/fog.h"
 #include "xelk/light_effect.h"
 #include "xelk/lights.h"
 #include "xelk/lut.h"
@@ -12,6 +13,7 @@
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 #include "xelk/transform.h"
+#include "xelk/xview.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_RemoveEntity),
     XELK_NOT_BUILT(XELK_AddEntities),
     XELK_NOT_BUILT(XELK_RemoveMorphForm),
-    XELK_NOT_BUILT(XELK_SetFogAttrsA),
-    XELK_NOT_BUILT(XELK_GetFogAttrsA),
+    XELK_BUILT(XELK_SetFogAttrsA),
+    XELK_BUILT(XELK_GetFogAttrsA),
     XELK_NOT_BUILT(XELK_InitGlow),
     XELK_NOT_BUILT(XELK_DeInitGlow),
     XELK_NOT_BUILT(XELK_ScaleGlowDistMask),
@@ -71,7 +73,7 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_AllocLUTA),
     XELK_BUILT(XELK_FreeLUTA),
     XELK_NOT_BUILT(XELK_RenderFace),
-    XELK_NOT_BUILT(XELK_ClearXView),
+    XELK_BUILT(XELK_ClearXView),
     XELK_BUILT(XELK_CalcTransMatrices),
     XELK_NOT_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
@@ -80,9 +82,9 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_FreeDeepBuffer),
     XELK_NOT_BUILT(XELK_CalcFacesNormal),
     XELK_BUILT(XELK_UpdateBackColorIndex),
-    XELK_NOT_BUILT(XELK_AllocXViewA),
-    XELK_NOT_BUILT(XELK_FreeXView),
-    XELK_NOT_BUILT(XELK_UpdateXViewA),
+    XELK_BUILT(XELK_AllocXViewA),
+    XELK_BUILT(XELK_FreeXView),
+    XELK_BUILT(XELK_UpdateXViewA),
     XELK_BUILT(XELK_UpdateObjectColorIndex),
     XELK_BUILT(XELK_SetRenderColorModel),
     XELK_BUILT(XELK_GetRenderColorModel),
