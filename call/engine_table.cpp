@@ -13,6 +13,7 @@
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 #include "xelk/scene_ops.h"
+#include "xelk/scene_transform.h"
 #include "xelk/transform.h"
 #include "xelk/xview.h"
 
@@ -76,7 +77,7 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_RenderFace),
     XELK_BUILT(XELK_ClearXView),
     XELK_BUILT(XELK_CalcTransMatrices),
-    XELK_NOT_BUILT(XELK_TransformScene),
+    XELK_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
     XELK_BUILT(XELK_FreeScene),
     XELK_BUILT(XELK_AllocDeepBuffer),
