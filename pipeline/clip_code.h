@@ -1,5 +1,5 @@
-// The per-vertex clip code of a frame: which side of the view and of the near and far
-// distances a vertex lies beyond.
+// The clip codes of a frame: which side of the view and of the near and far distances a vertex
+// or a light lies beyond.
 #pragma once
 
 #include <cstdint>
@@ -11,4 +11,15 @@ enum : uint16_t {
   kClipBottom = 0x08,  // screen y > height - 1
   kClipNear = 0x10,    // camera z < near distance
   kClipFar = 0x20,     // camera z > far distance
+};
+
+// A light's code, kept in bits 26 to 31 of its LightFlags.
+enum : uint32_t {
+  kLightClipLeft = 0x04000000,    // screen x < 0
+  kLightClipRight = 0x08000000,   // screen x >= width
+  kLightClipTop = 0x10000000,     // screen y < 0
+  kLightClipBottom = 0x20000000,  // screen y >= height
+  kLightClipNear = 0x40000000,    // camera z <= near distance
+  kLightClipFar = 0x80000000,     // camera z >= far distance
+  kLightClipBits = 0xFC000000,
 };

@@ -1,21 +1,8 @@
 #include "pipeline/light_transform.h"
 
+#include "pipeline/clip_code.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
-
-namespace {
-
-enum : uint32_t {
-  kLightClipLeft = 0x04000000,
-  kLightClipRight = 0x08000000,
-  kLightClipTop = 0x10000000,
-  kLightClipBottom = 0x20000000,
-  kLightClipNear = 0x40000000,
-  kLightClipFar = 0x80000000,
-  kLightClipBits = 0xFC000000,
-};
-
-}  // namespace
 
 void XELK_TransformLight(Entity* entity) {
   auto& light = *static_cast<LightEntity*>(entity);

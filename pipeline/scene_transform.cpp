@@ -1,5 +1,6 @@
 #include "xelk/scene_transform.h"
 
+#include "pipeline/clip_code.h"
 #include "pipeline/light_transform.h"
 #include "pipeline/object_transform.h"
 #include "pipeline/publish_render_state.h"
@@ -16,7 +17,6 @@ enum : uint32_t {
 };
 
 constexpr uint32_t kFaceNeedsClipping = 0x80000000;
-constexpr uint32_t kLightClipBits = 0xFC000000;
 
 // Appends entries to the depth list while it has room: a scene whose entities grew without a
 // new buffer loses the entries beyond its capacity rather than writing past the buffer.

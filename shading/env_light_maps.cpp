@@ -3,6 +3,7 @@
 
 #include "pipeline/float_to_int.h"
 #include "shading/light_spot.h"
+#include "shading/shining_light.h"
 #include "xelk/entity.h"
 #include "xelk/lights.h"
 #include "xelk/map.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kLightOn = 0x1;
 constexpr uint32_t kShineMapBytes = 256 * 256;
 constexpr double kHalfPi = 1.57079632679489661923;
 constexpr double kColumnsPerRadian = 255.0 / 3.14159265358979323846;
@@ -73,10 +73,7 @@ void XELK_CreateEnvLightMaps(Scene* scene) {
     auto& object = static_cast<ObjectEntity&>(*entity);
     std::memset(object.EnvTexels, 0, kShineMapBytes);
     for (Entity* other = scene->Entities; other != nullptr; other = other->Next) {
-      if (other->Kind != XELK_KindLight) continue;
-      const auto& light = static_cast<const LightEntity&>(*other);
-      if ((light.LightFlags & kLightOn) == 0 || light.Intensity == 0.0f) continue;
-      PaintSpot(object, light);
+      if (IsShiningLight(*other)) PaintSpot(object, static_cast<const LightEntity&>(*other));
     }
   }
 }

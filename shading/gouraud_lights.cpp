@@ -3,6 +3,7 @@
 
 #include "pipeline/float_to_int.h"
 #include "scene/render_state.h"
+#include "shading/shining_light.h"
 #include "shading/square_root.h"
 #include "xelk/entity.h"
 #include "xelk/lights.h"
@@ -10,18 +11,10 @@
 
 namespace {
 
-constexpr uint32_t kLightOn = 0x1;
-
 bool IsLitObject(const Entity& entity) {
   if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
   return (entity.Flags & EFVisible) != 0 &&
          (static_cast<const ObjectEntity&>(entity).SurfaceFlags & SFGur) != 0;
-}
-
-bool IsShiningLight(const Entity& entity) {
-  if (entity.Kind != XELK_KindLight) return false;
-  const auto& light = static_cast<const LightEntity&>(entity);
-  return (light.LightFlags & kLightOn) != 0 && light.Intensity != 0.0f;
 }
 
 // Adds a term to a lighting value and clamps the sum, which cannot overflow on the way.
