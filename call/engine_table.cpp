@@ -3,6 +3,7 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/light_effect.h"
 #include "xelk/memory.h"
 
 namespace {
@@ -38,11 +39,11 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_DisableObjectDLS),
     XELK_NOT_BUILT(XELK_CreateEnvLightMaps),
     XELK_NOT_BUILT(XELK_CalcGouraudLights),
-    XELK_NOT_BUILT(XELK_AllocLightEffectA),
-    XELK_NOT_BUILT(XELK_FreeLightEffectA),
-    XELK_NOT_BUILT(XELK_AllocLEffectElementA),
-    XELK_NOT_BUILT(XELK_FreeLEffectElementA),
-    XELK_NOT_BUILT(XELK_SortLEffectElements),
+    XELK_BUILT(XELK_AllocLightEffectA),
+    XELK_BUILT(XELK_FreeLightEffectA),
+    XELK_BUILT(XELK_AllocLEffectElementA),
+    XELK_BUILT(XELK_FreeLEffectElementA),
+    XELK_BUILT(XELK_SortLEffectElements),
     XELK_NOT_BUILT(XELK_LoadMapA),
     XELK_NOT_BUILT(XELK_GetMapA),
     XELK_NOT_BUILT(XELK_FreeMap),
