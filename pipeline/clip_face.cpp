@@ -53,15 +53,25 @@ uint16_t yBits(float y) {
   return y > static_cast<float>(XELK_ChunkyHeight - 1) ? kBottom : 0;
 }
 
+struct Polygon {
+  Vertex* corners;
+  size_t count;
+};
+
 // A clipping pass: the two planes of one axis, named by their clip code bits. `cross` makes the
-// point where the edge from `from` towards `to` meets the plane of `bit`.
+// point where the edge from `from` towards `to` meets the plane of `bit`. A polygon with no
+// corner beyond either plane passes unchanged.
 template <typename Plane>
-size_t clipPass(const Vertex* in, size_t count, Vertex* out, const Plane& plane) {
+Polygon clipPass(Polygon in, Vertex* out, const Plane& plane) {
+  const uint16_t planes = plane.low | plane.high;
+  uint16_t any = 0;
+  for (size_t k = 0; k < in.count; ++k) any |= in.corners[k].ClipCode;
+  if (!(any & planes)) return in;
   size_t n = 0;
-  for (size_t k = 0; k < count; ++k) {
-    const Vertex& a = in[k];
-    const Vertex& b = in[(k + 1) % count];
-    if (a.ClipCode & b.ClipCode & (plane.low | plane.high)) continue;
+  for (size_t k = 0; k < in.count; ++k) {
+    const Vertex& a = in.corners[k];
+    const Vertex& b = in.corners[k + 1 < in.count ? k + 1 : 0];
+    if (a.ClipCode & b.ClipCode & planes) continue;
     if (a.ClipCode & plane.low) {
       out[n++] = plane.cross(a, b, plane.low);
     } else if (a.ClipCode & plane.high) {
@@ -75,7 +85,7 @@ size_t clipPass(const Vertex* in, size_t count, Vertex* out, const Plane& plane)
       out[n++] = plane.cross(b, a, plane.high);
     }
   }
-  return n;
+  return {out, n};
 }
 
 // Near and far: the new point lies at the plane's depth and is projected with its perspective
@@ -166,26 +176,27 @@ struct BorderPlanes {
 }  // namespace
 
 void XELK_RenderClipFace(Face* face) {
-  const Vertex corners[3] = {*face->Vert[0], *face->Vert[1], *face->Vert[2]};
+  Vertex corners[3] = {*face->Vert[0], *face->Vert[1], *face->Vert[2]};
   Vertex depthClipped[kMaxAfterDepth];
   Vertex xClipped[kMaxAfterX];
-  Vertex polygon[kMaxAfterY];
+  Vertex yClipped[kMaxAfterY];
 
-  size_t n = clipPass(corners, 3, depthClipped, DepthPlanes{});
-  if (n <= 2) return;
-  n = clipPass(depthClipped, n, xClipped, BorderPlanes<true>{});
-  if (n <= 2) return;
-  n = clipPass(xClipped, n, polygon, BorderPlanes<false>{});
-  if (n <= 2) return;
+  Polygon polygon{corners, 3};
+  polygon = clipPass(polygon, depthClipped, DepthPlanes{});
+  if (polygon.count <= 2) return;
+  polygon = clipPass(polygon, xClipped, BorderPlanes<true>{});
+  if (polygon.count <= 2) return;
+  polygon = clipPass(polygon, yClipped, BorderPlanes<false>{});
+  if (polygon.count <= 2) return;
 
   Face fan{};
   fan.Owner = face->Owner;
   fan.FaceEdges[0] = face->FaceEdges[0];  // a volume face's slice offset
   fan.StencilStep = face->StencilStep;
-  fan.Vert[0] = &polygon[0];
-  for (size_t k = 1; k + 1 < n; ++k) {
-    fan.Vert[1] = &polygon[k];
-    fan.Vert[2] = &polygon[k + 1];
+  fan.Vert[0] = &polygon.corners[0];
+  for (size_t k = 1; k + 1 < polygon.count; ++k) {
+    fan.Vert[1] = &polygon.corners[k];
+    fan.Vert[2] = &polygon.corners[k + 1];
     XELK_RenderFace2(&fan);
   }
 }
