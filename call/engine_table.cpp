@@ -4,6 +4,7 @@
 #include "call/module_table.h"
 #include "xelk/color_model.h"
 #include "xelk/light_effect.h"
+#include "xelk/map.h"
 #include "xelk/memory.h"
 
 namespace {
@@ -44,9 +45,9 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_AllocLEffectElementA),
     XELK_BUILT(XELK_FreeLEffectElementA),
     XELK_BUILT(XELK_SortLEffectElements),
-    XELK_NOT_BUILT(XELK_LoadMapA),
-    XELK_NOT_BUILT(XELK_GetMapA),
-    XELK_NOT_BUILT(XELK_FreeMap),
+    XELK_BUILT(XELK_LoadMapA),
+    XELK_BUILT(XELK_GetMapA),
+    XELK_BUILT(XELK_FreeMap),
     XELK_NOT_BUILT(XELK_MapObjectA),
     XELK_NOT_BUILT(XELK_AllocPaletteA),
     XELK_NOT_BUILT(XELK_FreePalette),
@@ -82,14 +83,14 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_GetPixelSize),
     XELK_NOT_BUILT(XELK_LoadObjectA),
     XELK_NOT_BUILT(XELK_SaveObjectA),
-    XELK_NOT_BUILT(XELK_AddAlpha8ToMap),
+    XELK_BUILT(XELK_AddAlpha8ToMap),
     XELK_NOT_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),
     XELK_BUILT(XELK_free),
     XELK_BUILT(XELK_malloc),
-    XELK_NOT_BUILT(XELK_AddMipToMap),
+    XELK_BUILT(XELK_AddMipToMap),
     XELK_NOT_BUILT(XELK_NewKeyframeA),
     XELK_NOT_BUILT(XELK_DeleteKeyframeA),
     XELK_NOT_BUILT(XELK_AddKeyframe),
