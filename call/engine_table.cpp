@@ -6,6 +6,7 @@
 #include "xelk/light_effect.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
+#include "xelk/render.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_PrecalcAddLUT),
     XELK_NOT_BUILT(XELK_AllocLUTA),
     XELK_NOT_BUILT(XELK_FreeLUTA),
-    XELK_NOT_BUILT(XELK_RenderFace),
+    XELK_BUILT(XELK_RenderFace),
     XELK_NOT_BUILT(XELK_ClearXView),
     XELK_NOT_BUILT(XELK_CalcTransMatrices),
     XELK_NOT_BUILT(XELK_TransformScene),
