@@ -3,10 +3,15 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/fog.h"
 #include "xelk/light_effect.h"
+#include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
+#include "xelk/palette.h"
+#include "xelk/palette_keys.h"
 #include "xelk/render.h"
+#include "xelk/xview.h"
 
 namespace {
 
@@ -14,14 +19,14 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SetEntityFrame),
     XELK_NOT_BUILT(XELK_SetMorphFrame),
     XELK_NOT_BUILT(XELK_SetSceneFrame),
-    XELK_NOT_BUILT(XELK_SetPalette),
+    XELK_BUILT(XELK_SetPalette),
     XELK_NOT_BUILT(XELK_AnimSequenceA),
     XELK_NOT_BUILT(XELK_FreeEntity),
     XELK_NOT_BUILT(XELK_RemoveEntity),
     XELK_NOT_BUILT(XELK_AddEntities),
     XELK_NOT_BUILT(XELK_RemoveMorphForm),
-    XELK_NOT_BUILT(XELK_SetFogAttrsA),
-    XELK_NOT_BUILT(XELK_GetFogAttrsA),
+    XELK_BUILT(XELK_SetFogAttrsA),
+    XELK_BUILT(XELK_GetFogAttrsA),
     XELK_NOT_BUILT(XELK_InitGlow),
     XELK_NOT_BUILT(XELK_DeInitGlow),
     XELK_NOT_BUILT(XELK_ScaleGlowDistMask),
@@ -50,23 +55,23 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_GetMapA),
     XELK_BUILT(XELK_FreeMap),
     XELK_NOT_BUILT(XELK_MapObjectA),
-    XELK_NOT_BUILT(XELK_AllocPaletteA),
-    XELK_NOT_BUILT(XELK_FreePalette),
-    XELK_NOT_BUILT(XELK_InitFFBPpower2),
-    XELK_NOT_BUILT(XELK_FastFitBestPen),
-    XELK_NOT_BUILT(XELK_PrecalcPerspectiveTable),
-    XELK_NOT_BUILT(XELK_FreePerspectiveTable),
-    XELK_NOT_BUILT(XELK_PrecalcArcSineTable),
-    XELK_NOT_BUILT(XELK_FreeArcSineTable),
-    XELK_NOT_BUILT(XELK_PrecalcShineLUT),
-    XELK_NOT_BUILT(XELK_FreeShineLUT),
-    XELK_NOT_BUILT(XELK_PrecalcTransLUT),
-    XELK_NOT_BUILT(XELK_PrecalcMixLUT),
-    XELK_NOT_BUILT(XELK_PrecalcAddLUT),
-    XELK_NOT_BUILT(XELK_AllocLUTA),
-    XELK_NOT_BUILT(XELK_FreeLUTA),
+    XELK_BUILT(XELK_AllocPaletteA),
+    XELK_BUILT(XELK_FreePalette),
+    XELK_BUILT(XELK_InitFFBPpower2),
+    XELK_BUILT(XELK_FastFitBestPen),
+    XELK_BUILT(XELK_PrecalcPerspectiveTable),
+    XELK_BUILT(XELK_FreePerspectiveTable),
+    XELK_BUILT(XELK_PrecalcArcSineTable),
+    XELK_BUILT(XELK_FreeArcSineTable),
+    XELK_BUILT(XELK_PrecalcShineLUT),
+    XELK_BUILT(XELK_FreeShineLUT),
+    XELK_BUILT(XELK_PrecalcTransLUT),
+    XELK_BUILT(XELK_PrecalcMixLUT),
+    XELK_BUILT(XELK_PrecalcAddLUT),
+    XELK_BUILT(XELK_AllocLUTA),
+    XELK_BUILT(XELK_FreeLUTA),
     XELK_BUILT(XELK_RenderFace),
-    XELK_NOT_BUILT(XELK_ClearXView),
+    XELK_BUILT(XELK_ClearXView),
     XELK_NOT_BUILT(XELK_CalcTransMatrices),
     XELK_NOT_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
@@ -74,11 +79,11 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_AllocDeepBuffer),
     XELK_NOT_BUILT(XELK_FreeDeepBuffer),
     XELK_NOT_BUILT(XELK_CalcFacesNormal),
-    XELK_NOT_BUILT(XELK_UpdateBackColorIndex),
-    XELK_NOT_BUILT(XELK_AllocXViewA),
-    XELK_NOT_BUILT(XELK_FreeXView),
-    XELK_NOT_BUILT(XELK_UpdateXViewA),
-    XELK_NOT_BUILT(XELK_UpdateObjectColorIndex),
+    XELK_BUILT(XELK_UpdateBackColorIndex),
+    XELK_BUILT(XELK_AllocXViewA),
+    XELK_BUILT(XELK_FreeXView),
+    XELK_BUILT(XELK_UpdateXViewA),
+    XELK_BUILT(XELK_UpdateObjectColorIndex),
     XELK_BUILT(XELK_SetRenderColorModel),
     XELK_BUILT(XELK_GetRenderColorModel),
     XELK_BUILT(XELK_GetPixelSize),

@@ -3,14 +3,13 @@
 
 #include <cstring>
 
+#include "shading/boolean_tag.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 
 namespace {
 
 constexpr int32_t kOne = 0x10000;  // 1.0 in 16.16
-
-bool isTrue(uintptr_t data) { return (data & 0xFFFF) != 0; }
 
 // Copies the string named by the tag into an engine block. False only when a copy was asked
 // for and could not be made.
@@ -46,7 +45,7 @@ LightEffect* XELK_AllocLightEffectA(const TagItem* tags) {
 }
 
 void XELK_FreeLightEffectA(LightEffect* effect, const TagItem* tags) {
-  const bool all = isTrue(GetTagData(XELKT_LEffectFreeAll, 0, tags));
+  const bool all = booleanTag(XELKT_LEffectFreeAll, tags);
   const TagItem allElements[] = {{XELKT_LEElementFreeAll, 1}, {TAG_DONE, 0}};
   while (effect != nullptr) {
     LightEffect* next = effect->Next;
@@ -75,7 +74,7 @@ LEffectElement* XELK_AllocLEffectElementA(const TagItem* tags) {
 }
 
 void XELK_FreeLEffectElementA(LEffectElement* element, const TagItem* tags) {
-  const bool all = isTrue(GetTagData(XELKT_LEElementFreeAll, 0, tags));
+  const bool all = booleanTag(XELKT_LEElementFreeAll, tags);
   while (element != nullptr) {
     LEffectElement* next = element->Next;
     XELK_free(element->Name);
