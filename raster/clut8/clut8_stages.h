@@ -10,6 +10,7 @@
 
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/wrap32.h"
+#include "xelk/fog.h"
 
 // 16.16 values of the interpolated attributes, indexed by Clut8Attribute. A member only reads
 // and steps its own; the others stay unused and the compiler drops them.
@@ -27,8 +28,6 @@ struct Clut8Tables {
   const uint8_t* fog = nullptr;        // pen × 256 + fog level
   uint32_t pen = 0;                    // the surface colour's pen
 };
-
-inline constexpr int32_t kFogDepths = 32768;
 
 // Index into a 256 × 256 map from a 16.16 row and column: the row's integer part lands in bits
 // 8-15 ((row >> 8) & 0xFF00) and the column's in bits 0-7, so both wrap at 256 by the mask.
@@ -74,7 +73,7 @@ inline uint8_t shadePixel(const Clut8Tables& t, const Clut8Values& v, uint32_t u
     pen = t.trans[(pen << 8) | under];
   }
   if constexpr (M::kFog) {
-    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex(v[kDepth], kFogDepths - 1)]];
+    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex(v[kDepth], int32_t{kFogDepths} - 1)]];
   }
   return static_cast<uint8_t>(pen);
 }
