@@ -40,7 +40,9 @@ template <FaceFamilyId Family>
 struct FaceFamily {};
 
 template <FaceMember M>
-concept BuiltFaceMember = requires { FaceFamily<faceFamilyOf(M)>::template function<M>; };
+concept BuiltFaceMember = requires {
+  FaceFamily<faceFamilyOf(M)>::template function<M>;
+};
 
 // The member's rasterizer, or `fallback` while its family has not built it.
 template <FaceMember M>
