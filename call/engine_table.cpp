@@ -79,7 +79,7 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_ClearXView),
     XELK_BUILT(XELK_CalcTransMatrices),
     XELK_BUILT(XELK_TransformScene),
-    XELK_NOT_BUILT(XELK_RenderScene),
+    XELK_BUILT(XELK_RenderScene),
     XELK_BUILT(XELK_FreeScene),
     XELK_BUILT(XELK_AllocDeepBuffer),
     XELK_BUILT(XELK_FreeDeepBuffer),

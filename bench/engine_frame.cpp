@@ -1,0 +1,145 @@
+#include "bench/engine_frame.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "bench/bench_palette.h"
+#include "raster/render_phase.h"
+#include "scene/render_state.h"
+#include "xelk/color_model.h"
+#include "xelk/entity.h"
+#include "xelk/face_raster.h"
+#include "xelk/lut.h"
+#include "xelk/map.h"
+#include "xelk/memory.h"
+#include "xelk/palette.h"
+
+namespace framebench {
+
+namespace {
+
+constexpr uint8_t kHalfTransparent = 128;
+
+uint32_t surfaceFlags(Variant variant) {
+  switch (variant) {
+    case Variant::Flat: return 0;
+    case Variant::Gouraud: return SFGur;
+    case Variant::Textured: return SFTxt;
+    case Variant::TexturedGouraud: return SFTxt | SFGur;
+    case Variant::TransparentFlat: return SFTrn;
+  }
+  return 0;
+}
+
+}  // namespace
+
+struct EngineFrame::Records {
+  std::vector<uint32_t> colourTable;
+  Palette* palette = nullptr;
+  LUT* shade = nullptr;
+  std::vector<uint8_t> texels;
+  Map texture{};
+  ObjectEntity owners[kSurfaceCount]{};
+  std::vector<Vertex> vertices;
+  std::vector<Face> faces;
+  std::vector<uint8_t> buffer;
+  uint32_t width = 0, height = 0;
+
+  ~Records() {
+    for (ObjectEntity& owner : owners) XELK_free(owner.TransTable);
+    const TagItem none[] = {{TAG_DONE, 0}};
+    XELK_FreeLUTA(shade, none);
+    XELK_FreePalette(palette);
+  }
+};
+
+EngineFrame::EngineFrame(const Workload& workload, Variant variant) : records_(std::make_unique<Records>()) {
+  Records& r = *records_;
+  XELK_SetRenderColorModel(XELK_CLUT8);
+  XELK_InitFFBPpower2();
+  r.colourTable.push_back(256u << 16);
+  for (uint32_t rgb : benchColours()) {
+    for (int shift : {16, 8, 0}) r.colourTable.push_back((rgb >> shift & 0xFF) << 24);
+  }
+  r.colourTable.push_back(0);
+  const TagItem paletteTags[] = {{XELKT_PaletteColors, reinterpret_cast<uintptr_t>(r.colourTable.data())},
+                                 {XELKT_PaletteHash, 1},
+                                 {TAG_DONE, 0}};
+  r.palette = XELK_AllocPaletteA(paletteTags);
+  const TagItem shadeTags[] = {{XELKT_LUTType, LUTShade},
+                               {XELKT_LUTPalette, reinterpret_cast<uintptr_t>(r.palette)},
+                               {TAG_DONE, 0}};
+  r.shade = r.palette ? XELK_AllocLUTA(shadeTags) : nullptr;
+  if (r.shade == nullptr) throw std::runtime_error("the engine cannot make the palette and its shade table");
+
+  // The texture as the map loader leaves a 256 × 256 picture: one extra row, shifts and masks.
+  r.texels = benchTexture();
+  r.texels.insert(r.texels.end(), r.texels.begin(), r.texels.begin() + 256);
+  r.texture.Width = r.texture.Height = 256;
+  r.texture.WidthShift = r.texture.HeightShift = 8;
+  r.texture.WidthMask = r.texture.HeightMask = 255;
+  r.texture.PixelSize = 1;
+  r.texture.Pixels = r.texels.data();
+  r.texture.Flags = MF256 | MFPowerOfTwo | MFSquare;
+
+  for (uint32_t s = 0; s < kSurfaceCount; ++s) {
+    ObjectEntity& owner = r.owners[s];
+    owner.Kind = XELK_KindObject;
+    owner.Flags = EFVisible;
+    owner.SurfaceFlags = surfaceFlags(variant);
+    owner.Color = (variant == Variant::TransparentFlat ? uint32_t(kHalfTransparent) << 24 : 0) | kSurfaceColours[s];
+    owner.TxtMap = &r.texture;
+    XELK_UpdateObjectColorIndex(&owner, r.palette);
+    if (variant == Variant::TransparentFlat && XELK_PrecalcTransLUT(&owner, r.palette) == nullptr) {
+      throw std::runtime_error("the engine cannot make a transparency table");
+    }
+  }
+
+  r.width = workload.width, r.height = workload.height;
+  r.buffer.assign(size_t(r.width) * r.height, 0);
+  const size_t count = workload.triangleCount();
+  r.vertices.resize(count * 3);
+  r.faces.resize(count);
+  size_t n = 0;
+  for (const auto& layer : workload.layers) {
+    for (const Triangle& triangle : layer) {
+      Face& face = r.faces[n];
+      for (int k = 0; k < 3; ++k) {
+        Vertex& v = r.vertices[n * 3 + k];
+        const Corner& c = triangle.corner[k];
+        v.ScreenX = c.x, v.ScreenY = c.y;
+        v.CamPos[2] = 100.0f;
+        v.TexRow = c.row, v.TexCol = c.col;
+        v.Light = c.light;
+        face.Vert[k] = &v;
+        face.TexCoord[2 * k] = c.row, face.TexCoord[2 * k + 1] = c.col;
+      }
+      face.Owner = &r.owners[triangle.surface];
+      ++n;
+    }
+  }
+}
+
+EngineFrame::~EngineFrame() = default;
+
+void EngineFrame::draw() {
+  Records& r = *records_;
+  XELK_RenderColorModel = XELK_CLUT8;
+  XELK_RenderPhase = XELK_PhaseMain;
+  XELK_RenderTypeMask = 0;
+  XELK_Chunky = XELK_Chunky8 = r.buffer.data();
+  XELK_ChunkyWidth = int32_t(r.width), XELK_ChunkyHeight = int32_t(r.height);
+  XELK_GouraudShadeLUT = r.shade;
+  for (Face& face : r.faces) XELK_RenderFace2(&face);
+}
+
+size_t EngineFrame::uncoveredPixels() {
+  // Pen 255 is never a fitted pen, so no face writes it.
+  constexpr uint8_t kUnwritten = 255;
+  std::fill(records_->buffer.begin(), records_->buffer.end(), kUnwritten);
+  draw();
+  return size_t(std::count(records_->buffer.begin(), records_->buffer.end(), kUnwritten));
+}
+
+}  // namespace framebench

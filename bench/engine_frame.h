@@ -1,0 +1,29 @@
+// Our side of the frame benchmark: the workload's triangles as engine faces, drawn one by one
+// through XELK_RenderFace2 into an 8-bit view with the CLUT8 rasterizers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "bench/frame_workload.h"
+
+namespace framebench {
+
+class EngineFrame {
+ public:
+  EngineFrame(const Workload& workload, Variant variant);
+  ~EngineFrame();
+  EngineFrame(const EngineFrame&) = delete;
+  EngineFrame& operator=(const EngineFrame&) = delete;
+
+  void draw();
+  // Pixels of the view that one frame leaves untouched (the workload tiles the view, so few).
+  size_t uncoveredPixels();
+
+ private:
+  struct Records;
+  std::unique_ptr<Records> records_;
+};
+
+}  // namespace framebench
