@@ -13,5 +13,6 @@ using CommandAction = std::function<int()>;
 
 void addVideoCommand(CLI::App& app, CommandAction& action);
 void addMapCommand(CLI::App& app, CommandAction& action);
+void addDemoCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace xelk::tools

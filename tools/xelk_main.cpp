@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   xelk::tools::CommandAction action;
   xelk::tools::addVideoCommand(app, action);
+  xelk::tools::addDemoCommand(app, action);
   xelk::tools::addMapCommand(app, action);
   try {
     app.parse(argc, argv);
