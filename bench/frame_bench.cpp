@@ -1,7 +1,7 @@
 // The frame benchmark: one fixed, seeded workload of screen-space triangles drawn by our CLUT8
 // rasterizers (through XELK_RenderFace2) and by Mesa's OSMesa with llvmpipe on all threads,
 // llvmpipe on one thread and softpipe, each configuration of Mesa in a child process of this
-// program; then whole frames of the demo scene. Prints one table of median frame times, Mpixels/s
+// program; then whole frames of the demo scene (ours only). Prints one table of median frame times, Mpixels/s
 // and the ratio of llvmpipe's time on all threads to ours.
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +18,8 @@
 #include "bench/frame_timing.h"
 #include "bench/frame_workload.h"
 #include "bench/mesa_frame.h"
+#include "tools/demo_scene.h"
+#include "xelk/module_host.h"
 
 namespace framebench {
 
@@ -99,6 +101,19 @@ std::string cell(const std::map<CaseKey, double>& ms, CaseKey key) {
 
 double mpixels(uint64_t pixels, double ms) { return double(pixels) / (ms * 1000.0); }
 
+// The demo scene's whole frame: transform, clear and render, each a call into the module's task.
+void printDemoFrames() {
+  constexpr Shape kDemoSizes[] = {{320, 200, 0}, {640, 480, 0}, {1920, 1080, 0}};
+  xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+  std::printf("\n| demo scene frame | size | ours ms | ours Mpx/s |\n|---|---|---|---|\n");
+  for (const Shape& size : kDemoSizes) {
+    xelk::tools::DemoScene demo(engine, size.width, size.height);
+    const double ms = medianFrameMs([&] { demo.render(); });
+    std::printf("| transform + clear + render | %ux%u | %.3f | %.0f |\n", size.width, size.height, ms,
+                mpixels(uint64_t(size.width) * size.height, ms));
+  }
+}
+
 }  // namespace
 
 int runBenchmark() {
@@ -141,6 +156,7 @@ int runBenchmark() {
       }
     }
   }
+  printDemoFrames();
   return 0;
 }
 
