@@ -1,0 +1,26 @@
+// Palette animation: a display palette shown from a list of palette keys, exactly at each key's
+// frame and, where a key asks for it, faded into it from the key before.
+#pragma once
+
+#include <cstdint>
+
+struct Palette;
+
+struct PaletteKey {
+  PaletteKey* Next;         // ascending frames
+  uint32_t Frame;           // frame at which the key's palette is shown exactly
+  struct Palette* Palette;  // 256 colours
+  uint32_t Flags;
+};
+
+// PaletteKey Flags.
+enum : uint32_t {
+  PKFadeIn = 0x1,   // fade into this key from the previous one
+  PKFadedTo = 0x2,  // the display palette holds a fade towards this key
+};
+
+// Writes the display palette's colour words for the frame: 1 when it wrote them, 0 when nothing
+// needed to change. Key palettes must hold exactly 256 colours, and the display palette's colour
+// buffer room for 256; a key palette of another size makes the call write nothing and answer 0,
+// as do a missing display palette or key list.
+uint32_t XELK_SetPalette(Palette* display, PaletteKey* firstKey, uint32_t frame);
