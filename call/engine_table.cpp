@@ -3,10 +3,12 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
+#include "xelk/scene_ops.h"
 
 namespace {
 
@@ -16,9 +18,9 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SetSceneFrame),
     XELK_BUILT(XELK_SetPalette),
     XELK_NOT_BUILT(XELK_AnimSequenceA),
-    XELK_NOT_BUILT(XELK_FreeEntity),
-    XELK_NOT_BUILT(XELK_RemoveEntity),
-    XELK_NOT_BUILT(XELK_AddEntities),
+    XELK_BUILT(XELK_FreeEntity),
+    XELK_BUILT(XELK_RemoveEntity),
+    XELK_BUILT(XELK_AddEntities),
     XELK_NOT_BUILT(XELK_RemoveMorphForm),
     XELK_NOT_BUILT(XELK_SetFogAttrsA),
     XELK_NOT_BUILT(XELK_GetFogAttrsA),
@@ -54,26 +56,26 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_FreePalette),
     XELK_BUILT(XELK_InitFFBPpower2),
     XELK_BUILT(XELK_FastFitBestPen),
-    XELK_NOT_BUILT(XELK_PrecalcPerspectiveTable),
-    XELK_NOT_BUILT(XELK_FreePerspectiveTable),
-    XELK_NOT_BUILT(XELK_PrecalcArcSineTable),
-    XELK_NOT_BUILT(XELK_FreeArcSineTable),
-    XELK_NOT_BUILT(XELK_PrecalcShineLUT),
-    XELK_NOT_BUILT(XELK_FreeShineLUT),
-    XELK_NOT_BUILT(XELK_PrecalcTransLUT),
-    XELK_NOT_BUILT(XELK_PrecalcMixLUT),
-    XELK_NOT_BUILT(XELK_PrecalcAddLUT),
-    XELK_NOT_BUILT(XELK_AllocLUTA),
-    XELK_NOT_BUILT(XELK_FreeLUTA),
+    XELK_BUILT(XELK_PrecalcPerspectiveTable),
+    XELK_BUILT(XELK_FreePerspectiveTable),
+    XELK_BUILT(XELK_PrecalcArcSineTable),
+    XELK_BUILT(XELK_FreeArcSineTable),
+    XELK_BUILT(XELK_PrecalcShineLUT),
+    XELK_BUILT(XELK_FreeShineLUT),
+    XELK_BUILT(XELK_PrecalcTransLUT),
+    XELK_BUILT(XELK_PrecalcMixLUT),
+    XELK_BUILT(XELK_PrecalcAddLUT),
+    XELK_BUILT(XELK_AllocLUTA),
+    XELK_BUILT(XELK_FreeLUTA),
     XELK_NOT_BUILT(XELK_RenderFace),
     XELK_NOT_BUILT(XELK_ClearXView),
     XELK_NOT_BUILT(XELK_CalcTransMatrices),
     XELK_NOT_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
-    XELK_NOT_BUILT(XELK_FreeScene),
+    XELK_BUILT(XELK_FreeScene),
     XELK_NOT_BUILT(XELK_AllocDeepBuffer),
     XELK_NOT_BUILT(XELK_FreeDeepBuffer),
-    XELK_NOT_BUILT(XELK_CalcFacesNormal),
+    XELK_BUILT(XELK_CalcFacesNormal),
     XELK_BUILT(XELK_UpdateBackColorIndex),
     XELK_NOT_BUILT(XELK_AllocXViewA),
     XELK_NOT_BUILT(XELK_FreeXView),
@@ -85,7 +87,7 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_LoadObjectA),
     XELK_NOT_BUILT(XELK_SaveObjectA),
     XELK_BUILT(XELK_AddAlpha8ToMap),
-    XELK_NOT_BUILT(XELK_NewEntityA),
+    XELK_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),

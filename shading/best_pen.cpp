@@ -21,11 +21,12 @@ uint32_t XELK_FastFitBestPen(const Palette* palette, int32_t r, int32_t g, int32
   if (palette->Octree != nullptr) return XELK_FFBPOctree(palette->Octree, r, g, b);
   if (palette->Hash == nullptr) {
     const uint32_t count = fittingPenCount(colorTableCount(palette->Colors));
-    return nearestPen(palette->Guns, count, [](uint32_t i) { return i; }, r, g, b);
+    return nearestPen(
+        palette->Guns, count, [](uint32_t i) { return i; }, r, g, b);
   }
   const uint8_t* list = palette->Hash->Lists[(r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)];
   if (list == nullptr) list = palette->Hash->Lists[HashTable::AllPens];
   if (list[0] == 0) return list[1];
-  return nearestPen(palette->Guns, list[0] + 1u, [list](uint32_t i) { return list[1 + i]; }, r, g,
-                    b);
+  return nearestPen(
+      palette->Guns, list[0] + 1u, [list](uint32_t i) { return list[1 + i]; }, r, g, b);
 }

@@ -34,8 +34,8 @@ uint32_t XELK_SetPalette(Palette* display, PaletteKey* firstKey, uint32_t frame)
 
   if (prev->Palette != next->Palette && (next->Flags & PKFadeIn)) {
     if (!isFull(prev->Palette) || !isFull(next->Palette)) return 0;
-    const float t = static_cast<float>(frame - prev->Frame) /
-                    static_cast<float>(next->Frame - prev->Frame);
+    const float t =
+        static_cast<float>(frame - prev->Frame) / static_cast<float>(next->Frame - prev->Frame);
     const int32_t* from = prev->Palette->Guns;
     const int32_t* to = next->Palette->Guns;
     for (uint32_t k = 0; k < kGuns; ++k) {

@@ -16,9 +16,9 @@ struct ObjectEntity;
 struct Scene;
 
 struct Palette {
-  uint32_t* Colors;  // copy of the host colour table, 3 × count + 2 words
-  int32_t* Guns;     // 3 × count gun values 0..255: red, green, blue of each pen
-  HashTable* Hash;   // or null
+  uint32_t* Colors;    // copy of the host colour table, 3 × count + 2 words
+  int32_t* Guns;       // 3 × count gun values 0..255: red, green, blue of each pen
+  HashTable* Hash;     // or null
   OctreeNode* Octree;  // or null
 };
 
@@ -28,8 +28,8 @@ enum : uint32_t {
   XELKT_PaletteOctree = 0x803D0B02,  // build the octree (boolean)
 };
 
-// Null when the colour table is not given (or null) or the record, the colour copy or the guns cannot be
-// allocated. A search structure that cannot be built is left null.
+// Null when the colour table is not given (or null) or the record, the colour copy or the guns
+// cannot be allocated. A search structure that cannot be built is left null.
 Palette* XELK_AllocPaletteA(const TagItem* tags);
 void XELK_FreePalette(Palette* palette);
 

@@ -7,8 +7,8 @@
 struct Palette;
 
 struct PaletteKey {
-  PaletteKey* Next;  // ascending frames
-  uint32_t Frame;    // frame at which the key's palette is shown exactly
+  PaletteKey* Next;         // ascending frames
+  uint32_t Frame;           // frame at which the key's palette is shown exactly
   struct Palette* Palette;  // 256 colours
   uint32_t Flags;
 };

@@ -16,8 +16,8 @@ struct HashTable {
 };
 
 struct OctreeNode {
-  uint16_t Pen;        // at a leaf; its low byte is read
-  uint16_t NodeFlags;  // bit i: Child[i] belongs to this node; OctreeLeaf: a leaf
+  uint16_t Pen;          // at a leaf; its low byte is read
+  uint16_t NodeFlags;    // bit i: Child[i] belongs to this node; OctreeLeaf: a leaf
   OctreeNode* Child[8];  // index 4 × red bit + 2 × green bit + blue bit of the node's level
 };
 
