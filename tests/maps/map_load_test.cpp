@@ -93,10 +93,12 @@ TEST(LoadMap, RawFilesMustHoldAWholeBlock) {
       {XELK_CLUT8, shortBlock, false}, {XELK_RGB15, rgb15Block, true},
       {XELK_RGB15, clut8Block, false}, {XELK_CLUT8, dir.file("missing"), false},
   };
+  const size_t openFiles = maptest::openFileCount();
   for (const auto& c : cases) {
     XELK_SetRenderColorModel(c.model);
     int32_t error = 1;
     auto map = loadFromFile(c.path, {}, &error);
+    EXPECT_EQ(maptest::openFileCount(), openFiles) << "the picture and the raw read close the file";
     ASSERT_EQ(map != nullptr, c.loads) << c.path << " in model " << c.model;
     EXPECT_EQ(error, c.loads ? 0 : -1);
     if (!map) continue;

@@ -101,6 +101,16 @@ inline ilbm::Bytes readFile(const std::string& path) {
   return bytes;
 }
 
+// Files this process holds open, to see that loads close theirs.
+inline size_t openFileCount() {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
 // Frees the maps a test scene collected.
 inline void freeSceneMaps(Scene& scene) {
   while (Map* map = scene.Maps) {
