@@ -6,6 +6,7 @@
 
 #include "maps/engine_block.h"
 #include "maps/texel_format.h"
+#include "xelk/palette.h"
 #include "xelk/planar_to_chunky.h"
 
 namespace {
@@ -71,21 +72,27 @@ void storeTrueColorTexels(const uint8_t* line, uint16_t* row, uint32_t width) {
   for (uint32_t x = 0; x < width; ++x, line += 3) row[x] = rgb15Texel(line[0], line[1], line[2]);
 }
 
+void storeFittedPens(const uint8_t* line, uint8_t* row, uint32_t width, const Palette* palette) {
+  for (uint32_t x = 0; x < width; ++x, line += 3)
+    row[x] = static_cast<uint8_t>(XELK_FastFitBestPen(palette, line[0], line[1], line[2]));
+}
+
 }  // namespace
 
 void* decodeIlbmBody(IlbmSource& source, const IlbmHeader& header, const IlbmColorMap& colorMap,
-                     Palette* /*palette*/, uint32_t texelSize) {
+                     Palette* palette, uint32_t texelSize) {
   if (header.compression != Uncompressed && header.compression != ByteRun1) return nullptr;
   const bool trueColor = header.planes > 8;
   const bool rgb15 = texelSize == 2;
-  if (!rgb15 && trueColor) return nullptr;
+  if (!rgb15 && trueColor && !palette) return nullptr;
   if (rgb15 && !trueColor && !colorMap.rgb) return nullptr;
   if (leastBodyBytes(header) > source.bytesLeft()) return nullptr;
 
   const uint32_t width = header.width;
   const uint32_t rowBytes = ilbmRowBytes(width);
-  // Planes a picture lacks (below 8, or below 24 in a true-colour one) stay zero.
   auto texels = allocateBlock<uint8_t>(uint64_t{width} * (header.height + 1) * texelSize);
+  // Zero-filled and written only up to the picture's planes: those it lacks (below 8, or below
+  // 24 in a true-colour picture) stay zero.
   auto planeRows = allocateBlock<uint8_t>(uint64_t{trueColor ? 24u : 8u} * rowBytes);
   auto maskRow = allocateBlock<uint8_t>(rowBytes);
   auto line = allocateBlock<uint8_t>(uint64_t{rowBytes} * 8 * (trueColor ? 3 : 1));
@@ -103,7 +110,11 @@ void* decodeIlbmBody(IlbmSource& source, const IlbmHeader& header, const IlbmCol
     uint8_t* row = texels.get() + size_t{y} * width * texelSize;
     if (trueColor) {
       p2c_line24(planeRows.get(), line.get(), rowBytes);
-      storeTrueColorTexels(line.get(), reinterpret_cast<uint16_t*>(row), width);
+      if (rgb15) {
+        storeTrueColorTexels(line.get(), reinterpret_cast<uint16_t*>(row), width);
+      } else {
+        storeFittedPens(line.get(), row, width, palette);
+      }
     } else {
       p2c_line(planeRows.get(), line.get(), rowBytes);
       if (!rgb15) {

@@ -3,6 +3,7 @@
 #include "xelk/entity.h"
 #include "xelk/keyframe.h"
 #include "xelk/lut.h"
+#include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
@@ -63,8 +64,13 @@ void XELK_FreeScene(Scene* scene) {
   scene->Camera = nullptr;  // removing the entities below must not touch it
   XELK_FreeDeepBuffer(scene);
   while (scene->Entities != nullptr) XELK_RemoveEntity(scene, scene->Entities);
-  // The light effects, the glow buffers and the maps join these steps here, in that order,
-  // with the operations that free them.
+  // The light effects and the glow buffers join these steps here, in that order, with the
+  // operations that free them.
+  for (Map* map = scene->Maps; map != nullptr;) {
+    Map* next = map->Next;
+    XELK_FreeMap(map);
+    map = next;
+  }
   const TagItem force[] = {{XELKT_LUTFreeForce, 1}, {TAG_DONE, 0}};
   for (LUT* lut = scene->LUTs; lut != nullptr;) {
     LUT* next = lut->Next;

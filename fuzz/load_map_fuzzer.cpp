@@ -1,0 +1,91 @@
+// XELK_LoadMapA on arbitrary bytes in memory. The first byte picks the colour model and the
+// planes asked for; the rest is the picture. Its FORM size is cut to the bytes there are, as a
+// memory source's must be, and the block is a raw map's size at least, as a raw fallback needs.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "xelk/color_model.h"
+#include "xelk/map.h"
+#include "xelk/memory.h"
+#include "xelk/palette.h"
+#include "xelk/scene.h"
+
+namespace {
+
+// An 8 × 8 × 4 colour cube with a hash table, for true-colour pictures in CLUT8.
+Palette* cubePalette() {
+  static Palette* palette = [] {
+    XELK_InitFFBPpower2();
+    static uint32_t table[2 + 3 * 256];
+    table[0] = 256u << 16;
+    for (uint32_t pen = 0; pen < 256; ++pen) {
+      table[1 + 3 * pen] = (pen >> 5) * 255 / 7 << 24;
+      table[2 + 3 * pen] = ((pen >> 2) & 7) * 255 / 7 << 24;
+      table[3 + 3 * pen] = (pen & 3) * 255 / 3 << 24;
+    }
+    const TagItem tags[] = {{XELKT_PaletteColors, reinterpret_cast<uintptr_t>(table)},
+                            {XELKT_PaletteHash, 1},
+                            {TAG_DONE, 0}};
+    return XELK_AllocPaletteA(tags);
+  }();
+  return palette;
+}
+
+void fitFormSize(uint8_t* bytes, size_t size) {
+  if (size < 8 || std::memcmp(bytes, "FORM", 4) != 0) return;
+  const uint32_t declared = uint32_t{bytes[4]} << 24 | uint32_t{bytes[5]} << 16 |
+                            uint32_t{bytes[6]} << 8 | bytes[7];
+  const uint32_t held = static_cast<uint32_t>(std::min<size_t>(size - 8, UINT32_MAX));
+  const uint32_t fitted = std::min(declared, held);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(fitted >> (24 - 8 * i));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return 0;
+  const uint8_t options = data[0];
+  ++data;
+  --size;
+  XELK_SetRenderColorModel(options & 1 ? XELK_RGB15 : XELK_CLUT8);
+
+  const size_t blockSize = std::max<size_t>(size, 256 * 256 * 2);
+  auto* block = static_cast<uint8_t*>(XELK_malloc(static_cast<uint32_t>(blockSize)));
+  if (!block) return 0;
+  std::memcpy(block, data, size);
+  fitFormSize(block, size);
+
+  Scene scene{};
+  scene.Palette = cubePalette();
+  const bool withScene = options & 2;
+  const bool wantMip = (options >> 4) & 1;
+  // Whether the map will own the block: only when the bytes are no loadable picture.
+  uint32_t width = 0, height = 0;
+  void* picture = XELK_LoadMapIFF(nullptr, block, &width, &height, withScene ? scene.Palette : nullptr);
+  const bool rawFallback = picture == nullptr;
+  XELK_free(picture);
+
+  int32_t error = 1;
+  const TagItem tags[] = {{XELKT_MapMemory, reinterpret_cast<uintptr_t>(block)},
+                          {XELKT_MapName, reinterpret_cast<uintptr_t>("fuzz")},
+                          {XELKT_MapError, reinterpret_cast<uintptr_t>(&error)},
+                          {XELKT_MapScene, reinterpret_cast<uintptr_t>(withScene ? &scene : nullptr)},
+                          {XELKT_MapBump, (options >> 2) & 1u},
+                          {XELKT_MapAlpha, (options >> 3) & 1u},
+                          {XELKT_MapMip, wantMip},
+                          {XELKT_MapMipLevels, uintptr_t{options} >> 5},
+                          {TAG_DONE, 0}};
+  Map* map = XELK_LoadMapA(tags);
+  // Failure is null and -1; only a failed mip request returns the map with -1.
+  const bool reported = map ? error == 0 || (error == -1 && wantMip) : error == -1;
+  if (!reported) __builtin_trap();
+  if (map && !scene.Maps) XELK_FreeMap(map);
+  while (Map* owned = scene.Maps) {
+    scene.Maps = owned->Next;
+    XELK_FreeMap(owned);
+  }
+  if (!map || !rawFallback) XELK_free(block);
+  return 0;
+}
