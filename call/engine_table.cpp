@@ -9,6 +9,7 @@
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
+#include "xelk/scene_ops.h"
 #include "xelk/xview.h"
 
 namespace {
@@ -19,9 +20,9 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SetSceneFrame),
     XELK_BUILT(XELK_SetPalette),
     XELK_NOT_BUILT(XELK_AnimSequenceA),
-    XELK_NOT_BUILT(XELK_FreeEntity),
-    XELK_NOT_BUILT(XELK_RemoveEntity),
-    XELK_NOT_BUILT(XELK_AddEntities),
+    XELK_BUILT(XELK_FreeEntity),
+    XELK_BUILT(XELK_RemoveEntity),
+    XELK_BUILT(XELK_AddEntities),
     XELK_NOT_BUILT(XELK_RemoveMorphForm),
     XELK_BUILT(XELK_SetFogAttrsA),
     XELK_BUILT(XELK_GetFogAttrsA),
@@ -73,10 +74,10 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_CalcTransMatrices),
     XELK_NOT_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
-    XELK_NOT_BUILT(XELK_FreeScene),
+    XELK_BUILT(XELK_FreeScene),
     XELK_NOT_BUILT(XELK_AllocDeepBuffer),
     XELK_NOT_BUILT(XELK_FreeDeepBuffer),
-    XELK_NOT_BUILT(XELK_CalcFacesNormal),
+    XELK_BUILT(XELK_CalcFacesNormal),
     XELK_BUILT(XELK_UpdateBackColorIndex),
     XELK_BUILT(XELK_AllocXViewA),
     XELK_BUILT(XELK_FreeXView),
@@ -88,7 +89,7 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_LoadObjectA),
     XELK_NOT_BUILT(XELK_SaveObjectA),
     XELK_NOT_BUILT(XELK_AddAlpha8ToMap),
-    XELK_NOT_BUILT(XELK_NewEntityA),
+    XELK_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),
