@@ -1,6 +1,7 @@
 // Freeing entities and scenes with everything they own, in a fixed order.
 #include "xelk/entity.h"
 #include "xelk/keyframe.h"
+#include "xelk/light_effect.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
@@ -61,13 +62,17 @@ void XELK_FreeScene(Scene* scene) {
   XELK_FreeEntity(nullptr, scene->Camera);
   scene->Camera = nullptr;  // removing the entities below must not touch it
   while (scene->Entities != nullptr) XELK_RemoveEntity(scene, scene->Entities);
-  // The depth buffers (before the entities), then the light effects, the glow buffers and the
-  // maps (after them) join these steps, in that order, with the operations that free them.
+  const TagItem allEffects[] = {{XELKT_LEffectFreeAll, 1}, {TAG_DONE, 0}};
+  XELK_FreeLightEffectA(scene->LightEffects, allEffects);
+  // The depth buffers (before the entities), then the glow buffers and the maps (after the light
+  // effects) join these steps, in that order, with the operations that free them.
   const TagItem force[] = {{XELKT_LUTFreeForce, 1}, {TAG_DONE, 0}};
   for (LUT* lut = scene->LUTs; lut != nullptr;) {
     LUT* next = lut->Next;
     XELK_FreeLUTA(lut, force);
     lut = next;
   }
+  // The fog depth table is made by the fog attributes for this scene alone: it goes with it.
+  XELK_free(scene->FogIndexTable);
   XELK_free(scene);
 }
