@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "tests/call/test_module.h"
@@ -58,4 +61,39 @@ BENCHMARK(BM_MutexConditionPingPong)->UseRealTime()->Repetitions(9)->ReportAggre
 BENCHMARK(BM_SynchronousCall)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AsynchronousCall)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Prints the usual table, then each call's median round trip as a multiple of the ping-pong's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void printRatios() const {
+    auto floor = medians_.find("BM_MutexConditionPingPong");
+    if (floor == medians_.end()) return;
+    for (const char* name : {"BM_SynchronousCall", "BM_AsynchronousCall"}) {
+      auto found = medians_.find(name);
+      if (found == medians_.end()) continue;
+      std::printf("%-22s median %9.0f ns = %5.2f x mutex+condition ping-pong (%.0f ns)\n", name,
+                  found->second, found->second / floor->second, floor->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  benchmark::Shutdown();
+}

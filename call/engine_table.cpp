@@ -3,13 +3,18 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/deep_buffer.h"
 #include "xelk/fog.h"
 #include "xelk/light_effect.h"
+#include "xelk/lights.h"
 #include "xelk/lut.h"
+#include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 #include "xelk/scene_ops.h"
+#include "xelk/scene_transform.h"
+#include "xelk/transform.h"
 #include "xelk/xview.h"
 
 namespace {
@@ -39,20 +44,20 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SaveSceneA),
     XELK_NOT_BUILT(XELK_LoadLightEffectA),
     XELK_NOT_BUILT(XELK_SaveLightEffectA),
-    XELK_NOT_BUILT(XELK_AllocGouraudShadeLUT),
-    XELK_NOT_BUILT(XELK_FreeGouraudShadeLUT),
-    XELK_NOT_BUILT(XELK_EnableObjectDLS),
-    XELK_NOT_BUILT(XELK_DisableObjectDLS),
-    XELK_NOT_BUILT(XELK_CreateEnvLightMaps),
-    XELK_NOT_BUILT(XELK_CalcGouraudLights),
+    XELK_BUILT(XELK_AllocGouraudShadeLUT),
+    XELK_BUILT(XELK_FreeGouraudShadeLUT),
+    XELK_BUILT(XELK_EnableObjectDLS),
+    XELK_BUILT(XELK_DisableObjectDLS),
+    XELK_BUILT(XELK_CreateEnvLightMaps),
+    XELK_BUILT(XELK_CalcGouraudLights),
     XELK_BUILT(XELK_AllocLightEffectA),
     XELK_BUILT(XELK_FreeLightEffectA),
     XELK_BUILT(XELK_AllocLEffectElementA),
     XELK_BUILT(XELK_FreeLEffectElementA),
     XELK_BUILT(XELK_SortLEffectElements),
-    XELK_NOT_BUILT(XELK_LoadMapA),
-    XELK_NOT_BUILT(XELK_GetMapA),
-    XELK_NOT_BUILT(XELK_FreeMap),
+    XELK_BUILT(XELK_LoadMapA),
+    XELK_BUILT(XELK_GetMapA),
+    XELK_BUILT(XELK_FreeMap),
     XELK_NOT_BUILT(XELK_MapObjectA),
     XELK_BUILT(XELK_AllocPaletteA),
     XELK_BUILT(XELK_FreePalette),
@@ -71,12 +76,12 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_FreeLUTA),
     XELK_NOT_BUILT(XELK_RenderFace),
     XELK_BUILT(XELK_ClearXView),
-    XELK_NOT_BUILT(XELK_CalcTransMatrices),
-    XELK_NOT_BUILT(XELK_TransformScene),
+    XELK_BUILT(XELK_CalcTransMatrices),
+    XELK_BUILT(XELK_TransformScene),
     XELK_NOT_BUILT(XELK_RenderScene),
     XELK_BUILT(XELK_FreeScene),
-    XELK_NOT_BUILT(XELK_AllocDeepBuffer),
-    XELK_NOT_BUILT(XELK_FreeDeepBuffer),
+    XELK_BUILT(XELK_AllocDeepBuffer),
+    XELK_BUILT(XELK_FreeDeepBuffer),
     XELK_BUILT(XELK_CalcFacesNormal),
     XELK_BUILT(XELK_UpdateBackColorIndex),
     XELK_BUILT(XELK_AllocXViewA),
@@ -88,14 +93,14 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_GetPixelSize),
     XELK_NOT_BUILT(XELK_LoadObjectA),
     XELK_NOT_BUILT(XELK_SaveObjectA),
-    XELK_NOT_BUILT(XELK_AddAlpha8ToMap),
+    XELK_BUILT(XELK_AddAlpha8ToMap),
     XELK_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),
     XELK_BUILT(XELK_free),
     XELK_BUILT(XELK_malloc),
-    XELK_NOT_BUILT(XELK_AddMipToMap),
+    XELK_BUILT(XELK_AddMipToMap),
     XELK_NOT_BUILT(XELK_NewKeyframeA),
     XELK_NOT_BUILT(XELK_DeleteKeyframeA),
     XELK_NOT_BUILT(XELK_AddKeyframe),

@@ -1,4 +1,5 @@
 // Freeing entities and scenes with everything they own, in a fixed order.
+#include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/keyframe.h"
 #include "xelk/light_effect.h"
@@ -61,11 +62,12 @@ void XELK_FreeScene(Scene* scene) {
   if (scene == nullptr) return;
   XELK_FreeEntity(nullptr, scene->Camera);
   scene->Camera = nullptr;  // removing the entities below must not touch it
+  XELK_FreeDeepBuffer(scene);
   while (scene->Entities != nullptr) XELK_RemoveEntity(scene, scene->Entities);
   const TagItem allEffects[] = {{XELKT_LEffectFreeAll, 1}, {TAG_DONE, 0}};
   XELK_FreeLightEffectA(scene->LightEffects, allEffects);
-  // The depth buffers (before the entities), then the glow buffers and the maps (after the light
-  // effects) join these steps, in that order, with the operations that free them.
+  // The glow buffers and the maps join these steps here, in that order, with the operations that
+  // free them.
   const TagItem force[] = {{XELKT_LUTFreeForce, 1}, {TAG_DONE, 0}};
   for (LUT* lut = scene->LUTs; lut != nullptr;) {
     LUT* next = lut->Next;

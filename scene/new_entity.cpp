@@ -1,6 +1,7 @@
 // New entities made by the host: lights and volumes.
 #include <cstring>
 
+#include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
@@ -47,6 +48,7 @@ Entity* XELK_NewEntityA(const TagItem* tags) {
     entity->Next = scene->Entities;
     scene->Entities = entity;
     ++scene->EntityCount;
+    XELK_AllocDeepBuffer(scene);  // room for the new entity's entries; the result is not used
   }
   return entity;
 }

@@ -1,5 +1,6 @@
 // Moving entities between scenes and taking them out.
 #include "scene/record_list.h"
+#include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
@@ -11,7 +12,7 @@ uint32_t XELK_AddEntities(Scene* scene, Scene* other) {
   appendList(&scene->LightEffects, other->LightEffects);
   appendList(&scene->GlowBuffers, other->GlowBuffers);
   scene->EntityCount += other->EntityCount;
-  return 1;
+  return XELK_AllocDeepBuffer(scene);
 }
 
 void XELK_RemoveEntity(Scene* scene, Entity* entity) {

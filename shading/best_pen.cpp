@@ -18,6 +18,10 @@ void XELK_InitFFBPpower2() {
 }
 
 uint32_t XELK_FastFitBestPen(const Palette* palette, int32_t r, int32_t g, int32_t b) {
+  // Guns are 8 bits; a host may pass any word, which must not index past the structures.
+  r &= 0xFF;
+  g &= 0xFF;
+  b &= 0xFF;
   if (palette->Octree != nullptr) return XELK_FFBPOctree(palette->Octree, r, g, b);
   if (palette->Hash == nullptr) {
     const uint32_t count = fittingPenCount(colorTableCount(palette->Colors));

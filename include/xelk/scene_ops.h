@@ -12,6 +12,7 @@ struct Scene;
 enum : uint32_t {
   XELKT_EntityKind = 0x803D0E00,   // required: without it no entity is made
   XELKT_EntityScene = 0x803D0E01,  // scene that receives the new entity at the head of its list
+                                   // (its depth buffers are made anew)
 };
 
 // A new light (kind 3) or volume (kind 4); null for any other kind, without the kind tag, or when
@@ -19,8 +20,7 @@ enum : uint32_t {
 Entity* XELK_NewEntityA(const TagItem* tags);
 // Appends the other scene's entities, maps, LUTs, light effects and glow buffers to the scene's
 // lists, keeping their order. The other scene's record still points at them: it must not be
-// freed as a scene. 1 when the scene's depth buffers could be made, else 0; until the depth
-// buffers are made here, always 1.
+// freed as a scene. 1 when the scene's depth buffers could be made anew, else 0.
 uint32_t XELK_AddEntities(Scene* scene, Scene* other);
 // Unlinks and frees an entity of the scene; entities (and the camera) whose parent it was lose
 // their parent. An entity not in the scene is left alone.

@@ -220,6 +220,14 @@ TEST(BestPen, PalettesWithoutColoursAnswerPenZero) {
   }
 }
 
+TEST(BestPen, GunsBeyondEightBitsUseTheirLowByteAndStayInsideTheStructures) {
+  const std::vector<Rgb> colors = {{0, 0, 0}, {200, 100, 50}, {255, 255, 255}};
+  for (Search search : kSearches) {
+    const PalettePtr palette = makePalette(colors, search);
+    EXPECT_EQ(XELK_FastFitBestPen(palette.get(), 0x100 + 200, -156, 0x7FFFFF00 + 50), 1u);
+  }
+}
+
 // Fitting over a grid of colours (every 8th value of each gun): the exact search finds the
 // nearest pen, and neither structure ever finds a pen nearer than that.
 TEST(BestPen, StructuresNeverBeatTheExactSearchWhichFindsTheNearestPen) {

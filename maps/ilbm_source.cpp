@@ -1,0 +1,21 @@
+#include "maps/ilbm_source.h"
+
+#include <cstring>
+
+bool IlbmSource::read(uint8_t* out, uint64_t count) {
+  if (count > bytesLeft()) return false;
+  if (file_) {
+    if (std::fread(out, 1, count, file_) != count) return false;
+  } else {
+    std::memcpy(out, memory_ + position_, count);
+  }
+  position_ += count;
+  return true;
+}
+
+bool IlbmSource::skip(uint64_t count) {
+  if (count > bytesLeft()) return false;
+  if (file_ && std::fseek(file_, static_cast<long>(count), SEEK_CUR) != 0) return false;
+  position_ += count;
+  return true;
+}

@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "pipeline/float_to_int.h"
+#include "scene/render_state.h"
+#include "shading/shining_light.h"
+#include "shading/square_root.h"
+#include "xelk/entity.h"
+#include "xelk/lights.h"
+#include "xelk/scene.h"
+
+namespace {
+
+bool IsLitObject(const Entity& entity) {
+  if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
+  return (entity.Flags & EFVisible) != 0 &&
+         (static_cast<const ObjectEntity&>(entity).SurfaceFlags & SFGur) != 0;
+}
+
+// Adds a term to a lighting value and clamps the sum, which cannot overflow on the way.
+int32_t AddClamped(int32_t value, int32_t term, int32_t low, int32_t high) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + term, low, high));
+}
+
+// The CLUT8 intensity range: above 254 becomes 254, 5 or below becomes 6.
+int32_t AddIntensity(int32_t light, double f) {
+  return AddClamped(light, TruncToInt32(f * 255.0), 6, 254);
+}
+
+int32_t AddColor(int32_t light, double f, int32_t lr, int32_t lg, int32_t lb) {
+  const int32_t r = AddClamped((light >> 16) & 0xFF, TruncToInt32(f * lr), 0, 255);
+  const int32_t g = AddClamped((light >> 8) & 0xFF, TruncToInt32(f * lg), 0, 255);
+  const int32_t b = AddClamped(light & 0xFF, TruncToInt32(f * lb), 0, 255);
+  return r << 16 | g << 8 | b;
+}
+
+// The light's share at one vertex, f > 0, or 0 when the vertex gets nothing from it.
+double LightShare(const Vertex& vertex, const int32_t (&lightPos)[3], const LightEntity& light) {
+  int32_t d[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    d[axis] = TruncToInt32(vertex.CamPos[axis] - static_cast<float>(lightPos[axis]));
+  }
+  // The squared distance saturates rather than wrapping round for lights more than 46,340
+  // units away, which would otherwise light far vertices as if they were near.
+  const int64_t square = int64_t{d[0]} * d[0] + int64_t{d[1]} * d[1] + int64_t{d[2]} * d[2];
+  const auto d2 = static_cast<int32_t>(std::min<int64_t>(square, INT32_MAX));
+  const int32_t dist = SquareRoot(d2);
+  const float dot = static_cast<float>(d[0]) * vertex.CamNormal[0] +
+                    static_cast<float>(d[1]) * vertex.CamNormal[1] +
+                    static_cast<float>(d[2]) * vertex.CamNormal[2];
+  const double lam = static_cast<double>(dot) / (static_cast<double>(dist) * 128.0);
+  if (!(lam > 0.0)) return 0.0;  // turned away, or not a number
+  const float r = light.Range;
+  const float attenuated =
+      r > 0.0f ? light.Intensity * (1.0f - static_cast<float>(d2) / (r * r)) : light.Intensity;
+  const double f = lam * attenuated;
+  return f > 0.0 ? f : 0.0;  // not a number gives nothing as well
+}
+
+void LightObject(ObjectEntity& object, const LightEntity& light) {
+  const int32_t lightPos[3] = {TruncToInt32(light.Matrix[3][0]), TruncToInt32(light.Matrix[3][1]),
+                               TruncToInt32(light.Matrix[3][2])};
+  const bool rgb = XELK_RenderColorModel == 1;
+  const auto lr = static_cast<int32_t>((light.LightColor >> 16) & 0xFF);
+  const auto lg = static_cast<int32_t>((light.LightColor >> 8) & 0xFF);
+  const auto lb = static_cast<int32_t>(light.LightColor & 0xFF);
+  for (uint32_t i = 0; i < object.VertexCount; ++i) {
+    Vertex& vertex = object.Vertices[i];
+    const double f = LightShare(vertex, lightPos, light);
+    if (f == 0.0) continue;
+    vertex.Light = rgb ? AddColor(vertex.Light, f, lr, lg, lb) : AddIntensity(vertex.Light, f);
+  }
+}
+
+}  // namespace
+
+void XELK_CalcGouraudLights(Scene* scene) {
+  if (scene == nullptr) return;
+  for (Entity* object = scene->Entities; object != nullptr; object = object->Next) {
+    if (!IsLitObject(*object)) continue;
+    for (Entity* light = scene->Entities; light != nullptr; light = light->Next) {
+      if (!IsShiningLight(*light)) continue;
+      LightObject(static_cast<ObjectEntity&>(*object), static_cast<const LightEntity&>(*light));
+    }
+  }
+}

@@ -1,0 +1,7 @@
+// Integer square root.
+#pragma once
+
+#include <cstdint>
+
+// floor(sqrt(n)) for n >= 0, by the bit-pair method; 0 for negative n.
+int32_t SquareRoot(int32_t n);

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "xelk/deep_buffer.h"
+#include "xelk/entity.h"
+#include "xelk/memory.h"
+#include "xelk/scene.h"
+#include "xelk/scene_ops.h"
+#include "xelk/tags.h"
+
+namespace {
+
+template <typename Record>
+Record* Push(Scene* scene, uint32_t kind) {
+  auto* e = static_cast<Record*>(XELK_calloc(1, sizeof(Record)));
+  e->Kind = kind;
+  e->Next = scene->Entities;
+  scene->Entities = e;
+  return e;
+}
+
+TEST(DeepBuffer, IsSizedForEveryEntityThatCanAddEntriesVisibleOrNot) {
+  auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  auto* object = Push<ObjectEntity>(scene, XELK_KindObject);
+  object->FaceCount = 5;
+  object->VertexCount = 7;
+  object->SurfaceFlags = SFLightEffect | SFGlow;
+  auto* morph = Push<MorphEntity>(scene, XELK_KindMorph);
+  morph->FaceCount = 3;
+  morph->VertexCount = 100;  // no light effect: its vertices add nothing after the main pass
+  morph->Flags = 0;          // invisible entities count as well
+  Push<LightEntity>(scene, XELK_KindLight);
+  auto* volume = Push<VolumeEntity>(scene, XELK_KindVolume);
+  volume->VolumeRes[0] = 4;
+  volume->VolumeRes[1] = 8;
+  volume->VolumeRes[2] = 2;
+  volume->FaceCount = 1000;  // a volume counts its slices, not the stack it shows
+  Push<Entity>(scene, 0);
+  Push<CameraEntity>(scene, XELK_KindCamera);
+
+  ASSERT_EQ(XELK_AllocDeepBuffer(scene), 1u);
+  EXPECT_EQ(scene->DeepCapacity, 5u + 3 + 1 + 2 * 8);
+  EXPECT_EQ(scene->PostCapacity, 1u + 7 + 5);
+  ASSERT_NE(scene->DeepBuffer, nullptr);
+  ASSERT_NE(scene->PostBuffer, nullptr);
+  // Every entry, spares included, can be written (checked by the sanitizers).
+  scene->DeepBuffer[scene->DeepCapacity + 1].Depth = 1;
+  scene->PostBuffer[scene->PostCapacity + 1].Depth = 1;
+
+  // Making them again replaces the old ones; freeing leaves the scene without them.
+  object->FaceCount = 6;
+  ASSERT_EQ(XELK_AllocDeepBuffer(scene), 1u);
+  EXPECT_EQ(scene->DeepCapacity, 6u + 3 + 1 + 2 * 8);
+  XELK_FreeDeepBuffer(scene);
+  EXPECT_EQ(scene->DeepBuffer, nullptr);
+  EXPECT_EQ(scene->PostBuffer, nullptr);
+  XELK_FreeDeepBuffer(scene);
+  XELK_FreeDeepBuffer(nullptr);
+  EXPECT_EQ(XELK_AllocDeepBuffer(nullptr), 0u);
+
+  while (Entity* e = scene->Entities) {
+    scene->Entities = e->Next;
+    XELK_free(e);
+  }
+  XELK_free(scene);
+}
+
+// Sorts entries of the given depths, each tagged with its original position 1, 2, ...; returns
+// (depth, tag) pairs in the sorted order.
+TEST(DeepBuffer, SceneOperationsThatAddEntitiesMakeItAnew) {
+  auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  const TagItem newLight[] = {{XELKT_EntityKind, XELK_KindLight},
+                              {XELKT_EntityScene, reinterpret_cast<uintptr_t>(scene)},
+                              {TAG_DONE, 0}};
+  ASSERT_NE(XELK_NewEntityA(newLight), nullptr);
+  EXPECT_EQ(scene->DeepCapacity, 1u);
+  EXPECT_EQ(scene->PostCapacity, 1u);
+  ASSERT_NE(scene->DeepBuffer, nullptr);
+  ASSERT_NE(XELK_NewEntityA(newLight), nullptr);
+  EXPECT_EQ(scene->DeepCapacity, 2u);
+
+  // Entities moved in from another scene count as well; that scene's own buffers stay its own.
+  auto* other = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  auto* object = Push<ObjectEntity>(other, XELK_KindObject);
+  object->FaceCount = 4;
+  other->EntityCount = 1;
+  ASSERT_EQ(XELK_AllocDeepBuffer(other), 1u);
+  EXPECT_EQ(XELK_AddEntities(scene, other), 1u);
+  EXPECT_EQ(scene->DeepCapacity, 6u);
+  XELK_FreeDeepBuffer(other);
+  XELK_free(other);
+  XELK_FreeScene(scene);  // buffers, entities and record: the sanitizers see nothing left
+}
+
+std::vector<std::pair<float, uintptr_t>> Sorted(const std::vector<float>& depths) {
+  auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  const auto count = static_cast<uint32_t>(depths.size());
+  scene->DeepBuffer = static_cast<DeepEntry*>(XELK_calloc(count + 2, sizeof(DeepEntry)));
+  scene->DeepCount = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    scene->DeepBuffer[i] = {1, depths[i], reinterpret_cast<void*>(uintptr_t{i} + 1)};
+  }
+  scene->DeepBuffer[count].Depth = 1e9f;  // beyond DeepCount: must stay where it is
+  XELK_SortDeepBuffer(scene);
+  EXPECT_EQ(scene->DeepBuffer[count].Depth, 1e9f);
+  std::vector<std::pair<float, uintptr_t>> out;
+  for (uint32_t i = 0; i < count; ++i) {
+    out.emplace_back(scene->DeepBuffer[i].Depth, reinterpret_cast<uintptr_t>(scene->DeepBuffer[i].Item));
+  }
+  XELK_free(scene->DeepBuffer);
+  XELK_free(scene);
+  return out;
+}
+
+TEST(DeepBuffer, SortPutsTheFarthestFirstByTheHalvingGapShellSort) {
+  struct Case {
+    const char* name;
+    std::vector<float> depths;
+    std::vector<std::pair<float, uintptr_t>> sorted;
+  };
+  const Case cases[] = {
+      {"three", {5, 9, 7}, {{9, 2}, {7, 3}, {5, 1}}},
+      {"empty", {}, {}},
+      {"one", {4}, {{4, 1}}},
+      {"equal depths stay in order", {3, 3, 3}, {{3, 1}, {3, 2}, {3, 3}}},
+      // Gap 2 carries the second 1 in front of the first one: the order the halving gaps give.
+      {"equal depths passed over by a gap", {1, 0, 2, 1}, {{2, 3}, {1, 4}, {1, 1}, {0, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Sorted(c.depths), c.sorted);
+  }
+}
+
+TEST(DeepBuffer, SortOrdersLargeBuffersFarToNear) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> depth(-100, 40000);
+  for (size_t n : {2u, 17u, 1000u, 4097u}) {
+    SCOPED_TRACE(n);
+    std::vector<float> depths(n);
+    for (float& d : depths) d = depth(random);
+    const auto got = Sorted(depths);
+    std::sort(depths.begin(), depths.end(), std::greater<>());
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(got[i].first, depths[i]) << i;
+  }
+}
+
+}  // namespace
