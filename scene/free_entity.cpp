@@ -2,6 +2,7 @@
 #include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/keyframe.h"
+#include "xelk/light_effect.h"
 #include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
@@ -64,8 +65,9 @@ void XELK_FreeScene(Scene* scene) {
   scene->Camera = nullptr;  // removing the entities below must not touch it
   XELK_FreeDeepBuffer(scene);
   while (scene->Entities != nullptr) XELK_RemoveEntity(scene, scene->Entities);
-  // The light effects and the glow buffers join these steps here, in that order, with the
-  // operations that free them.
+  const TagItem allEffects[] = {{XELKT_LEffectFreeAll, 1}, {TAG_DONE, 0}};
+  XELK_FreeLightEffectA(scene->LightEffects, allEffects);
+  // The glow buffers join these steps here, with the operation that frees them.
   for (Map* map = scene->Maps; map != nullptr;) {
     Map* next = map->Next;
     XELK_FreeMap(map);
@@ -77,5 +79,7 @@ void XELK_FreeScene(Scene* scene) {
     XELK_FreeLUTA(lut, force);
     lut = next;
   }
+  // The fog depth table is made by the fog attributes for this scene alone: it goes with it.
+  XELK_free(scene->FogIndexTable);
   XELK_free(scene);
 }
