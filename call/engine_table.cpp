@@ -12,6 +12,7 @@
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
+#include "xelk/render.h"
 #include "xelk/scene_ops.h"
 #include "xelk/scene_transform.h"
 #include "xelk/transform.h"
@@ -74,11 +75,11 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_PrecalcAddLUT),
     XELK_BUILT(XELK_AllocLUTA),
     XELK_BUILT(XELK_FreeLUTA),
-    XELK_NOT_BUILT(XELK_RenderFace),
+    XELK_BUILT(XELK_RenderFace),
     XELK_BUILT(XELK_ClearXView),
     XELK_BUILT(XELK_CalcTransMatrices),
     XELK_BUILT(XELK_TransformScene),
-    XELK_NOT_BUILT(XELK_RenderScene),
+    XELK_BUILT(XELK_RenderScene),
     XELK_BUILT(XELK_FreeScene),
     XELK_BUILT(XELK_AllocDeepBuffer),
     XELK_BUILT(XELK_FreeDeepBuffer),
