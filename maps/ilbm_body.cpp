@@ -90,8 +90,9 @@ void* decodeIlbmBody(IlbmSource& source, const IlbmHeader& header, const IlbmCol
 
   const uint32_t width = header.width;
   const uint32_t rowBytes = ilbmRowBytes(width);
-  // Planes a picture lacks (below 8, or below 24 in a true-colour one) stay zero.
   auto texels = allocateBlock<uint8_t>(uint64_t{width} * (header.height + 1) * texelSize);
+  // Zero-filled and written only up to the picture's planes: those it lacks (below 8, or below
+  // 24 in a true-colour picture) stay zero.
   auto planeRows = allocateBlock<uint8_t>(uint64_t{trueColor ? 24u : 8u} * rowBytes);
   auto maskRow = allocateBlock<uint8_t>(rowBytes);
   auto line = allocateBlock<uint8_t>(uint64_t{rowBytes} * 8 * (trueColor ? 3 : 1));

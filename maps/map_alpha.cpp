@@ -19,6 +19,7 @@ uint8_t* XELK_AddAlpha8ToMap(Map* map) {
     }
   }
   std::memcpy(alpha.get() + size_t{map->Height} * rowBytes, alpha.get(), rowBytes);
+  XELK_free(map->Alpha8);  // a plane made before is replaced, not lost
   map->Alpha8 = alpha.release();
   map->Flags |= MFAlpha;
   return map->Alpha8;

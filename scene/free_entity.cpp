@@ -2,7 +2,9 @@
 #include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/keyframe.h"
+#include "xelk/light_effect.h"
 #include "xelk/lut.h"
+#include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
@@ -63,13 +65,21 @@ void XELK_FreeScene(Scene* scene) {
   scene->Camera = nullptr;  // removing the entities below must not touch it
   XELK_FreeDeepBuffer(scene);
   while (scene->Entities != nullptr) XELK_RemoveEntity(scene, scene->Entities);
-  // The light effects, the glow buffers and the maps join these steps here, in that order,
-  // with the operations that free them.
+  const TagItem allEffects[] = {{XELKT_LEffectFreeAll, 1}, {TAG_DONE, 0}};
+  XELK_FreeLightEffectA(scene->LightEffects, allEffects);
+  // The glow buffers join these steps here, with the operation that frees them.
+  for (Map* map = scene->Maps; map != nullptr;) {
+    Map* next = map->Next;
+    XELK_FreeMap(map);
+    map = next;
+  }
   const TagItem force[] = {{XELKT_LUTFreeForce, 1}, {TAG_DONE, 0}};
   for (LUT* lut = scene->LUTs; lut != nullptr;) {
     LUT* next = lut->Next;
     XELK_FreeLUTA(lut, force);
     lut = next;
   }
+  // The fog depth table is made by the fog attributes for this scene alone: it goes with it.
+  XELK_free(scene->FogIndexTable);
   XELK_free(scene);
 }

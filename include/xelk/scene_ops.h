@@ -28,8 +28,8 @@ void XELK_RemoveEntity(Scene* scene, Entity* entity);
 // Frees the entity and what it owns; the maps, light effects and LUTs it points at belong to the
 // scene. The scene may be null.
 void XELK_FreeEntity(Scene* scene, Entity* entity);
-// Frees the camera, the entities and everything else the scene owns, then the record. The fog
-// index table, the Gouraud shade table and the palette are not the scene's to free.
+// Frees the camera, the entities and everything else the scene owns (its fog depth table too),
+// then the record. The Gouraud shade table and the palette are not the scene's to free.
 void XELK_FreeScene(Scene* scene);
 // Unit face normals, and vertex normals of length up to 127 pointing against the average normal
 // of the faces that use the vertex. A morph object's forms are processed one after another, each

@@ -300,12 +300,14 @@ const std::vector<BadCase> kBadCases = {
 
 TEST(IlbmReader, BadPicturesFailCleanlyFromMemoryAndFiles) {
   maptest::TempDir dir;
+  const size_t openFiles = maptest::openFileCount();
   for (const BadCase& c : kBadCases) {
     XELK_SetRenderColorModel(c.model);
     const Bytes bytes = c.bytes();
     EXPECT_FALSE(loadMemory(bytes).texels) << c.what << " (memory)";
     EXPECT_FALSE(loadFile(dir.write("bad.ilbm", bytes)).texels) << c.what << " (file)";
   }
+  EXPECT_EQ(maptest::openFileCount(), openFiles) << "every failed load closes its file";
 }
 
 TEST(IlbmReader, FilesCutAnywhereFailCleanly) {

@@ -12,6 +12,7 @@
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 #include "xelk/scene.h"
+#include "xelk/scene_ops.h"
 
 namespace {
 
@@ -92,10 +93,12 @@ TEST(LoadMap, RawFilesMustHoldAWholeBlock) {
       {XELK_CLUT8, shortBlock, false}, {XELK_RGB15, rgb15Block, true},
       {XELK_RGB15, clut8Block, false}, {XELK_CLUT8, dir.file("missing"), false},
   };
+  const size_t openFiles = maptest::openFileCount();
   for (const auto& c : cases) {
     XELK_SetRenderColorModel(c.model);
     int32_t error = 1;
     auto map = loadFromFile(c.path, {}, &error);
+    EXPECT_EQ(maptest::openFileCount(), openFiles) << "the picture and the raw read close the file";
     ASSERT_EQ(map != nullptr, c.loads) << c.path << " in model " << c.model;
     EXPECT_EQ(error, c.loads ? 0 : -1);
     if (!map) continue;
@@ -150,6 +153,25 @@ TEST(LoadMap, SceneMapsAreAppendedAndFoundByName) {
   EXPECT_EQ(XELK_GetMapA(nullptr, "wood", nullptr), nullptr);
   maptest::freeSceneMaps(scene);
   XELK_FreeMap(nullptr);
+}
+
+TEST(LoadMap, FreeingTheSceneFreesItsMapsWithAllTheirPlanes) {
+  XELK_SetRenderColorModel(XELK_RGB15);
+  auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  const std::vector<TagItem> everything = {{XELKT_MapScene, reinterpret_cast<uintptr_t>(scene)},
+                                           {XELKT_MapName, reinterpret_cast<uintptr_t>("all")},
+                                           {XELKT_MapBump, 1},
+                                           {XELKT_MapAlpha, 1},
+                                           {XELKT_MapMip, 1}};
+  Picture picture{16, 8, 24, std::vector<uint32_t>(128, ilbm::rgbBits(9, 99, 199))};
+  loadFromMemory(ilbm::file(picture), everything).release();
+  loadFromMemory(Bytes(64, 0), everything).release();  // a raw map, owning its block
+  loadFromMemory(ilbm::file(picture), {{XELKT_MapScene, reinterpret_cast<uintptr_t>(scene)}}).release();
+  size_t count = 0;
+  for (const Map* map = scene->Maps; map; map = map->Next) ++count;
+  ASSERT_EQ(count, 3u);
+  EXPECT_NE(scene->Maps->MipTable, nullptr);
+  XELK_FreeScene(scene);  // the sanitizers see a leak or a second free
 }
 
 TEST(LoadMap, TrueColourPicturesAreFittedToTheScenePaletteInClut8) {

@@ -41,6 +41,10 @@ TEST(AlphaPlane, Rgb15AlphaIsTheMeanOfTheChannelsAndClut8AlphaIsZero) {
   EXPECT_EQ(map->Flags & MFAlpha, MFAlpha);
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(map->Alpha8[i], expected[i]) << i;
   for (size_t x = 0; x < 3; ++x) EXPECT_EQ(map->Alpha8[6 + x], expected[x]) << "extra row " << x;
+  // Asking again makes a new plane in place of the old one.
+  const uint8_t* again = XELK_AddAlpha8ToMap(map.get());
+  ASSERT_EQ(again, map->Alpha8);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(again[i], expected[i]) << "again, " << i;
 
   // A map keeps its texel format: made in CLUT8, its alpha stays zero in any model.
   XELK_SetRenderColorModel(XELK_CLUT8);

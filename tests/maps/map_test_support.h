@@ -30,7 +30,8 @@ using Texels = std::unique_ptr<uint8_t, FreeBlock>;
 constexpr size_t kRawBlockBytes = 256 * 256 * 2;
 
 // Loads from an engine-heap copy of `bytes`, at least a raw block's size, so that a raw fallback
-// may own it; the copy is freed here when the map did not take it.
+// may own it; the copy is freed here when the map did not take it, that is when the bytes hold a
+// picture the loader reads (the texels of a raw map may have been replaced by its mip levels).
 inline MapPtr loadFromMemory(const ilbm::Bytes& bytes, std::vector<TagItem> tags = {},
                              int32_t* error = nullptr) {
   const size_t size = std::max(bytes.size(), kRawBlockBytes);
@@ -39,8 +40,15 @@ inline MapPtr loadFromMemory(const ilbm::Bytes& bytes, std::vector<TagItem> tags
   tags.push_back({XELKT_MapMemory, reinterpret_cast<uintptr_t>(block)});
   if (error) tags.push_back({XELKT_MapError, reinterpret_cast<uintptr_t>(error)});
   tags.push_back({TAG_DONE, 0});
+
+  const auto* scene = reinterpret_cast<const Scene*>(GetTagData(XELKT_MapScene, 0, tags.data()));
+  uint32_t width = 0, height = 0;
+  void* picture = XELK_LoadMapIFF(nullptr, block, &width, &height, scene ? scene->Palette : nullptr);
+  const bool isPicture = picture != nullptr;
+  XELK_free(picture);
+
   MapPtr map(XELK_LoadMapA(tags.data()));
-  if (!map || map->Pixels != block) XELK_free(block);
+  if (!map || isPicture) XELK_free(block);
   return map;
 }
 
@@ -91,6 +99,16 @@ inline ilbm::Bytes readFile(const std::string& path) {
     std::fclose(in);
   }
   return bytes;
+}
+
+// Files this process holds open, to see that loads close theirs.
+inline size_t openFileCount() {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
 }
 
 // Frees the maps a test scene collected.

@@ -7,7 +7,9 @@
 
 #include "tests/shading/palette_fixture.h"
 #include "xelk/lut.h"
+#include "xelk/memory.h"
 #include "xelk/scene.h"
+#include "xelk/scene_ops.h"
 
 namespace {
 
@@ -232,6 +234,19 @@ TEST_F(Fog, TagsAreCountedOnceAndFlagsAnsweredAs16BitWords) {
   EXPECT_EQ(XELK_GetFogAttrsA(nullptr,
                               tags({{XELKT_FogMode, reinterpret_cast<uintptr_t>(&mode)}}).data()),
             0u);
+}
+
+// Nothing may stay behind (the sanitizer run checks): both tables are the scene's.
+TEST_F(Fog, AFreedSceneTakesBothTablesWithIt) {
+  auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  ASSERT_EQ(
+      XELK_SetFogAttrsA(
+          scene,
+          tags({{XELKT_FogMode, 1}, {XELKT_FogMaxDistance, 500}, paletteTag(palette)}).data()),
+      3u);
+  ASSERT_NE(scene->FogIndexTable, nullptr);
+  ASSERT_NE(scene->FogLUT, nullptr);
+  XELK_FreeScene(scene);
 }
 
 }  // namespace

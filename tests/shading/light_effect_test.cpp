@@ -8,6 +8,7 @@
 
 #include "xelk/memory.h"
 #include "xelk/scene.h"
+#include "xelk/scene_ops.h"
 
 namespace {
 
@@ -182,6 +183,23 @@ TEST(LightEffectFree, OnlyTheGivenRecordUnlessFreeAllIsTrueInTheLow16Bits) {
 
   XELK_FreeLightEffectA(nullptr, kFreeAllEffects);
   XELK_FreeLEffectElementA(nullptr, allElements);
+}
+
+// Nothing may stay behind (the sanitizer run checks): the scene owns its effects and their
+// elements.
+TEST(LightEffectFree, AFreedSceneTakesEveryEffectAndElementWithIt) {
+  auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  const TagItem inScene[] = {{XELKT_LEffectName, reinterpret_cast<uintptr_t>("flare")},
+                             {XELKT_LEffectScene, reinterpret_cast<uintptr_t>(scene)},
+                             {TAG_DONE, 0}};
+  for (int effects = 0; effects < 3; ++effects) {
+    LightEffect* effect = XELK_AllocLightEffectA(inScene);
+    const TagItem element[] = {{XELKT_LEElementName, reinterpret_cast<uintptr_t>("ring")},
+                               {XELKT_LEElementEffect, reinterpret_cast<uintptr_t>(effect)},
+                               {TAG_DONE, 0}};
+    for (int elements = 0; elements < effects; ++elements) XELK_AllocLEffectElementA(element);
+  }
+  XELK_FreeScene(scene);
 }
 
 }  // namespace

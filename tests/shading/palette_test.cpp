@@ -220,6 +220,26 @@ TEST(BestPen, PalettesWithoutColoursAnswerPenZero) {
   }
 }
 
+// ctest runs every case in a process of its own, so here the squares table was never built by a
+// call: fitting must not depend on that call having been made.
+TEST(BestPen, WorksBeforeTheSquaresTableIsBuiltByItsCall) {
+  const std::vector<uint32_t> table = colorTable({{0, 0, 0}, {200, 100, 50}});
+  const TagItem tags[] = {{XELKT_PaletteColors, reinterpret_cast<uintptr_t>(table.data())},
+                          {XELKT_PaletteHash, 1},
+                          {TAG_DONE, 0}};
+  PalettePtr palette(XELK_AllocPaletteA(tags));
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(XELK_FastFitBestPen(palette.get(), 190, 110, 40), 1u);
+}
+
+TEST(BestPen, GunsBeyondEightBitsUseTheirLowByteAndStayInsideTheStructures) {
+  const std::vector<Rgb> colors = {{0, 0, 0}, {200, 100, 50}, {255, 255, 255}};
+  for (Search search : kSearches) {
+    const PalettePtr palette = makePalette(colors, search);
+    EXPECT_EQ(XELK_FastFitBestPen(palette.get(), 0x100 + 200, -156, 0x7FFFFF00 + 50), 1u);
+  }
+}
+
 // Fitting over a grid of colours (every 8th value of each gun): the exact search finds the
 // nearest pen, and neither structure ever finds a pen nearer than that.
 TEST(BestPen, StructuresNeverBeatTheExactSearchWhichFindsTheNearestPen) {
