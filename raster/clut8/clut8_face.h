@@ -18,6 +18,7 @@
 #include "raster/clut8/wrap32.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
+#include "xelk/fog.h"
 #include "xelk/mesh.h"
 
 namespace clut8 {
@@ -26,13 +27,16 @@ namespace clut8 {
 // increments (difference >> n) stay meaningful in 32 bits.
 inline constexpr uint32_t kMaxPrsShift = 16;
 
+// A corner's value of a float attribute. A 16.16 depth in 32 bits holds 0 .. 32767, the range
+// of the fog level table: a corner depth beyond it is taken at the table's end, where its 16.16
+// value would otherwise wrap round to a near depth and leave a far face unfogged.
 inline float attributeOf(const Vertex& v, Clut8Attribute a) {
   switch (a) {
     case kTexRow: return v.TexRow;
     case kTexCol: return v.TexCol;
     case kEnvRow: return v.EnvRow;
     case kEnvCol: return v.EnvCol;
-    default: return v.CamPos[2];
+    default: return std::clamp(v.CamPos[2], 0.0f, static_cast<float>(kFogDepths - 1));
   }
 }
 

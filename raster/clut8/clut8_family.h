@@ -16,10 +16,13 @@ inline constexpr std::pair<uint32_t, XELK_FaceFunc> kEffectMembers[] = {
     XELK_CLUT8_EFFECT_FACES(XELK_CLUT8_FACE_ENTRY)};
 #undef XELK_CLUT8_FACE_ENTRY
 
-consteval XELK_FaceFunc memberFunction(const FaceMember& member) {
-  if (member.kind == FaceKind::TxtExp) return &XELK_CLUT8TxtFace_exp;
+// constexpr rather than consteval (Clang 14 cannot call a consteval function from a dependent
+// initializer); `function` below is a constexpr variable, so a missing member still fails to
+// compile.
+constexpr XELK_FaceFunc memberFunction(FaceKind kind, uint32_t memberEffects) {
+  if (kind == FaceKind::TxtExp) return &XELK_CLUT8TxtFace_exp;
   for (const auto& [effects, function] : kEffectMembers) {
-    if (member.kind == FaceKind::Effects && effects == member.effects) return function;
+    if (kind == FaceKind::Effects && effects == memberEffects) return function;
   }
   throw "a CLUT8 cell names a member that is not built";
 }
@@ -29,5 +32,5 @@ consteval XELK_FaceFunc memberFunction(const FaceMember& member) {
 template <>
 struct FaceFamily<FaceFamilyId::CLUT8> {
   template <FaceMember M>
-  static constexpr XELK_FaceFunc function = clut8::memberFunction(M);
+  static constexpr XELK_FaceFunc function = clut8::memberFunction(M.kind, M.effects);
 };

@@ -33,6 +33,9 @@ struct Clut8Member {
   // A transparent member of one flat colour blends through a 256-entry table of buffer pens.
   static constexpr bool kFlatTrn = (Effects & ~uint32_t{XELK_RTFog}) == XELK_RTTrn;
 
+  // A member that writes the surface pen unchanged: its spans are constant fills.
+  static constexpr bool kConstantPen = Effects == 0;
+
   static constexpr bool interpolates(Clut8Attribute a) {
     switch (a) {
       case kTexRow:

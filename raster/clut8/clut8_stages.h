@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/wrap32.h"
@@ -83,6 +86,11 @@ inline uint8_t shadePixel(const Clut8Tables& t, const Clut8Values& v, uint32_t u
 template <class M>
 inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, Clut8Values& v,
                      const Clut8Values& increments, const Clut8Tables& t) {
+  if constexpr (M::kConstantPen) {
+    // Nothing varies along the span: fill it from its leftmost pixel in one go.
+    std::memset(step > 0 ? p : p - (count - 1), static_cast<int>(t.pen), size_t(count));
+    return;
+  }
   for (; count > 0; --count) {
     *p = shadePixel<M>(t, v, *p);
     p += step;

@@ -44,6 +44,30 @@ constexpr SpanFaults kLongLeft{"lr:xlri < 0\n", "lr:xli < 0\n",
 constexpr SpanFaults kLongRight{"rl:xlri < 0\n", "rl:(xli-xlri) < 0\n",
                                 "rl:xli >= XELK_ChunkyWidth\n"};
 
+// Texel index of 16.16 coordinates in a power-of-two map: (row >> (16 - WidthShift)) lands the
+// row's integer part WidthShift bits up, i.e. times the width; both masks wrap.
+struct PowerOfTwoIndex {
+  uint32_t rowShift;
+  uint32_t rowMask;
+  uint32_t columnMask;
+
+  uint32_t operator()(int32_t row, int32_t column) const {
+    return (uint32_t(row >> rowShift) & rowMask) + ((uint32_t(column) >> 16) & columnMask);
+  }
+};
+
+// One span from its first pixel. Everything the loop reads is a value of its own: the byte
+// stores could alias anything reached through a pointer and force it to be reloaded per pixel.
+void paintSpan(uint8_t* p, ptrdiff_t step, int32_t count, int32_t u, int32_t v, int32_t du,
+               int32_t dv, const uint8_t* texels, PowerOfTwoIndex index) {
+  for (; count > 0; --count) {
+    *p = texels[index(u, v)];
+    p += step;
+    u = wrapAdd(u, du);
+    v = wrapAdd(v, dv);
+  }
+}
+
 // One edge in 16.16: its x at the current row and its step per row.
 struct Edge16 {
   int32_t x;
@@ -82,9 +106,8 @@ void XELK_CLUT8TxtFace_exp(Face* face) {
   const SpanFaults& faults = longIsLeft ? kLongLeft : kLongRight;
 
   const uint8_t* const texels = static_cast<const uint8_t*>(map->Pixels);
-  const uint32_t rowShift = 16 - map->WidthShift;
-  const uint32_t rowMask = map->HeightMask << map->WidthShift;
-  const uint32_t columnMask = map->WidthMask;
+  const PowerOfTwoIndex index{16 - map->WidthShift, map->HeightMask << map->WidthShift,
+                              map->WidthMask};
   const ptrdiff_t step = longIsLeft ? 1 : -1;
   const int32_t du = longIsLeft ? dudx : wrapNeg(dudx);
   const int32_t dv = longIsLeft ? dvdx : wrapNeg(dvdx);
@@ -103,15 +126,10 @@ void XELK_CLUT8TxtFace_exp(Face* face) {
     }
     // Texture coordinates at the span's first pixel, ceil(x) - x past the long edge.
     const int64_t prestep = wrapSub(wrapAdd(longEdge.x, 0xFFFF) & ~0xFFFF, longEdge.x);
-    int32_t u = wrapAdd(longU.x, static_cast<int32_t>((prestep * dudx) >> 16));
-    int32_t v = wrapAdd(longV.x, static_cast<int32_t>((prestep * dvdx) >> 16));
-    uint8_t* p = XELK_Chunky8 + ptrdiff_t{y} * XELK_ChunkyWidth + (longIsLeft ? left : right);
-    for (int32_t n = right - left + 1; n > 0; --n) {
-      *p = texels[((uint32_t(u >> rowShift)) & rowMask) + ((uint32_t(v) >> 16) & columnMask)];
-      p += step;
-      u = wrapAdd(u, du);
-      v = wrapAdd(v, dv);
-    }
+    const int32_t u = wrapAdd(longU.x, static_cast<int32_t>((prestep * dudx) >> 16));
+    const int32_t v = wrapAdd(longV.x, static_cast<int32_t>((prestep * dvdx) >> 16));
+    uint8_t* first = XELK_Chunky8 + ptrdiff_t{y} * XELK_ChunkyWidth + (longIsLeft ? left : right);
+    paintSpan(first, step, right - left + 1, u, v, du, dv, texels, index);
     return true;
   };
   const auto part = [&](int32_t firstRow, int32_t rows) {

@@ -202,8 +202,9 @@ void clut8ReferenceFace(uint32_t effects, const Face& face) {
   setUp(walks[2], effects & ENV, v[0]->EnvRow, v[1]->EnvRow, v[2]->EnvRow, false, 0, 0, 0);
   setUp(walks[3], effects & ENV, v[0]->EnvCol, v[1]->EnvCol, v[2]->EnvCol, false, 0, 0, 0);
   setUp(walks[4], effects & GUR, 0, 0, 0, true, v[0]->Light, v[1]->Light, v[2]->Light);
-  setUp(walks[5], (effects & FOG) && !prs, v[0]->CamPos[2], v[1]->CamPos[2], v[2]->CamPos[2],
-        false, 0, 0, 0);
+  // Depths are taken inside the fog level table's range 0 .. 32767.
+  const auto depth = [](const Vertex* corner) { return std::clamp(corner->CamPos[2], 0.0f, 32767.0f); };
+  setUp(walks[5], (effects & FOG) && !prs, depth(v[0]), depth(v[1]), depth(v[2]), false, 0, 0, 0);
 
   // Perspective: 1/z and the texture coordinates over z, 16.16, at the corners.
   float q[3], u[3], vv[3];
