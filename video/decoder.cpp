@@ -17,6 +17,8 @@ namespace {
 
 constexpr int32_t kMaxWidth = 720;
 constexpr int32_t kMaxHeight = 576;
+// Raises the level of the core's messages beyond every level a process logs at.
+constexpr int kQuiet = 64;
 
 bool supportedSize(int32_t width, int32_t height) {
   return width > 0 && height > 0 && width % 16 == 0 && height % 16 == 0 && width <= kMaxWidth &&
@@ -75,6 +77,7 @@ bool Decoder::openCore() {
   core_->export_side_data |= AV_CODEC_EXPORT_DATA_VIDEO_ENC_PARAMS;
   core_->opaque = &memory_;
   core_->get_buffer2 = &FrameMemory::provide;
+  core_->log_level_offset = kQuiet;  // the module reports through its results only
   return avcodec_open2(core_, codec, nullptr) == 0;
 }
 
