@@ -74,7 +74,6 @@ bool Decoder::openCore() {
   core_->thread_count = 1;
   core_->thread_type = FF_THREAD_SLICE;
   core_->flags |= AV_CODEC_FLAG_LOW_DELAY;  // I and P planes only: each frame is output at once
-  core_->export_side_data |= AV_CODEC_EXPORT_DATA_VIDEO_ENC_PARAMS;
   core_->opaque = &memory_;
   core_->get_buffer2 = &FrameMemory::provide;
   core_->log_level_offset = kQuiet;  // the module reports through its results only
@@ -97,7 +96,16 @@ bool Decoder::setLevel(int32_t level) {
   PostState next = post_;
   if (!applyPostLevel(level, next)) return false;
   post_ = next;
-  if (core_ != nullptr) filter_.select(post_.options, grey_);
+  if (core_ != nullptr) {
+    filter_.select(post_.options, grey_);
+    // Only the post-filters read the quantisers: the core exports them while those run (it
+    // reads this choice at every frame).
+    if (post_.on) {
+      core_->export_side_data |= AV_CODEC_EXPORT_DATA_VIDEO_ENC_PARAMS;
+    } else {
+      core_->export_side_data &= ~AV_CODEC_EXPORT_DATA_VIDEO_ENC_PARAMS;
+    }
+  }
   return true;
 }
 
@@ -134,12 +142,12 @@ bool Decoder::decodeFrame(const uint8_t* data, uint32_t length) {
 }
 
 void Decoder::output(AVFrame& decoded) {
-  quantisers_.take(decoded, width_ / 16, height_ / 16);
+  if (post_.on) quantisers_.take(decoded, width_ / 16, height_ / 16);
   auto stride = [&](int plane) { return static_cast<uint32_t>(decoded.linesize[plane]); };
-  extendEdges(decoded.data[0], stride(0), width_, height_, kLumaBorder);
+  extendEdges<kLumaBorder>(decoded.data[0], stride(0), width_, height_);
   if (!grey_) {
-    extendEdges(decoded.data[1], stride(1), width_ / 2, height_ / 2, kChromaBorder);
-    extendEdges(decoded.data[2], stride(2), width_ / 2, height_ / 2, kChromaBorder);
+    extendEdges<kChromaBorder>(decoded.data[1], stride(1), width_ / 2, height_ / 2);
+    extendEdges<kChromaBorder>(decoded.data[2], stride(2), width_ / 2, height_ / 2);
   }
   if (post_.on) {
     filter_.run(decoded, quantisers_, decoded.pict_type);

@@ -186,7 +186,7 @@ TEST(EdgeExtension, RepeatsTheOutermostSamplesIntoTheBorder) {
   for (uint32_t y = 0; y < kHeight; ++y) {
     for (uint32_t x = 0; x < kWidth; ++x) plane[y * kStride + x] = picture[y][x];
   }
-  extendEdges(plane, kStride, kWidth, kHeight, kBorder);
+  extendEdges<kBorder>(plane, kStride, kWidth, kHeight);
   const std::vector<uint8_t> expected = {
       1, 1, 1, 2, 3, 3, 3, 0,  //
       1, 1, 1, 2, 3, 3, 3, 0,  //
