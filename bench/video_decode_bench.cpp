@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding a 720 x 576 stream of 300 frames through the video module's table entry against
 // libavcodec called directly on the same frames, and with post-processing level 50 against
 // libavcodec plus pp_postprocess called directly. Rounds alternate between the two sides; the

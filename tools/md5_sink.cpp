@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One line per frame: the frame number and the MD5 of its visible Y, U and V planes.
 #include <cerrno>
 #include <cstdio>

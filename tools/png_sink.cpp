@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One PNG picture per frame, named by a pattern whose "%d" becomes the frame number; the
 // planes are converted to RGB with libswscale.
 #include <png.h>

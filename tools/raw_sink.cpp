@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Raw YUV 4:2:0 output, with or without the Y4M stream and frame headers.
 #include <cerrno>
 #include <cstdio>

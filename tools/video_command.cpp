@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `xelk video`: decodes MPEG-4 Part 2 files through the video module, called in the module's
 // own task by call messages, and tells what a file holds.
 #include <cstdio>

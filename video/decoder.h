@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The module's one decoder instance: libavcodec's MPEG-4 Part 2 decoder set up with the fixed
 // stream parameters, decoding into the module's reference frames, with the frame intake in
 // front of it and the post-filters behind it.

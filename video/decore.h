@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoder core's single entry. The core keeps one global decoder instance; the handle is
 // always 0. The records of each option are below.
 #pragma once

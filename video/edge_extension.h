@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fills the border around a plane by repeating its outermost samples, as unrestricted motion
 // vectors see the picture outside its edges.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checks a frame passes before it reaches the decoder core, made in the module's own copy
 // of the frame: the frame begins with start codes, optional stream headers and then a video
 // object plane of coding type I or P. The plane header's two marker bits are set, so that one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The post-filters (libpostproc's deblocking and deringing) and the border-less display frame
 // they write. Each filter bit maps onto a libpostproc filter: horizontal deblocking "hb",
 // vertical deblocking "vb", deringing "dr", each for both planes (":c"), luminance only (":y")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `xelk video` end to end: the tool runs as its own process, loads the video module and calls
 // it through call messages.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Damaged and unexpected input: every frame still gets a description, nothing is read beyond
 // the frame (the sanitizer build sees that: frames are handed over in blocks of their exact
 // size), and the next intact I-plane brings back the exact pictures.

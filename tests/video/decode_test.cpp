@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoded pictures against ffmpeg's own decode of the same streams, bit for bit.
 #include <gtest/gtest.h>
 

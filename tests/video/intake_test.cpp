@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The module's own pieces: the layer header it writes, the frame intake, the level table, the
 // filter strings and the edge extension.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video module as a host sees it: loaded, started as a task and called by index through
 // call messages, synchronously and asynchronously.
 #include <gtest/gtest.h>

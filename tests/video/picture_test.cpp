@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture description: strides, plane addresses, frame alternation, post-processing
 // levels and grey mode.
 #include <gtest/gtest.h>

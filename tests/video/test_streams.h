@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test streams made with the ffmpeg command-line tool, and ffmpeg's own decodes of them. Each
 // file is made once per build tree and shared by the test processes.
 #pragma once
