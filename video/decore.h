@@ -41,7 +41,8 @@ struct DecoreFrame {
   uint32_t render;  // always 1: describe the picture
 };
 
-// Record 1 of set post-processing: one word, the level.
+// Runs one option: initialise (DecoreInit, the grey-mode word), set post-processing (one word,
+// the level), release (no records) or decode (DecoreFrame). Unknown options do nothing.
 int32_t decore(uint32_t handle, uint32_t option, void* record1, void* record2);
 
 }  // namespace xelk::video
