@@ -84,7 +84,8 @@ double directRound(const Frames& frames, const char* filters) {
   avcodec_open2(context, codec, nullptr);
   AVFrame* decoded = av_frame_alloc();
   AVPacket* packet = av_packet_alloc();
-  pp_context* post = filters ? pp_get_context(kWidth, kHeight, PP_FORMAT_420 | PP_CPU_CAPS_AUTO) : nullptr;
+  pp_context* post =
+      filters ? pp_get_context(kWidth, kHeight, PP_FORMAT_420 | PP_CPU_CAPS_AUTO) : nullptr;
   pp_mode* mode = filters ? pp_get_mode_by_name_and_quality(filters, PP_QUALITY_MAX) : nullptr;
   std::vector<uint8_t> display(size_t(kWidth) * kHeight * 3 / 2 + 256);
   std::vector<int8_t> quantisers(46 * 36);

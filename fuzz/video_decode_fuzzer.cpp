@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     divx_picture picture{};
     divx_decode(frame.get(), uint32_t(length), &picture);
     // Touch the described corners: the planes must be valid memory.
-    volatile uint8_t corners = picture.y_plane[0] ^
-                               picture.y_plane[size_t(picture.uv_height * 2 - 1) * picture.y_stride +
-                                               picture.width - 1] ^
-                               picture.u_plane[0] ^ picture.v_plane[0];
+    volatile uint8_t corners =
+        picture.y_plane[0] ^
+        picture.y_plane[size_t(picture.uv_height * 2 - 1) * picture.y_stride + picture.width - 1] ^
+        picture.u_plane[0] ^ picture.v_plane[0];
     (void)corners;
   }
   divx_deinit();

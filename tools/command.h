@@ -4,9 +4,8 @@
 // tools::CommandError).
 #pragma once
 
-#include <functional>
-
 #include <CLI/CLI.hpp>
+#include <functional>
 
 namespace xelk::tools {
 

@@ -66,7 +66,8 @@ int decode(const DecodeOptions& options) {
     throw CommandError(module, failure.what());
   }
   const int32_t parameters[2] = {options.level, options.grey ? 1 : 0};
-  if (video->call(kDivxInit, {uintptr_t(shape.width), uintptr_t(shape.height), word(parameters)}) != 1) {
+  if (video->call(kDivxInit, {uintptr_t(shape.width), uintptr_t(shape.height), word(parameters)}) !=
+      1) {
     throw CommandError(options.input, "the decoder cannot be set up");
   }
   // In grey mode the chrominance planes hold no picture: neutral ones are written instead.

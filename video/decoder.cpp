@@ -118,7 +118,7 @@ void Decoder::decode(const uint8_t* data, uint32_t length, divx_picture* picture
   if (decodeFrame(data, length)) ++frames_;
   if (picture == nullptr) return;
   Planes planes = currentPlanes();
-  *picture = divx_picture{planes.yStride, width_, planes.uvStride, height_ >> 1,
+  *picture = divx_picture{planes.yStride, width_,   planes.uvStride, height_ >> 1,
                           planes.y,       planes.u, planes.v};
 }
 

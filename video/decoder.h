@@ -51,7 +51,7 @@ class Decoder {
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   bool grey_ = false;
-  PostState post_;  // the filter set outlives a close; post-processing does not
+  PostState post_;       // the filter set outlives a close; post-processing does not
   uint32_t frames_ = 0;  // pictures decoded since open
   bool intraSeen_ = false;
   std::optional<FrameIntake> intake_;

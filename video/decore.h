@@ -18,10 +18,10 @@ enum DecoreOption : uint32_t {
 
 // Results besides 0.
 enum DecoreResult : int32_t {
-  kDecoreNoMemory = 1,      // initialise: the buffers cannot be had
-  kDecoreBadLevel = 2,      // set post-processing: a level outside 0..100
-  kDecoreBadFormat = 3,     // initialise: an output form other than the picture description
-  kDecoreBadSize = 4,       // initialise: not multiples of 16, or beyond 720 x 576
+  kDecoreNoMemory = 1,   // initialise: the buffers cannot be had
+  kDecoreBadLevel = 2,   // set post-processing: a level outside 0..100
+  kDecoreBadFormat = 3,  // initialise: an output form other than the picture description
+  kDecoreBadSize = 4,    // initialise: not multiples of 16, or beyond 720 x 576
 };
 
 inline constexpr int32_t kPictureDescriptionForm = 32;

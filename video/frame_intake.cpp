@@ -40,9 +40,9 @@ std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
     in.skip(3);  // priority
   }
   if (in.get(4) == 15) in.skip(16);  // extended pixel aspect ratio
-  if (in.bit()) {                      // control parameters
-    in.skip(2 + 1);                    // chroma format, low delay
-    if (in.bit()) in.skip(79);         // buffer parameters
+  if (in.bit()) {                    // control parameters
+    in.skip(2 + 1);                  // chroma format, low delay
+    if (in.bit()) in.skip(79);       // buffer parameters
   }
   uint32_t shape = in.get(2);
   if (shape == 3 && version != 1) in.skip(4);

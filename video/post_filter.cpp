@@ -116,8 +116,8 @@ void PostFilter::run(const AVFrame& decoded, const QuantiserStore& quantisers, i
 void PostFilter::copy(const AVFrame& decoded) const {
   Planes out = display();
   for (uint32_t row = 0; row < height_; ++row) {
-    std::memcpy(out.y + size_t{row} * out.yStride, decoded.data[0] + ptrdiff_t{row} * decoded.linesize[0],
-                width_);
+    std::memcpy(out.y + size_t{row} * out.yStride,
+                decoded.data[0] + ptrdiff_t{row} * decoded.linesize[0], width_);
   }
   if (grey_) return;
   for (uint32_t row = 0; row < height_ / 2; ++row) {

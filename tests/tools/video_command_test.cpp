@@ -37,7 +37,8 @@ std::string scratch() {
 
 Outcome xelk(const std::string& arguments, const std::string& directory) {
   std::string out = directory + "/stdout", err = directory + "/stderr";
-  int status = std::system((std::string(XELK_TOOL) + " " + arguments + " >" + out + " 2>" + err).c_str());
+  int status =
+      std::system((std::string(XELK_TOOL) + " " + arguments + " >" + out + " 2>" + err).c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
 }
 
@@ -94,7 +95,8 @@ TEST(DecodeFormats, Md5LinesMatchFfmpegsFrameHashes) {
   Outcome outcome = xelk("video decode " + path + " --md5", directory);
   ASSERT_EQ(outcome.code, 0) << outcome.err;
   ASSERT_TRUE(run("ffmpeg -nostdin -loglevel error -threads 1 -i " + path +
-                  " -fps_mode passthrough -f framemd5 -pix_fmt yuv420p " + directory + "/ffmpeg.md5"));
+                  " -fps_mode passthrough -f framemd5 -pix_fmt yuv420p " + directory +
+                  "/ffmpeg.md5"));
   std::istringstream ours(outcome.out), theirs(readText(directory + "/ffmpeg.md5"));
   std::string line;
   int frames = 0;
@@ -122,7 +124,9 @@ std::pair<png_uint_32, png_uint_32> pngSize(const std::string& path) {
 TEST(DecodeFormats, PngPatternGivesOnePicturePerFrameAndFramesLimitsThem) {
   std::string directory = scratch();
   std::string path = makeStream(kSmallFixedQuantiser);
-  ASSERT_EQ(xelk("video decode " + path + " --frames 3 -o " + directory + "/frame%d.png", directory).code, 0);
+  ASSERT_EQ(
+      xelk("video decode " + path + " --frames 3 -o " + directory + "/frame%d.png", directory).code,
+      0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(pngSize(directory + "/frame" + std::to_string(i) + ".png"),
               (std::pair<png_uint_32, png_uint_32>{176, 144}));
@@ -133,8 +137,12 @@ TEST(DecodeFormats, PngPatternGivesOnePicturePerFrameAndFramesLimitsThem) {
 TEST(DecodeFormats, GreyModeWritesTheLuminanceWithNeutralChroma) {
   std::string directory = scratch();
   std::string path = makeStream(kSmallFixedQuantiser);
-  ASSERT_EQ(xelk("video decode " + path + " --grey --pp 50 -o " + directory + "/grey.yuv", directory).code, 0);
-  ASSERT_EQ(xelk("video decode " + path + " --pp 50 -o " + directory + "/colour.yuv", directory).code, 0);
+  ASSERT_EQ(
+      xelk("video decode " + path + " --grey --pp 50 -o " + directory + "/grey.yuv", directory)
+          .code,
+      0);
+  ASSERT_EQ(
+      xelk("video decode " + path + " --pp 50 -o " + directory + "/colour.yuv", directory).code, 0);
   std::string grey = bytes(directory + "/grey.yuv"), colour = bytes(directory + "/colour.yuv");
   ASSERT_EQ(grey.size(), colour.size());
   const size_t luma = 176 * 144, picture = luma * 3 / 2;
@@ -162,7 +170,8 @@ struct FailureCase {
 };
 
 std::string substituted(std::string text, const std::string& name, const std::string& value) {
-  for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+  for (size_t at; (at = text.find(name)) != std::string::npos;)
+    text.replace(at, name.size(), value);
   return text;
 }
 
@@ -190,14 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"MissingFile", "video info $D/none.avi", 1, "$D/none.avi: cannot open"},
         FailureCase{"NotAVideo", "video decode /etc/hostname -o $D/x.yuv", 1, "/etc/hostname: "},
-        FailureCase{"UnsupportedCodec", "video decode $IN -o $D/x.yuv", 1,
+        FailureCase{"UnsupportedCodec",
+                    "video decode $IN -o $D/x.yuv",
+                    1,
                     "mpeg2.avi: unsupported codec mpeg2video",
                     {"mpeg2.avi", 176, 144, 2, "-c:v mpeg2video"}},
-        FailureCase{"SizeNotMultipleOf16", "video decode $IN -o $D/x.yuv", 1,
+        FailureCase{"SizeNotMultipleOf16",
+                    "video decode $IN -o $D/x.yuv",
+                    1,
                     "odd.avi: size 100x100 is not a multiple of 16",
                     {"odd.avi", 100, 100, 2, "-c:v mpeg4"}},
-        FailureCase{"SizeTooLarge", "video decode $IN -o $D/x.yuv", 1,
-                    "big.avi: size 736x576 exceeds 720x576", {"big.avi", 736, 576, 2, "-c:v mpeg4"}},
+        FailureCase{"SizeTooLarge",
+                    "video decode $IN -o $D/x.yuv",
+                    1,
+                    "big.avi: size 736x576 exceeds 720x576",
+                    {"big.avi", 736, 576, 2, "-c:v mpeg4"}},
         FailureCase{"UnknownOutputKind", "video decode $IN -o $D/x.bmp", 1,
                     "$D/x.bmp: unknown output kind"},
         FailureCase{"UnwritableOutput", "video decode $IN -o $D/missing/x.yuv", 1,

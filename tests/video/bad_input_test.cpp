@@ -23,25 +23,30 @@ struct Damage {
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 const Damage kDamages[] = {
-    {"Truncated", [](std::vector<uint8_t>& frame, std::mt19937& random) {
+    {"Truncated",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
        frame.resize(std::uniform_int_distribution<size_t>(0, frame.size() - 1)(random));
      }},
     {"HeaderOnly", [](std::vector<uint8_t>& frame, std::mt19937&) { frame.resize(5); }},
-    {"BitFlips", [](std::vector<uint8_t>& frame, std::mt19937& random) {
+    {"BitFlips",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
        std::uniform_int_distribution<size_t> position(4, frame.size() * 8 - 1);
        for (int flip = 0; flip < 8; ++flip) {
          size_t bit = position(random);
          frame[bit / 8] ^= uint8_t(0x80 >> (bit % 8));
        }
      }},
-    {"FlippedHeaderBits", [](std::vector<uint8_t>& frame, std::mt19937& random) {
+    {"FlippedHeaderBits",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
        size_t bit = std::uniform_int_distribution<size_t>(32, 48)(random);
        frame[bit / 8] ^= uint8_t(0x80 >> (bit % 8));
      }},
-    {"Garbage", [](std::vector<uint8_t>& frame, std::mt19937& random) {
+    {"Garbage",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
        for (uint8_t& byte : frame) byte = uint8_t(random());
      }},
-    {"GarbageAfterStartCode", [](std::vector<uint8_t>& frame, std::mt19937& random) {
+    {"GarbageAfterStartCode",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
        for (size_t i = 4; i < frame.size(); ++i) frame[i] = uint8_t(random());
      }},
     {"Empty", [](std::vector<uint8_t>& frame, std::mt19937&) { frame.clear(); }},

@@ -47,16 +47,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayerHeader,
                                          std::pair{720u, 576u}, std::pair{16u, 16u}));
 
 TEST(TimeIncrement, BitsCoverTheResolution) {
-  const std::pair<uint32_t, int> cases[] = {{1, 1},  {2, 1},  {3, 2},  {15, 4},   {16, 4},
+  const std::pair<uint32_t, int> cases[] = {{1, 1},  {2, 1},  {3, 2},  {15, 4},     {16, 4},
                                             {17, 5}, {25, 5}, {30, 5}, {30000, 15}, {65535, 16}};
-  for (auto [resolution, bits] : cases) EXPECT_EQ(timeIncrementBits(resolution), bits) << resolution;
+  for (auto [resolution, bits] : cases)
+    EXPECT_EQ(timeIncrementBits(resolution), bits) << resolution;
 }
 
-// A plane header: start code, then the given bits, padded with zero bytes.
+// A plane header: start code, then the given bits (spaces between fields), padded with zero
+// bytes.
 std::vector<uint8_t> plane(const std::string& bits) {
   BitWriter out;
   out.put(0x000001B6, 32);
-  for (char bit : bits) out.put(bit == '1', 1);
+  for (char bit : bits) {
+    if (bit != ' ') out.put(bit == '1', 1);
+  }
   std::vector<uint8_t> frame = out.bytes();
   frame.resize(frame.size() + 2, 0);
   return frame;
@@ -113,36 +117,45 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, Intake,
     testing::Values(
         // coding type, modulo time base 0, marker, 4-bit increment, marker, coded
-        IntakeCase{"IntraMarkersCleared", plane("00" "0" "0" "0110" "0" "1"), CodingType::Intra,
-                   plane("00" "0" "1" "0110" "1" "1"), 4},
-        IntakeCase{"PredictedWithModuloSeconds", plane("01" "110" "1" "1111" "1" "0"),
-                   CodingType::Predicted, plane("01" "110" "1" "1111" "1" "0"), 4},
-        IntakeCase{"Bidirectional", plane("10" "0" "1" "0001" "1" "1"), std::nullopt, {}, 4},
-        IntakeCase{"Sprite", plane("11" "0" "1" "0001" "1" "1"), std::nullopt, {}, 4},
+        IntakeCase{"IntraMarkersCleared", plane("00 0 0 0110 0 1"), CodingType::Intra,
+                   plane("00 0 1 0110 1 1"), 4},
+        IntakeCase{"PredictedWithModuloSeconds", plane("01 110 1 1111 1 0"), CodingType::Predicted,
+                   plane("01 110 1 1111 1 0"), 4},
+        IntakeCase{"Bidirectional", plane("10 0 1 0001 1 1"), std::nullopt, {}, 4},
+        IntakeCase{"Sprite", plane("11 0 1 0001 1 1"), std::nullopt, {}, 4},
         IntakeCase{"NoStartCode", {0x00, 0x00, 0x02, 0xB6, 0x00, 0x00}, std::nullopt, {}, 4},
         IntakeCase{"ShortOfTheCodedFlag", {0x00, 0x00, 0x01, 0xB6, 0x00}, std::nullopt, {}, 4},
-        IntakeCase{"EndlessModuloTimeBase", {0x00, 0x00, 0x01, 0xB6, 0x7F, 0xFF}, std::nullopt, {}, 4},
-        IntakeCase{"UnknownStartCodeFirst", joined({0, 0, 1, 0xB7}, plane("00010001111")),
-                   std::nullopt, {}, 4},
-        IntakeCase{"UserDataFirst", joined({0, 0, 1, 0xB2, 'x', 'y'}, plane("00" "0" "0" "0000" "0" "1")),
-                   CodingType::Intra, joined({0, 0, 1, 0xB2, 'x', 'y'}, plane("00" "0" "1" "0000" "1" "1")), 4},
-        IntakeCase{"OwnLayerOfTheSameSize", joined(kLayer320, plane("00" "0" "0" "0000" "0" "1")),
-                   CodingType::Intra, joined(kLayer320, plane("00" "0" "1" "0000" "1" "1")), 4},
-        IntakeCase{"LayerAt25PerSecond", joined(layerWithResolution(25), plane("00" "0" "0" "00000" "0" "1")),
-                   CodingType::Intra, joined(layerWithResolution(25), plane("00" "0" "1" "00000" "1" "1")), 5},
+        IntakeCase{
+            "EndlessModuloTimeBase", {0x00, 0x00, 0x01, 0xB6, 0x7F, 0xFF}, std::nullopt, {}, 4},
+        IntakeCase{"UnknownStartCodeFirst",
+                   joined({0, 0, 1, 0xB7}, plane("00 0 1 0001 1 1")),
+                   std::nullopt,
+                   {},
+                   4},
+        IntakeCase{"UserDataFirst", joined({0, 0, 1, 0xB2, 'x', 'y'}, plane("00 0 0 0000 0 1")),
+                   CodingType::Intra, joined({0, 0, 1, 0xB2, 'x', 'y'}, plane("00 0 1 0000 1 1")),
+                   4},
+        IntakeCase{"OwnLayerOfTheSameSize", joined(kLayer320, plane("00 0 0 0000 0 1")),
+                   CodingType::Intra, joined(kLayer320, plane("00 0 1 0000 1 1")), 4},
+        IntakeCase{"LayerAt25PerSecond", joined(layerWithResolution(25), plane("00 0 0 00000 0 1")),
+                   CodingType::Intra, joined(layerWithResolution(25), plane("00 0 1 00000 1 1")),
+                   5},
         IntakeCase{"LayerOfAnotherSize",
-                   joined(videoObjectLayerHeader(176, 144), plane("00" "0" "1" "0000" "1" "1")),
-                   std::nullopt, {}, 4},
+                   joined(videoObjectLayerHeader(176, 144), plane("00 0 1 0000 1 1")),
+                   std::nullopt,
+                   {},
+                   4},
         IntakeCase{"LayerWithoutPlane", kLayer320, std::nullopt, {}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Intake, LayerResolutionHoldsForTheFramesAfterIt) {
   FrameIntake intake(320, 240, kFixedTimeResolution);
-  std::vector<uint8_t> first = joined(layerWithResolution(30000), plane("00" "0" "1" "000000000000000" "1" "1"));
+  std::vector<uint8_t> first =
+      joined(layerWithResolution(30000), plane("00 0 1 000000000000000 1 1"));
   ASSERT_TRUE(intake.admit(first.data(), first.size()));
-  std::vector<uint8_t> next = plane("01" "0" "0" "000000000000000" "0" "1");
+  std::vector<uint8_t> next = plane("01 0 0 000000000000000 0 1");
   ASSERT_TRUE(intake.admit(next.data(), next.size()));
-  EXPECT_EQ(next, plane("01" "0" "1" "000000000000000" "1" "1"));
+  EXPECT_EQ(next, plane("01 0 1 000000000000000 1 1"));
 }
 
 TEST(PostLevels, FollowTheLevelTable) {
@@ -154,12 +167,12 @@ TEST(PostLevels, FollowTheLevelTable) {
   };
   // One sequence, as the state carries from level to level.
   const Step steps[] = {
-      {75, true, true, 0x00},   {1, true, true, 0x01},    {9, true, true, 0x01},
-      {10, true, true, 0x03},   {19, true, true, 0x03},   {20, true, true, 0x13},
-      {30, true, true, 0x17},   {40, true, true, 0x1F},   {50, true, true, 0x3F},
-      {59, true, true, 0x3F},   {20, true, true, 0x13},   {60, true, true, 0x13},
-      {0, true, false, 0x13},   {100, true, true, 0x13},  {101, false, true, 0x13},
-      {-1, false, true, 0x13},  {0, true, false, 0x13},   {1000, false, false, 0x13},
+      {75, true, true, 0x00},  {1, true, true, 0x01},   {9, true, true, 0x01},
+      {10, true, true, 0x03},  {19, true, true, 0x03},  {20, true, true, 0x13},
+      {30, true, true, 0x17},  {40, true, true, 0x1F},  {50, true, true, 0x3F},
+      {59, true, true, 0x3F},  {20, true, true, 0x13},  {60, true, true, 0x13},
+      {0, true, false, 0x13},  {100, true, true, 0x13}, {101, false, true, 0x13},
+      {-1, false, true, 0x13}, {0, true, false, 0x13},  {1000, false, false, 0x13},
   };
   PostState state;
   for (const Step& step : steps) {
@@ -171,10 +184,17 @@ TEST(PostLevels, FollowTheLevelTable) {
 
 TEST(PostFilterString, NamesEachFilterForItsPlanes) {
   const std::pair<uint32_t, const char*> cases[] = {
-      {0x00, ""},           {0x01, "hb:y"},      {0x04, "hb:n"},
-      {0x05, "hb:c"},       {0x03, "hb:y/vb:y"}, {0x13, "hb:y/vb:y/dr:y"},
-      {0x17, "hb:c/vb:y/dr:y"}, {0x1F, "hb:c/vb:c/dr:y"}, {0x3F, "hb:c/vb:c/dr:c"},
-      {0x20, "dr:n"},       {0x28, "vb:n/dr:n"},
+      {0x00, ""},
+      {0x01, "hb:y"},
+      {0x04, "hb:n"},
+      {0x05, "hb:c"},
+      {0x03, "hb:y/vb:y"},
+      {0x13, "hb:y/vb:y/dr:y"},
+      {0x17, "hb:c/vb:y/dr:y"},
+      {0x1F, "hb:c/vb:c/dr:y"},
+      {0x3F, "hb:c/vb:c/dr:c"},
+      {0x20, "dr:n"},
+      {0x28, "vb:n/dr:n"},
   };
   for (auto [options, text] : cases) EXPECT_EQ(postFilterString(options), text) << options;
 }

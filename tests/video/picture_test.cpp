@@ -52,9 +52,10 @@ TEST_P(ReferenceFrameLayout, DescribesTheVisiblePictureInsideTheBorders) {
     int height;
     int border;
   };
-  for (const Plane& plane : {Plane{picture.y_plane, yStride, recipe.width, recipe.height, 32},
-                             Plane{picture.u_plane, uvStride, recipe.width / 2, recipe.height / 2, 16},
-                             Plane{picture.v_plane, uvStride, recipe.width / 2, recipe.height / 2, 16}}) {
+  for (const Plane& plane :
+       {Plane{picture.y_plane, yStride, recipe.width, recipe.height, 32},
+        Plane{picture.u_plane, uvStride, recipe.width / 2, recipe.height / 2, 16},
+        Plane{picture.v_plane, uvStride, recipe.width / 2, recipe.height / 2, 16}}) {
     auto at = [&](int x, int y) { return plane.visible[ptrdiff_t(y) * plane.stride + x]; };
     int right = plane.width - 1;
     int bottom = plane.height - 1;
@@ -148,7 +149,6 @@ TEST(PostProcessing, FilterSetOutlivesDeinitForTheLevelsThatKeepIt) {
   EXPECT_EQ(decodeFrames(75, 0, 3), filtered);
 }
 
-
 class GreyMode : public testing::TestWithParam<int> {};
 
 // Grey mode gives the luminance of a normal decode; with post-processing on, the display
@@ -188,8 +188,7 @@ TEST_P(InitSize, RefusesSizesTheDecoderCannotCover) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InitSize,
                          testing::Values(SizeCase{0, 0}, SizeCase{-16, 16}, SizeCase{100, 96},
-                                         SizeCase{96, 100}, SizeCase{736, 576},
-                                         SizeCase{720, 592}),
+                                         SizeCase{96, 100}, SizeCase{736, 576}, SizeCase{720, 592}),
                          [](const auto& info) {
                            return std::string(info.param.width < 0 ? "Minus" : "") +
                                   std::to_string(std::abs(info.param.width)) + "x" +

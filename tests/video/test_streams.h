@@ -11,7 +11,7 @@
 namespace xelk::test {
 
 struct StreamRecipe {
-  std::string name;     // file name, with the container's extension
+  std::string name;  // file name, with the container's extension
   int width;
   int height;
   int frames;
