@@ -12,6 +12,10 @@
 #include "xelk/divx.h"
 #include "xelk/module_host.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace xelk::tools {
 
 namespace {
@@ -32,6 +36,7 @@ struct DecodeOptions {
 uintptr_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
 std::unique_ptr<VideoSource> openSource(const std::string& path) {
+  av_log_set_level(AV_LOG_QUIET);  // the tool reports failures in its own one line
   try {
     return std::make_unique<VideoSource>(path);
   } catch (const SourceError& failure) {

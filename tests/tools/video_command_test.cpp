@@ -181,6 +181,7 @@ class Failures : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failures, ExitWithTheirCodeAndOneLineNamingFileAndReason) {
   std::string directory = scratch();
+  std::ofstream(directory + "/text.avi") << "not a video\n";
   std::string arguments = substituted(GetParam().arguments, "$D", directory);
   if (arguments.find("$IN") != std::string::npos) {
     arguments = substituted(arguments, "$IN", makeStream(GetParam().input));
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
     testing::Values(
         FailureCase{"MissingFile", "video info $D/none.avi", 1, "$D/none.avi: cannot open"},
-        FailureCase{"NotAVideo", "video decode /etc/hostname -o $D/x.yuv", 1, "/etc/hostname: "},
+        FailureCase{"NotAVideo", "video decode $D/text.avi -o $D/x.yuv", 1, "$D/text.avi: "},
         FailureCase{"UnsupportedCodec",
                     "video decode $IN -o $D/x.yuv",
                     1,
