@@ -128,9 +128,9 @@ bool Decoder::decodeFrame(const uint8_t* data, uint32_t length) {
   }
   // The copy ends in zero padding: the core reads a little beyond a frame's end.
   std::memcpy(packet_->data, data, length);
-  std::optional<CodingType> type = intake_->admit(packet_->data, length);
+  std::optional<CodingType> type = intake_->admit(packet_->data, length, intraSeen_);
   bool decoded = false;
-  if (type && (*type == CodingType::Intra || intraSeen_)) {
+  if (type) {
     av_frame_unref(decoded_);
     if (avcodec_send_packet(core_, packet_) == 0 && avcodec_receive_frame(core_, decoded_) == 0) {
       intraSeen_ = intraSeen_ || *type == CodingType::Intra;

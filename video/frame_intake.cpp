@@ -69,7 +69,7 @@ int timeIncrementBits(uint32_t resolution) {
 FrameIntake::FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution)
     : width_(width), height_(height), timeBits_(timeIncrementBits(timeResolution)) {}
 
-std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length) {
+std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length, bool predictable) {
   int timeBits = timeBits_;
   size_t at = 0;
   while (true) {
@@ -97,7 +97,9 @@ std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length) {
   size_t secondMarker = in.position();
   in.skip(1);
   if (in.overrun()) return std::nullopt;
-  if (type != CodingType::Intra && type != CodingType::Predicted) return std::nullopt;
+  if (type != CodingType::Intra && !(type == CodingType::Predicted && predictable)) {
+    return std::nullopt;
+  }
   setBit(plane, firstMarker);
   setBit(plane, secondMarker);
   timeBits_ = timeBits;

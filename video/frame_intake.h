@@ -34,8 +34,9 @@ class FrameIntake {
   FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution);
 
   // Checks the `length` bytes at `frame` and marks its plane header; the plane's coding type
-  // when the frame may go to the core, nothing when it is refused.
-  std::optional<CodingType> admit(uint8_t* frame, size_t length);
+  // when the frame may go to the core, nothing when it is refused. P-planes are refused
+  // unless `predictable` (the core holds a picture to predict them from).
+  std::optional<CodingType> admit(uint8_t* frame, size_t length, bool predictable);
 
   int timeBits() const { return timeBits_; }
 

@@ -76,14 +76,12 @@ void PostFilter::release() {
   mode_ = nullptr;
 }
 
-bool PostFilter::select(uint32_t options, bool grey) {
+void PostFilter::select(uint32_t options, bool grey) {
   if (mode_ != nullptr) pp_free_mode(mode_);
   mode_ = nullptr;
   grey_ = grey;
   std::string filters = postFilterString(grey ? options & ~kChromaFilters : options);
-  if (filters.empty()) return true;
-  mode_ = pp_get_mode_by_name_and_quality(filters.c_str(), PP_QUALITY_MAX);
-  return mode_ != nullptr;
+  if (!filters.empty()) mode_ = pp_get_mode_by_name_and_quality(filters.c_str(), PP_QUALITY_MAX);
 }
 
 Planes PostFilter::display() const {

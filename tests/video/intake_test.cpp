@@ -87,7 +87,7 @@ TEST_P(Intake, AdmitsIntraAndPredictedPlanesAndSetsTheirMarkers) {
   const IntakeCase& param = GetParam();
   FrameIntake intake(320, 240, kFixedTimeResolution);
   std::vector<uint8_t> frame = param.frame;
-  EXPECT_EQ(intake.admit(frame.data(), frame.size()), param.type);
+  EXPECT_EQ(intake.admit(frame.data(), frame.size(), true), param.type);
   if (param.type) {
     EXPECT_EQ(frame, param.marked);
   }
@@ -152,10 +152,20 @@ TEST(Intake, LayerResolutionHoldsForTheFramesAfterIt) {
   FrameIntake intake(320, 240, kFixedTimeResolution);
   std::vector<uint8_t> first =
       joined(layerWithResolution(30000), plane("00 0 1 000000000000000 1 1"));
-  ASSERT_TRUE(intake.admit(first.data(), first.size()));
+  ASSERT_TRUE(intake.admit(first.data(), first.size(), false));
   std::vector<uint8_t> next = plane("01 0 0 000000000000000 0 1");
-  ASSERT_TRUE(intake.admit(next.data(), next.size()));
+  ASSERT_TRUE(intake.admit(next.data(), next.size(), true));
   EXPECT_EQ(next, plane("01 0 1 000000000000000 1 1"));
+}
+
+// A refused frame changes nothing: its layer header does not hold for the frames after it.
+TEST(Intake, PredictedPlaneWithoutPictureIsRefusedWithItsLayerHeader) {
+  FrameIntake intake(320, 240, kFixedTimeResolution);
+  std::vector<uint8_t> first = joined(layerWithResolution(25), plane("01 0 1 00000 1 1"));
+  EXPECT_FALSE(intake.admit(first.data(), first.size(), false));
+  EXPECT_EQ(intake.timeBits(), 4);
+  std::vector<uint8_t> intra = plane("00 0 1 00000 1 1");
+  EXPECT_EQ(intake.admit(intra.data(), intra.size(), false), CodingType::Intra);
 }
 
 TEST(PostLevels, FollowTheLevelTable) {
