@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subcommands of the xelk tool. Each adds itself to the application; the one that is
 // parsed leaves its work in `action`, which returns the exit code (failures are thrown as
 // tools::CommandError).
 #pragma once
 
-#include <functional>
-
 #include <CLI/CLI.hpp>
+#include <functional>
 
 namespace xelk::tools {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where `xelk video decode` writes the decoded pictures: a Y4M file, a raw YUV 4:2:0 file, one
 // PNG picture per frame, or one MD5 line per frame.
 #pragma once

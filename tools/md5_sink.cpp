@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One line per frame: the frame number and the MD5 of its visible Y, U and V planes.
 #include <cerrno>
 #include <cstdio>
@@ -19,7 +20,8 @@ class Md5Sink : public FrameSink {
   Md5Sink(const std::string& path, const StreamShape& shape)
       : path_(path), height_(shape.height), md5_(av_md5_alloc()) {
     file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
-    if (file_ == nullptr) throw CommandError(path, std::string("cannot create: ") + std::strerror(errno));
+    if (file_ == nullptr)
+      throw CommandError(path, std::string("cannot create: ") + std::strerror(errno));
     if (md5_ == nullptr) throw CommandError(path, "out of memory");
   }
   ~Md5Sink() override {
@@ -29,9 +31,8 @@ class Md5Sink : public FrameSink {
 
   void write(const divx_picture& picture, int index) override {
     av_md5_init(md5_);
-    forEachVisibleRow(picture, height_, [&](const uint8_t* row, size_t bytes) {
-      av_md5_update(md5_, row, bytes);
-    });
+    forEachVisibleRow(picture, height_,
+                      [&](const uint8_t* row, size_t bytes) { av_md5_update(md5_, row, bytes); });
     uint8_t digest[16];
     av_md5_final(md5_, digest);
     std::fprintf(file_, "%d ", index);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One PNG picture per frame, named by a pattern whose "%d" becomes the frame number; the
 // planes are converted to RGB with libswscale.
 #include <png.h>
@@ -51,7 +52,8 @@ class PngSink : public FrameSink {
 
   void save(const std::string& name) {
     std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) throw CommandError(name, std::string("cannot create: ") + std::strerror(errno));
+    if (file == nullptr)
+      throw CommandError(name, std::string("cannot create: ") + std::strerror(errno));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool written = false;
@@ -60,7 +62,8 @@ class PngSink : public FrameSink {
       png_set_IHDR(png, info, png_uint_32(width_), png_uint_32(height_), 8, PNG_COLOR_TYPE_RGB,
                    PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
       png_write_info(png, info);
-      for (int row = 0; row < height_; ++row) png_write_row(png, rgb_.data() + size_t(row) * width_ * 3);
+      for (int row = 0; row < height_; ++row)
+        png_write_row(png, rgb_.data() + size_t(row) * width_ * 3);
       png_write_end(png, nullptr);
       written = true;
     }

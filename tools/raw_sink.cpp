@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Raw YUV 4:2:0 output, with or without the Y4M stream and frame headers.
 #include <cerrno>
 #include <cstdio>
@@ -13,10 +14,11 @@ class RawSink : public FrameSink {
  public:
   RawSink(const std::string& path, const StreamShape& shape, bool y4m)
       : path_(path), height_(shape.height), y4m_(y4m), file_(std::fopen(path.c_str(), "wb")) {
-    if (file_ == nullptr) throw CommandError(path, std::string("cannot create: ") + std::strerror(errno));
+    if (file_ == nullptr)
+      throw CommandError(path, std::string("cannot create: ") + std::strerror(errno));
     if (y4m_) {
-      std::fprintf(file_, "YUV4MPEG2 W%d H%d F%d:%d Ip A1:1 C420jpeg\n", shape.width,
-                   shape.height, shape.rateNumerator, shape.rateDenominator);
+      std::fprintf(file_, "YUV4MPEG2 W%d H%d F%d:%d Ip A1:1 C420jpeg\n", shape.width, shape.height,
+                   shape.rateNumerator, shape.rateDenominator);
     }
   }
   ~RawSink() override {
@@ -45,7 +47,8 @@ class RawSink : public FrameSink {
 
 }  // namespace
 
-std::unique_ptr<FrameSink> makeRawSink(const std::string& path, const StreamShape& shape, bool y4m) {
+std::unique_ptr<FrameSink> makeRawSink(const std::string& path, const StreamShape& shape,
+                                       bool y4m) {
   return std::make_unique<RawSink>(path, shape, y4m);
 }
 

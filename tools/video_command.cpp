@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `xelk video`: decodes MPEG-4 Part 2 files through the video module, called in the module's
 // own task by call messages, and tells what a file holds.
 #include <cstdio>
@@ -10,6 +11,10 @@
 #include "tools/video_source.h"
 #include "xelk/divx.h"
 #include "xelk/module_host.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace xelk::tools {
 
@@ -31,6 +36,7 @@ struct DecodeOptions {
 uintptr_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
 std::unique_ptr<VideoSource> openSource(const std::string& path) {
+  av_log_set_level(AV_LOG_QUIET);  // the tool reports failures in its own one line
   try {
     return std::make_unique<VideoSource>(path);
   } catch (const SourceError& failure) {
@@ -65,7 +71,8 @@ int decode(const DecodeOptions& options) {
     throw CommandError(module, failure.what());
   }
   const int32_t parameters[2] = {options.level, options.grey ? 1 : 0};
-  if (video->call(kDivxInit, {uintptr_t(shape.width), uintptr_t(shape.height), word(parameters)}) != 1) {
+  if (video->call(kDivxInit, {uintptr_t(shape.width), uintptr_t(shape.height), word(parameters)}) !=
+      1) {
     throw CommandError(options.input, "the decoder cannot be set up");
   }
   // In grey mode the chrominance planes hold no picture: neutral ones are written instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/video_source.h"
 
 extern "C" {
@@ -85,7 +86,8 @@ bool VideoSource::nextPacket(std::vector<uint8_t>& frame) {
 
 bool VideoSource::nextFrame(std::vector<uint8_t>& frame) {
   if (!nextPacket(frame)) return false;
-  if (first_ && beginsWithPlane(frame)) frame.insert(frame.begin(), headers_.begin(), headers_.end());
+  if (first_ && beginsWithPlane(frame))
+    frame.insert(frame.begin(), headers_.begin(), headers_.end());
   first_ = false;
   return true;
 }

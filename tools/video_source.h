@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frames of an MPEG-4 Part 2 video stream read from a file (AVI, MP4, raw elementary stream)
 // with libavformat, as the video module takes them.
 #pragma once

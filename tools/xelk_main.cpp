@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The xelk command-line host: one subcommand per job. Exit code 0 on success, 1 on a failure
 // (one line on standard error naming the file and the reason), 2 on a usage error.
 #include <cstdio>

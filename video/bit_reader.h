@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a bit string most significant bit first, never past its end: a read beyond it yields
 // zero bits and marks the reader as overrun.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a bit string most significant bit first, as MPEG-4 headers are laid out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/decoder.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int32_t kMaxWidth = 720;
 constexpr int32_t kMaxHeight = 576;
+// Raises the level of the core's messages beyond every level a process logs at.
+constexpr int kQuiet = 64;
 
 bool supportedSize(int32_t width, int32_t height) {
   return width > 0 && height > 0 && width % 16 == 0 && height % 16 == 0 && width <= kMaxWidth &&
@@ -72,9 +75,9 @@ bool Decoder::openCore() {
   core_->thread_count = 1;
   core_->thread_type = FF_THREAD_SLICE;
   core_->flags |= AV_CODEC_FLAG_LOW_DELAY;  // I and P planes only: each frame is output at once
-  core_->export_side_data |= AV_CODEC_EXPORT_DATA_VIDEO_ENC_PARAMS;
   core_->opaque = &memory_;
   core_->get_buffer2 = &FrameMemory::provide;
+  core_->log_level_offset = kQuiet;  // the module reports through its results only
   return avcodec_open2(core_, codec, nullptr) == 0;
 }
 
@@ -94,7 +97,16 @@ bool Decoder::setLevel(int32_t level) {
   PostState next = post_;
   if (!applyPostLevel(level, next)) return false;
   post_ = next;
-  if (core_ != nullptr) filter_.select(post_.options, grey_);
+  if (core_ != nullptr) {
+    filter_.select(post_.options, grey_);
+    // Only the post-filters read the quantisers: the core exports them while those run (it
+    // reads this choice at every frame).
+    if (post_.on) {
+      core_->export_side_data |= AV_CODEC_EXPORT_DATA_VIDEO_ENC_PARAMS;
+    } else {
+      core_->export_side_data &= ~AV_CODEC_EXPORT_DATA_VIDEO_ENC_PARAMS;
+    }
+  }
   return true;
 }
 
@@ -106,7 +118,7 @@ void Decoder::decode(const uint8_t* data, uint32_t length, divx_picture* picture
   if (decodeFrame(data, length)) ++frames_;
   if (picture == nullptr) return;
   Planes planes = currentPlanes();
-  *picture = divx_picture{planes.yStride, width_, planes.uvStride, height_ >> 1,
+  *picture = divx_picture{planes.yStride, width_,   planes.uvStride, height_ >> 1,
                           planes.y,       planes.u, planes.v};
 }
 
@@ -116,9 +128,9 @@ bool Decoder::decodeFrame(const uint8_t* data, uint32_t length) {
   }
   // The copy ends in zero padding: the core reads a little beyond a frame's end.
   std::memcpy(packet_->data, data, length);
-  std::optional<CodingType> type = intake_->admit(packet_->data, length);
+  std::optional<CodingType> type = intake_->admit(packet_->data, length, intraSeen_);
   bool decoded = false;
-  if (type && (*type == CodingType::Intra || intraSeen_)) {
+  if (type) {
     av_frame_unref(decoded_);
     if (avcodec_send_packet(core_, packet_) == 0 && avcodec_receive_frame(core_, decoded_) == 0) {
       intraSeen_ = intraSeen_ || *type == CodingType::Intra;
@@ -131,12 +143,12 @@ bool Decoder::decodeFrame(const uint8_t* data, uint32_t length) {
 }
 
 void Decoder::output(AVFrame& decoded) {
-  quantisers_.take(decoded, width_ / 16, height_ / 16);
+  if (post_.on) quantisers_.take(decoded, width_ / 16, height_ / 16);
   auto stride = [&](int plane) { return static_cast<uint32_t>(decoded.linesize[plane]); };
-  extendEdges(decoded.data[0], stride(0), width_, height_, kLumaBorder);
+  extendEdges<kLumaBorder>(decoded.data[0], stride(0), width_, height_);
   if (!grey_) {
-    extendEdges(decoded.data[1], stride(1), width_ / 2, height_ / 2, kChromaBorder);
-    extendEdges(decoded.data[2], stride(2), width_ / 2, height_ / 2, kChromaBorder);
+    extendEdges<kChromaBorder>(decoded.data[1], stride(1), width_ / 2, height_ / 2);
+    extendEdges<kChromaBorder>(decoded.data[2], stride(2), width_ / 2, height_ / 2);
   }
   if (post_.on) {
     filter_.run(decoded, quantisers_, decoded.pict_type);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The module's one decoder instance: libavcodec's MPEG-4 Part 2 decoder set up with the fixed
 // stream parameters, decoding into the module's reference frames, with the frame intake in
 // front of it and the post-filters behind it.
@@ -41,8 +42,6 @@ class Decoder {
   // frame is refused or yields no picture. Without an open decoder the description is zero.
   void decode(const uint8_t* data, uint32_t length, divx_picture* picture);
 
-  uint32_t framesDecoded() const { return frames_; }
-
  private:
   bool openCore();
   bool decodeFrame(const uint8_t* data, uint32_t length);
@@ -52,8 +51,8 @@ class Decoder {
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   bool grey_ = false;
-  PostState post_;  // the filter set outlives a close; post-processing does not
-  uint32_t frames_ = 0;
+  PostState post_;       // the filter set outlives a close; post-processing does not
+  uint32_t frames_ = 0;  // pictures decoded since open
   bool intraSeen_ = false;
   std::optional<FrameIntake> intake_;
   std::optional<Planes> described_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/decore.h"
 
 #include "video/decoder.h"

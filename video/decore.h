@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoder core's single entry. The core keeps one global decoder instance; the handle is
 // always 0. The records of each option are below.
 #pragma once
@@ -17,10 +18,10 @@ enum DecoreOption : uint32_t {
 
 // Results besides 0.
 enum DecoreResult : int32_t {
-  kDecoreNoMemory = 1,      // initialise: the buffers cannot be had
-  kDecoreBadLevel = 2,      // set post-processing: a level outside 0..100
-  kDecoreBadFormat = 3,     // initialise: an output form other than the picture description
-  kDecoreBadSize = 4,       // initialise: not multiples of 16, or beyond 720 x 576
+  kDecoreNoMemory = 1,   // initialise: the buffers cannot be had
+  kDecoreBadLevel = 2,   // set post-processing: a level outside 0..100
+  kDecoreBadFormat = 3,  // initialise: an output form other than the picture description
+  kDecoreBadSize = 4,    // initialise: not multiples of 16, or beyond 720 x 576
 };
 
 inline constexpr int32_t kPictureDescriptionForm = 32;
@@ -40,7 +41,8 @@ struct DecoreFrame {
   uint32_t render;  // always 1: describe the picture
 };
 
-// Record 1 of set post-processing: one word, the level.
+// Runs one option: initialise (DecoreInit, the grey-mode word), set post-processing (one word,
+// the level), release (no records) or decode (DecoreFrame). Unknown options do nothing.
 int32_t decore(uint32_t handle, uint32_t option, void* record1, void* record2);
 
 }  // namespace xelk::video

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video module's three operations, each a call of the decoder core.
 #include "xelk/divx.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/frame_intake.h"
 
 #include "video/bit_reader.h"
@@ -39,9 +40,9 @@ std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
     in.skip(3);  // priority
   }
   if (in.get(4) == 15) in.skip(16);  // extended pixel aspect ratio
-  if (in.bit()) {                      // control parameters
-    in.skip(2 + 1);                    // chroma format, low delay
-    if (in.bit()) in.skip(79);         // buffer parameters
+  if (in.bit()) {                    // control parameters
+    in.skip(2 + 1);                  // chroma format, low delay
+    if (in.bit()) in.skip(79);       // buffer parameters
   }
   uint32_t shape = in.get(2);
   if (shape == 3 && version != 1) in.skip(4);
@@ -68,7 +69,7 @@ int timeIncrementBits(uint32_t resolution) {
 FrameIntake::FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution)
     : width_(width), height_(height), timeBits_(timeIncrementBits(timeResolution)) {}
 
-std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length) {
+std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length, bool predictable) {
   int timeBits = timeBits_;
   size_t at = 0;
   while (true) {
@@ -96,7 +97,9 @@ std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length) {
   size_t secondMarker = in.position();
   in.skip(1);
   if (in.overrun()) return std::nullopt;
-  if (type != CodingType::Intra && type != CodingType::Predicted) return std::nullopt;
+  if (type != CodingType::Intra && !(type == CodingType::Predicted && predictable)) {
+    return std::nullopt;
+  }
   setBit(plane, firstMarker);
   setBit(plane, secondMarker);
   timeBits_ = timeBits;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checks a frame passes before it reaches the decoder core, made in the module's own copy
 // of the frame: the frame begins with start codes, optional stream headers and then a video
 // object plane of coding type I or P. The plane header's two marker bits are set, so that one
@@ -33,8 +34,9 @@ class FrameIntake {
   FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution);
 
   // Checks the `length` bytes at `frame` and marks its plane header; the plane's coding type
-  // when the frame may go to the core, nothing when it is refused.
-  std::optional<CodingType> admit(uint8_t* frame, size_t length);
+  // when the frame may go to the core, nothing when it is refused. P-planes are refused
+  // unless `predictable` (the core holds a picture to predict them from).
+  std::optional<CodingType> admit(uint8_t* frame, size_t length, bool predictable);
 
   int timeBits() const { return timeBits_; }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two reference frames, the module's own memory handed to the decoder core: each one block
 // of three planes with a 32-sample border around the luminance picture and a 16-sample border
 // around each chrominance picture. The core takes whichever frame it does not hold, so with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/post_filter.h"
 
 #include <cstdlib>
@@ -75,14 +76,12 @@ void PostFilter::release() {
   mode_ = nullptr;
 }
 
-bool PostFilter::select(uint32_t options, bool grey) {
+void PostFilter::select(uint32_t options, bool grey) {
   if (mode_ != nullptr) pp_free_mode(mode_);
   mode_ = nullptr;
   grey_ = grey;
   std::string filters = postFilterString(grey ? options & ~kChromaFilters : options);
-  if (filters.empty()) return true;
-  mode_ = pp_get_mode_by_name_and_quality(filters.c_str(), PP_QUALITY_MAX);
-  return mode_ != nullptr;
+  if (!filters.empty()) mode_ = pp_get_mode_by_name_and_quality(filters.c_str(), PP_QUALITY_MAX);
 }
 
 Planes PostFilter::display() const {
@@ -115,8 +114,8 @@ void PostFilter::run(const AVFrame& decoded, const QuantiserStore& quantisers, i
 void PostFilter::copy(const AVFrame& decoded) const {
   Planes out = display();
   for (uint32_t row = 0; row < height_; ++row) {
-    std::memcpy(out.y + size_t{row} * out.yStride, decoded.data[0] + ptrdiff_t{row} * decoded.linesize[0],
-                width_);
+    std::memcpy(out.y + size_t{row} * out.yStride,
+                decoded.data[0] + ptrdiff_t{row} * decoded.linesize[0], width_);
   }
   if (grey_) return;
   for (uint32_t row = 0; row < height_ / 2; ++row) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The post-filters (libpostproc's deblocking and deringing) and the border-less display frame
 // they write. Each filter bit maps onto a libpostproc filter: horizontal deblocking "hb",
 // vertical deblocking "vb", deringing "dr", each for both planes (":c"), luminance only (":y")
@@ -31,8 +32,9 @@ class PostFilter {
   void release();
 
   // Chooses the filters; in grey mode the chrominance filters are dropped and the display
-  // frame's chrominance planes are never written. False when libpostproc refuses the set.
-  bool select(uint32_t options, bool grey);
+  // frame's chrominance planes are never written. Without filters (or should libpostproc
+  // refuse the set) the picture is copied unfiltered.
+  void select(uint32_t options, bool grey);
 
   // Filters the decoded picture into the display frame, or copies it when no filter is
   // selected. `pictureType` is the core's picture type of the decoded frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The post-processing levels: a level 0..100 turns post-processing on or off and picks the
 // filter set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quantiser of every macroblock of the last decoded frame, as the post-filters read it:
 // rows of 46 entries, room for 45 x 36 macroblocks (720 x 576 samples). Each value is twice
 // the H.263 quantiser, as the decoder core exports it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video module's function table.
 #include "call/module_table.h"
 #include "xelk/divx.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/vol_header.h"
 
 #include "video/bit_writer.h"

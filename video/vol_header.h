@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video object layer header that carries the module's fixed stream parameters to the
 // decoder core, which would otherwise take them from the stream.
 #pragma once

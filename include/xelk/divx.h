@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video module's interface: its three operations, their table indices and the picture
 // description that a decode hands back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoded pictures against ffmpeg's own decode of the same streams, bit for bit.
 #include <gtest/gtest.h>
 
@@ -67,9 +68,8 @@ testing::AssertionResult sameAwayFromEdges(const RawPicture& actual, const RawPi
     int height;
   };
   const size_t luma = size_t(width) * height;
-  const Plane planes[] = {{0, width, height},
-                          {luma, width / 2, height / 2},
-                          {luma + luma / 4, width / 2, height / 2}};
+  const Plane planes[] = {
+      {0, width, height}, {luma, width / 2, height / 2}, {luma + luma / 4, width / 2, height / 2}};
   int skipLeft = dering ? 2 : 0;
   int skipRight = dering ? 2 : 0;
   for (const Plane& plane : planes) {
@@ -77,9 +77,9 @@ testing::AssertionResult sameAwayFromEdges(const RawPicture& actual, const RawPi
       for (int x = skipLeft; x < plane.width - skipRight; ++x) {
         size_t at = plane.offset + size_t(y) * plane.width + x;
         if (actual[at] != expected[at]) {
-          return testing::AssertionFailure() << "plane at " << plane.offset << " differs at (" << x
-                                             << ", " << y << "): " << int(actual[at]) << " vs "
-                                             << int(expected[at]);
+          return testing::AssertionFailure()
+                 << "plane at " << plane.offset << " differs at (" << x << ", " << y
+                 << "): " << int(actual[at]) << " vs " << int(expected[at]);
         }
       }
     }
@@ -113,22 +113,20 @@ TEST_P(PostProcessedDecode, EqualsFfmpegsPpFilter) {
   for (size_t i = 0; i < frames.size(); ++i) {
     divx_picture picture = decoder.decode(frames[i]);
     ASSERT_EQ(picture.y_stride, uint32_t(recipe.width));
-    ASSERT_TRUE(sameAwayFromEdges(visiblePlanes(picture, recipe.height), expected[i],
-                                  recipe.width, recipe.height, dering))
+    ASSERT_TRUE(sameAwayFromEdges(visiblePlanes(picture, recipe.height), expected[i], recipe.width,
+                                  recipe.height, dering))
         << "frame " << i;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PostProcessedDecode,
-                         testing::Values(LevelCase{5, 0x01, kMediumAdaptive},
-                                         LevelCase{15, 0x03, kMediumAdaptive},
-                                         LevelCase{25, 0x13, kMediumAdaptive},
-                                         LevelCase{35, 0x17, kMediumAdaptive},
-                                         LevelCase{45, 0x1F, kMediumAdaptive},
-                                         LevelCase{55, 0x3F, kMediumAdaptive},
-                                         LevelCase{19, 0x03, kLargeAdaptive},
-                                         LevelCase{59, 0x3F, kSmallXvidAdaptive}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, PostProcessedDecode,
+    testing::Values(LevelCase{5, 0x01, kMediumAdaptive}, LevelCase{15, 0x03, kMediumAdaptive},
+                    LevelCase{25, 0x13, kMediumAdaptive}, LevelCase{35, 0x17, kMediumAdaptive},
+                    LevelCase{45, 0x1F, kMediumAdaptive}, LevelCase{55, 0x3F, kMediumAdaptive},
+                    LevelCase{19, 0x03, kLargeAdaptive}, LevelCase{52, 0x3F, kLargeAdaptive},
+                    LevelCase{59, 0x3F, kSmallXvidAdaptive}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
 }  // namespace xelk::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The streams the video tests decode.
 #pragma once
 
@@ -17,10 +18,10 @@ inline const StreamRecipe kLargeFixedQuantiser{"large_q4.avi", 720, 576, 10,
 inline const StreamRecipe kLargeAdaptive{
     "large_aq.avi", 720, 576, 10,
     "-c:v mpeg4 -b:v 1500k -lumi_mask 0.2 -scplx_mask 0.3 -p_mask 0.2 -g 6"};
-inline const StreamRecipe kMediumXvid{"medium_xvid.avi", 320, 240, 16,
-                                      "-c:v libxvid -q:v 4 -g 10", 15, "-idct simple"};
-inline const StreamRecipe kSmallXvidAdaptive{"small_xvid_aq.avi", 176, 144, 16,
-                                             "-c:v libxvid -b:v 150k -lumi_aq 1 -g 8", 15,
-                                             "-idct simple"};
+inline const StreamRecipe kMediumXvid{"medium_xvid.avi",           320, 240,           16,
+                                      "-c:v libxvid -q:v 4 -g 10", 15,  "-idct simple"};
+inline const StreamRecipe kSmallXvidAdaptive{
+    "small_xvid_aq.avi", 176, 144, 16, "-c:v libxvid -b:v 150k -lumi_aq 1 -g 8", 15,
+    "-idct simple"};
 
 }  // namespace xelk::test

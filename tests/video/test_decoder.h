@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video module's decoder for one test, called directly.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/video/test_streams.h"
 
 #include <fcntl.h>
@@ -61,10 +62,9 @@ std::string makeStream(const StreamRecipe& recipe) {
   std::string path = dataDirectory() + "/" + recipe.name;
   return madeOnce(path, [&](const std::string& temporary) {
     return run("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
-               std::to_string(recipe.width) + "x" + std::to_string(recipe.height) +
-               ":rate=" + std::to_string(recipe.rate) + " -frames:v " +
-               std::to_string(recipe.frames) + " " + recipe.encoder + " -f " + muxer(recipe.name) +
-               " " + temporary);
+               std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + ":rate=" +
+               std::to_string(recipe.rate) + " -frames:v " + std::to_string(recipe.frames) + " " +
+               recipe.encoder + " -f " + muxer(recipe.name) + " " + temporary);
   });
 }
 
@@ -78,8 +78,7 @@ std::vector<RawPicture> ffmpegDecode(const std::string& path, const std::string&
   }
   std::string raw = path + (key.empty() ? "" : "." + key) + ".yuv";
   madeOnce(raw, [&](const std::string& temporary) {
-    std::string filter =
-        ppFilter.empty() ? "" : " -vf 'pp=" + ppFilter + "'";
+    std::string filter = ppFilter.empty() ? "" : " -vf 'pp=" + ppFilter + "'";
     return run("ffmpeg -nostdin -loglevel error -y -threads 1 " + decoderOptions +
                std::string(ppFilter.empty() ? "" : " -export_side_data venc_params") + " -i " +
                path + filter + " -fps_mode passthrough -f rawvideo -pix_fmt yuv420p " + temporary);

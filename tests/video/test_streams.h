@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test streams made with the ffmpeg command-line tool, and ffmpeg's own decodes of them. Each
 // file is made once per build tree and shared by the test processes.
 #pragma once
@@ -10,7 +11,7 @@
 namespace xelk::test {
 
 struct StreamRecipe {
-  std::string name;     // file name, with the container's extension
+  std::string name;  // file name, with the container's extension
   int width;
   int height;
   int frames;
