@@ -41,8 +41,12 @@ bool parseSize(const std::string& text, uint32_t& width, uint32_t& height) {
 class Progress {
  public:
   explicit Progress(uint32_t frames) : frames_(frames), shown_(isatty(STDERR_FILENO) == 1) {}
-  ~Progress() {
+  ~Progress() { finish(); }
+
+  // Ends the line, so that what follows starts on a line of its own.
+  void finish() {
     if (shown_ && drawn_) std::fprintf(stderr, "\n");
+    drawn_ = false;
   }
 
   void frame(uint32_t index) {
@@ -82,6 +86,7 @@ int renderDemo(const DemoOptions& options) {
     written.push_back(path);
   }
   progress.show();
+  progress.finish();
   for (const std::string& path : written) std::printf("%s\n", std::filesystem::absolute(path).c_str());
   return 0;
 }

@@ -142,8 +142,9 @@ int showMap(const MapOptions& options) {
   // The bytes go in from engine memory: a block that the engine takes as raw texels becomes
   // the map's own, which tells a refused picture from a loaded one.
   const size_t blockSize = std::max(bytes.size(), size_t(kRawSide) * kRawSide * texelBytes);
+  if (blockSize > UINT32_MAX) throw CommandError(options.input, "too large to load");
   auto* block = record<uint8_t>(engine->call(engineIndex("XELK_malloc"), {blockSize}));
-  if (block == nullptr || blockSize > UINT32_MAX) throw CommandError(options.input, "too large to load");
+  if (block == nullptr) throw CommandError(options.input, "the engine's heap cannot hold it");
   std::memcpy(block, bytes.data(), bytes.size());
   int32_t error = -1;
   const TagItem mapTags[] = {{XELKT_MapMemory, word(block)},
