@@ -50,10 +50,14 @@ void place(Vertex& v, float x, float y, float z) {
   v.ScreenX = x * k + 160.0f;
   v.ScreenY = y * k + 100.0f;
   uint16_t code = z < XELK_NearPlaneDistance ? 0x10 : 0;
-  if (v.ScreenX < 0.0f) code |= 0x01;
-  else if (v.ScreenX > 319.0f) code |= 0x02;
-  if (v.ScreenY < 0.0f) code |= 0x04;
-  else if (v.ScreenY > 199.0f) code |= 0x08;
+  if (v.ScreenX < 0.0f)
+    code |= 0x01;
+  else if (v.ScreenX > 319.0f)
+    code |= 0x02;
+  if (v.ScreenY < 0.0f)
+    code |= 0x04;
+  else if (v.ScreenY > 199.0f)
+    code |= 0x08;
   v.ClipCode = code;
 }
 

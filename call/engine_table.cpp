@@ -3,14 +3,19 @@
 #include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
+#include "xelk/deep_buffer.h"
 #include "xelk/fog.h"
 #include "xelk/light_effect.h"
+#include "xelk/lights.h"
 #include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 #include "xelk/render.h"
+#include "xelk/scene_ops.h"
+#include "xelk/scene_transform.h"
+#include "xelk/transform.h"
 #include "xelk/xview.h"
 
 namespace {
@@ -21,9 +26,9 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SetSceneFrame),
     XELK_BUILT(XELK_SetPalette),
     XELK_NOT_BUILT(XELK_AnimSequenceA),
-    XELK_NOT_BUILT(XELK_FreeEntity),
-    XELK_NOT_BUILT(XELK_RemoveEntity),
-    XELK_NOT_BUILT(XELK_AddEntities),
+    XELK_BUILT(XELK_FreeEntity),
+    XELK_BUILT(XELK_RemoveEntity),
+    XELK_BUILT(XELK_AddEntities),
     XELK_NOT_BUILT(XELK_RemoveMorphForm),
     XELK_BUILT(XELK_SetFogAttrsA),
     XELK_BUILT(XELK_GetFogAttrsA),
@@ -40,12 +45,12 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SaveSceneA),
     XELK_NOT_BUILT(XELK_LoadLightEffectA),
     XELK_NOT_BUILT(XELK_SaveLightEffectA),
-    XELK_NOT_BUILT(XELK_AllocGouraudShadeLUT),
-    XELK_NOT_BUILT(XELK_FreeGouraudShadeLUT),
-    XELK_NOT_BUILT(XELK_EnableObjectDLS),
-    XELK_NOT_BUILT(XELK_DisableObjectDLS),
-    XELK_NOT_BUILT(XELK_CreateEnvLightMaps),
-    XELK_NOT_BUILT(XELK_CalcGouraudLights),
+    XELK_BUILT(XELK_AllocGouraudShadeLUT),
+    XELK_BUILT(XELK_FreeGouraudShadeLUT),
+    XELK_BUILT(XELK_EnableObjectDLS),
+    XELK_BUILT(XELK_DisableObjectDLS),
+    XELK_BUILT(XELK_CreateEnvLightMaps),
+    XELK_BUILT(XELK_CalcGouraudLights),
     XELK_BUILT(XELK_AllocLightEffectA),
     XELK_BUILT(XELK_FreeLightEffectA),
     XELK_BUILT(XELK_AllocLEffectElementA),
@@ -72,13 +77,13 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_FreeLUTA),
     XELK_BUILT(XELK_RenderFace),
     XELK_BUILT(XELK_ClearXView),
-    XELK_NOT_BUILT(XELK_CalcTransMatrices),
-    XELK_NOT_BUILT(XELK_TransformScene),
-    XELK_NOT_BUILT(XELK_RenderScene),
-    XELK_NOT_BUILT(XELK_FreeScene),
-    XELK_NOT_BUILT(XELK_AllocDeepBuffer),
-    XELK_NOT_BUILT(XELK_FreeDeepBuffer),
-    XELK_NOT_BUILT(XELK_CalcFacesNormal),
+    XELK_BUILT(XELK_CalcTransMatrices),
+    XELK_BUILT(XELK_TransformScene),
+    XELK_BUILT(XELK_RenderScene),
+    XELK_BUILT(XELK_FreeScene),
+    XELK_BUILT(XELK_AllocDeepBuffer),
+    XELK_BUILT(XELK_FreeDeepBuffer),
+    XELK_BUILT(XELK_CalcFacesNormal),
     XELK_BUILT(XELK_UpdateBackColorIndex),
     XELK_BUILT(XELK_AllocXViewA),
     XELK_BUILT(XELK_FreeXView),
@@ -90,7 +95,7 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_LoadObjectA),
     XELK_NOT_BUILT(XELK_SaveObjectA),
     XELK_BUILT(XELK_AddAlpha8ToMap),
-    XELK_NOT_BUILT(XELK_NewEntityA),
+    XELK_BUILT(XELK_NewEntityA),
     XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
     XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),

@@ -116,8 +116,8 @@ struct DepthPlanes {
       p.EnvRow -= XELK_EnvCorrection * (p.ScreenY - centreY);
       p.EnvCol -= XELK_EnvCorrection * (p.ScreenX - centreX);
     }
-    p.ClipCode = static_cast<uint16_t>((from.ClipCode & kDepthBits) | xBits(p.ScreenX) |
-                                       yBits(p.ScreenY));
+    p.ClipCode =
+        static_cast<uint16_t>((from.ClipCode & kDepthBits) | xBits(p.ScreenX) | yBits(p.ScreenY));
     return p;
   }
 };

@@ -5,8 +5,10 @@
 //     template <FaceMember M> static constexpr XELK_FaceFunc function = &clut8Face<M>;
 //   };
 //
-// declared in a header listed in raster/face_families.h. A member whose family provides no
-// function draws nothing: its table cells hold the NULL face of its model.
+// declared in a header listed in raster/face_families.h; code that resolves members includes that
+// list, never a family header alone, so every part of the engine sees the same families. A
+// member whose family provides no function draws nothing: its table cells hold the NULL face of
+// its model. A family may provide only some members, with a constraint on `function`.
 #pragma once
 
 #include "raster/face_member.h"
@@ -40,7 +42,9 @@ template <FaceFamilyId Family>
 struct FaceFamily {};
 
 template <FaceMember M>
-concept BuiltFaceMember = requires { FaceFamily<faceFamilyOf(M)>::template function<M>; };
+concept BuiltFaceMember = requires {
+  FaceFamily<faceFamilyOf(M)>::template function<M>;
+};
 
 // The member's rasterizer, or `fallback` while its family has not built it.
 template <FaceMember M>

@@ -53,8 +53,7 @@ constexpr uint32_t withoutIdlePrs(uint32_t bits) {
 constexpr FaceMember clut8Cell(uint32_t index) {
   const uint32_t bits = withoutIdlePrs(index);
   if (has(bits, XELK_RTBmp) && !has(bits, XELK_RTEnv)) return nullOf(XELK_CLUT8);
-  if (has(bits, XELK_RTGur) &&
-      (has(bits, XELK_RTBmp) || hasAll(bits, XELK_RTTxt | XELK_RTEnv))) {
+  if (has(bits, XELK_RTGur) && (has(bits, XELK_RTBmp) || hasAll(bits, XELK_RTTxt | XELK_RTEnv))) {
     return nullOf(XELK_CLUT8);
   }
   if (bits == XELK_RTTxt) return {XELK_CLUT8, FaceKind::TxtExp, bits};

@@ -8,8 +8,10 @@
 namespace {
 
 template <uint32_t Model, size_t... Index>
-constexpr std::array<XELK_FaceFunc, XELK_RenderTypeCount> buildTable(std::index_sequence<Index...>) {
-  constexpr XELK_FaceFunc nullFace = Model == XELK_CLUT8 ? &XELK_CLUT8NULLFace : &XELK_RGB15NULLFace;
+constexpr std::array<XELK_FaceFunc, XELK_RenderTypeCount> buildTable(
+    std::index_sequence<Index...>) {
+  constexpr XELK_FaceFunc nullFace =
+      Model == XELK_CLUT8 ? &XELK_CLUT8NULLFace : &XELK_RGB15NULLFace;
   return {faceMemberFunction<faceCell(Model, Index)>(nullFace)...};
 }
 
@@ -18,5 +20,7 @@ constexpr auto kTable = buildTable<Model>(std::make_index_sequence<XELK_RenderTy
 
 }  // namespace
 
-constinit std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RCLUT8FFuncTable = kTable<XELK_CLUT8>;
-constinit std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RRGB15FFuncTable = kTable<XELK_RGB15>;
+constinit std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RCLUT8FFuncTable =
+    kTable<XELK_CLUT8>;
+constinit std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RRGB15FFuncTable =
+    kTable<XELK_RGB15>;

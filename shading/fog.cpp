@@ -33,6 +33,8 @@ constexpr FogAttr flagAttr(uint32_t tag) {
           [](const Scene& s) -> uint32_t { return (s.Flags & Bit) != 0 ? 1 : 0; }, true};
 }
 
+uint32_t fogMode(const Scene& scene) { return (scene.Flags & SceneFogModeMask) >> FogModeShift; }
+
 uint32_t word(uintptr_t data) { return static_cast<uint32_t>(data); }
 int32_t signedWord(uintptr_t data) { return static_cast<int32_t>(data); }
 
@@ -53,13 +55,11 @@ constexpr FogAttr kFogAttrs[] = {
      [](Scene& s, uintptr_t d) {
        s.Flags = (s.Flags & ~SceneFogModeMask) | ((word(d) << FogModeShift) & SceneFogModeMask);
      },
-     [](const Scene& s) { return (s.Flags & SceneFogModeMask) >> FogModeShift; }, false},
+     fogMode, false},
     {XELKT_FogPalette, kTintTable, [](Scene&, uintptr_t) {}, nullptr, false},
     flagAttr<SceneFogFlagA>(XELKT_FogFlagA),
     flagAttr<SceneFogFlagB>(XELKT_FogFlagB),
 };
-
-uint32_t fogMode(const Scene& scene) { return (scene.Flags & SceneFogModeMask) >> FogModeShift; }
 
 void releaseTintTable(Scene& scene) {
   const TagItem fromScene[] = {{XELKT_LUTFreeScene, reinterpret_cast<uintptr_t>(&scene)},

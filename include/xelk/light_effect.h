@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "xelk/lut.h"
 #include "xelk/tags.h"
 
-struct LUT;
 struct Map;
 
 struct LEffectElement {
@@ -34,6 +34,13 @@ enum : uint32_t {
   LEffectMix = 2,
   LEffectModeMask = 3,
 };
+
+// The type of an element's CLUT8 blend table, built with the element's Level: add, subtract or
+// mix by the blend mode; 0 for mode 3, which has no table (such an element draws nothing).
+constexpr uint32_t LEffectLUTType(uint32_t mode) {
+  constexpr uint32_t kTypes[] = {LUTAdd, LUTSub, LUTMix, 0};
+  return kTypes[mode & LEffectModeMask];
+}
 
 enum : uint32_t {
   XELKT_LEffectName = 0x803D0700,

@@ -25,3 +25,12 @@ uint32_t XELK_EnableObjectDLS(Entity* entity);
 // Frees an object's private shine buffer, points its environment texels back at its
 // environment map's pixels and clears its DLS bit. Always 1.
 uint32_t XELK_DisableObjectDLS(Entity* entity);
+
+struct Palette;
+
+// The scene's Gouraud shade table (pen × 256 + intensity gives the pen scaled by
+// intensity / 255), made from the palette outside the scene's LUT list. 1 when the scene has one
+// afterwards (an existing one is kept), 0 when it cannot be made.
+uint32_t XELK_AllocGouraudShadeLUT(Scene* scene, Palette* palette);
+// Releases the scene's Gouraud shade table, if any, and clears the field.
+void XELK_FreeGouraudShadeLUT(Scene* scene);

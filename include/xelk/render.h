@@ -3,7 +3,16 @@
 
 #include "xelk/mesh.h"
 
+struct Scene;
+struct Entity;
+struct XView;
+
 // Draws one transformed face: copies its texture coordinates into its corners when the surface
 // uses them, splits it at the fog's own near distance when that differs, and clips it when its
 // corners leave the view.
 void XELK_RenderFace(Face* face);
+
+// Draws the frame that XELK_TransformScene(scene, camera, view) has just transformed: the
+// frame's light data, every face of the depth list far to near, then, in blend mode, the new
+// frame blended into the displayed one. The camera is not read.
+void XELK_RenderScene(Scene* scene, Entity* camera, XView* view);

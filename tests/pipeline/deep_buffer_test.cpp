@@ -10,6 +10,8 @@
 #include "xelk/entity.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
+#include "xelk/scene_ops.h"
+#include "xelk/tags.h"
 
 namespace {
 
@@ -70,6 +72,31 @@ TEST(DeepBuffer, IsSizedForEveryEntityThatCanAddEntriesVisibleOrNot) {
 
 // Sorts entries of the given depths, each tagged with its original position 1, 2, ...; returns
 // (depth, tag) pairs in the sorted order.
+TEST(DeepBuffer, SceneOperationsThatAddEntitiesMakeItAnew) {
+  auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  const TagItem newLight[] = {{XELKT_EntityKind, XELK_KindLight},
+                              {XELKT_EntityScene, reinterpret_cast<uintptr_t>(scene)},
+                              {TAG_DONE, 0}};
+  ASSERT_NE(XELK_NewEntityA(newLight), nullptr);
+  EXPECT_EQ(scene->DeepCapacity, 1u);
+  EXPECT_EQ(scene->PostCapacity, 1u);
+  ASSERT_NE(scene->DeepBuffer, nullptr);
+  ASSERT_NE(XELK_NewEntityA(newLight), nullptr);
+  EXPECT_EQ(scene->DeepCapacity, 2u);
+
+  // Entities moved in from another scene count as well; that scene's own buffers stay its own.
+  auto* other = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
+  auto* object = Push<ObjectEntity>(other, XELK_KindObject);
+  object->FaceCount = 4;
+  other->EntityCount = 1;
+  ASSERT_EQ(XELK_AllocDeepBuffer(other), 1u);
+  EXPECT_EQ(XELK_AddEntities(scene, other), 1u);
+  EXPECT_EQ(scene->DeepCapacity, 6u);
+  XELK_FreeDeepBuffer(other);
+  XELK_free(other);
+  XELK_FreeScene(scene);  // buffers, entities and record: the sanitizers see nothing left
+}
+
 std::vector<std::pair<float, uintptr_t>> Sorted(const std::vector<float>& depths) {
   auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
   const auto count = static_cast<uint32_t>(depths.size());

@@ -60,12 +60,18 @@ class FaceSetupTest : public ::testing::Test {
     v.ScreenX = p.x * k + 160.0f;
     v.ScreenY = p.y * k + 100.0f;
     uint16_t code = 0;
-    if (p.z < XELK_NearPlaneDistance) code = 0x10;
-    else if (p.z > XELK_FarPlaneDistance) code = 0x20;
-    if (v.ScreenX < 0.0f) code |= 0x01;
-    else if (v.ScreenX > 319.0f) code |= 0x02;
-    if (v.ScreenY < 0.0f) code |= 0x04;
-    else if (v.ScreenY > 199.0f) code |= 0x08;
+    if (p.z < XELK_NearPlaneDistance)
+      code = 0x10;
+    else if (p.z > XELK_FarPlaneDistance)
+      code = 0x20;
+    if (v.ScreenX < 0.0f)
+      code |= 0x01;
+    else if (v.ScreenX > 319.0f)
+      code |= 0x02;
+    if (v.ScreenY < 0.0f)
+      code |= 0x04;
+    else if (v.ScreenY > 199.0f)
+      code |= 0x08;
     v.ClipCode = code;
   }
 
@@ -114,8 +120,9 @@ TEST_F(FaceSetupTest, TextureCoordinatesAreCopiedOnlyForSurfacesThatReadThem) {
     bool trnMap;
     bool copied;
   } cases[] = {
-      {SFTxt, false, true},          {SFBmp | SFEnv, false, true}, {SFTrn, true, true},
-      {SFTrn, false, false},         {SFEnv | SFGur, true, false}, {SFTrn | SFEnv, false, false},
+      {SFTxt, false, true},          {SFBmp | SFEnv, false, true},
+      {SFTrn, true, true},           {SFTrn, false, false},
+      {SFEnv | SFGur, true, false},  {SFTrn | SFEnv, false, false},
       {SFTrn | SFPrs, false, false}, {0, true, false},
   };
   placeFace({-10, -10, 100}, {10, -10, 100}, {0, 10, 100}, false);

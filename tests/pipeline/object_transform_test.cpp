@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 #include "pipeline/clip_code.h"
 #include "pipeline/light_transform.h"
 #include "pipeline/matrix.h"
 #include "pipeline/object_transform.h"
 #include "tests/pipeline/frame_state.h"
+#include "shading/module_tables.h"
 #include "xelk/entity.h"
 #include "xelk/memory.h"
 
@@ -136,6 +140,151 @@ TEST_F(Transforms, LightsAreProjectedOrMarkedBeyondTheNearAndFarDistances) {
     EXPECT_FLOAT_EQ(light->CamZ, c.camZ);
   }
   XELK_free(light);
+}
+
+// The vertex transform with normals: a fake arc-sine table whose entry k is 1000 + k shows
+// which entry each coordinate came from.
+class NormalTransforms : public Transforms {
+ protected:
+  void SetUp() override {
+    Transforms::SetUp();
+    for (int k = 0; k < 256; ++k) table_[k] = 1000 + k;
+    saved_ = {XELK_ArcSineTable, XELK_EnvCorrection, XELK_RenderColorModel,
+              XELK_GlobalAmbientBright, XELK_GlobalAmbientScale, XELK_GlobalAmbientColor,
+              XELK_GlobalAmbientR, XELK_GlobalAmbientG, XELK_GlobalAmbientB};
+    XELK_ArcSineTable = table_.data();
+    XELK_EnvCorrection = -0.625f;
+  }
+  void TearDown() override {
+    XELK_ArcSineTable = saved_.table;
+    XELK_EnvCorrection = saved_.envCorrection;
+    XELK_RenderColorModel = saved_.model;
+    XELK_GlobalAmbientBright = saved_.bright;
+    XELK_GlobalAmbientScale = saved_.scale;
+    XELK_GlobalAmbientColor = saved_.color;
+    XELK_GlobalAmbientR = saved_.r;
+    XELK_GlobalAmbientG = saved_.g;
+    XELK_GlobalAmbientB = saved_.b;
+    Transforms::TearDown();
+  }
+  Vertex& Transform(std::array<float, 3> p, std::array<float, 3> n) {
+    Vertex& v = object_->Vertices[0];
+    for (int i = 0; i < 3; ++i) {
+      v.Position[i] = p[i];
+      v.Normal[i] = n[i];
+    }
+    XELK_TransformObjectVN(object_);
+    return v;
+  }
+
+  std::array<int32_t, 256> table_{};
+  struct Saved {
+    int32_t* table;
+    float envCorrection;
+    uint32_t model;
+    int32_t bright;
+    float scale;
+    uint32_t color;
+    int32_t r, g, b;
+  } saved_{};
+};
+
+TEST_F(NormalTransforms, EnvironmentCoordinatesComeFromTheNormalAndTheScreenOffset) {
+  object_->SurfaceFlags = SFEnv;
+  struct Case {
+    const char* name;
+    std::array<float, 3> p, n;
+    float envRow, envCol;
+  };
+  const Case cases[] = {
+      // Offsets 16 and 32 pixels from the centre: -10 and -20 after the correction.
+      {"facing the camera", {1, 2, 10}, {0, 0, -127}, 1128 + 20, 1128 + 10},
+      {"normal parts truncated", {0, 0, 10}, {100.9f, -50.9f, 0}, 1128 - 50, 1128 + 100},
+      {"nearer than the near distance: no offset", {1, 2, 0.5f}, {127, 127, 0}, 1255, 1255},
+      {"the table's first entry", {0, 0, 10}, {-127, -127, 0}, 1001, 1001},
+      // Longer normals than the engine makes are held to the table's ends.
+      {"over-long normal", {0, 0, 10}, {500, -500, 0}, 1000, 1255},
+      {"undefined normal", {0, 0, 10}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vertex& v = Transform(c.p, c.n);
+    EXPECT_EQ(v.EnvRow, c.envRow);
+    EXPECT_EQ(v.EnvCol, c.envCol);
+  }
+  // Without the table the coordinates are left as they were.
+  XELK_ArcSineTable = nullptr;
+  object_->Vertices[0].EnvRow = 5;
+  EXPECT_EQ(Transform({0, 0, 10}, {0, 0, -127}).EnvRow, 5);
+}
+
+TEST_F(NormalTransforms, GouraudVerticesGetWholeNumberNormalsAndTheClutAmbientSeed) {
+  XELK_RenderColorModel = 0;
+  struct Case {
+    const char* name;
+    int32_t bright;
+    bool baseLight;
+    float base, scale;
+    int32_t light;
+  };
+  const Case cases[] = {
+      {"ambient only", 127, false, 0.9f, 1, 127},
+      {"ambient 0 rises to 6", 0, false, 0, 1, 6},
+      {"ambient 5 rises to 6", 5, false, 0, 1, 6},
+      {"base light scaled", 20, true, 0.5f, 1, 20 + 127},
+      {"base light with scale 0.5", 20, true, 1.0f, 0.5f, 20 + 127},
+      {"above 254", 100, true, 1.0f, 2, 254},
+      {"negative base light", 100, true, -1.0f, 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    object_->SurfaceFlags = SFGur | (c.baseLight ? uint32_t{SFBaseLight} : 0u);
+    XELK_GlobalAmbientBright = c.bright;
+    XELK_GlobalAmbientScale = c.scale;
+    object_->Vertices[0].BaseLight = std::bit_cast<uint32_t>(c.base);
+    const Vertex& v = Transform({0, 0, 10}, {10.7f, -20.2f, -30.5f});
+    EXPECT_EQ(v.Light, c.light);
+    EXPECT_EQ(v.CamNormal[0], 10.0f);
+    EXPECT_EQ(v.CamNormal[1], -20.0f);
+    EXPECT_EQ(v.CamNormal[2], -30.5f);
+  }
+}
+
+TEST_F(NormalTransforms, RgbSeedScalesEachChannelOfTheBaseLightOnTheAmbientColour) {
+  XELK_RenderColorModel = 1;
+  XELK_GlobalAmbientColor = 0x101010;
+  XELK_GlobalAmbientR = XELK_GlobalAmbientG = XELK_GlobalAmbientB = 0x10;
+  struct Case {
+    const char* name;
+    bool baseLight;
+    uint32_t base;
+    float scale;
+    int32_t light;
+  };
+  const Case cases[] = {
+      {"ambient colour", false, 0xFFFFFF, 1, 0x101010},
+      {"half the base light", true, 0x804020, 0.5f, 0x503020},
+      {"clamped at 255", true, 0xFF0000, 4, 0xFF1010},
+      {"clamped at 0", true, 0xFF0000, -1, 0x001010},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    object_->SurfaceFlags = SFGur | (c.baseLight ? uint32_t{SFBaseLight} : 0u);
+    XELK_GlobalAmbientScale = c.scale;
+    object_->Vertices[0].BaseLight = c.base;
+    EXPECT_EQ(Transform({0, 0, 10}, {0, 0, -127}).Light, c.light);
+  }
+}
+
+TEST_F(NormalTransforms, ObjectsWithoutGouraudKeepTheirCameraNormalsAndLight) {
+  object_->SurfaceFlags = SFEnv;
+  Vertex& v = object_->Vertices[0];
+  v.Light = 77;
+  v.CamNormal[0] = 3;
+  Transform({0, 0, 10}, {50, 0, 0});
+  EXPECT_EQ(v.Light, 77);
+  EXPECT_EQ(v.CamNormal[0], 3);
+  EXPECT_FLOAT_EQ(v.ScreenX, 160);
 }
 
 }  // namespace

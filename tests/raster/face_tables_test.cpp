@@ -44,7 +44,16 @@ constexpr Grid kRGB15Grid{{
     {"TrnTxt", "TrnTxtPrs", "-", "-", "-", "-", "-", "-"},
     {"Env", "Env", "-", "-", "-", "-", "-", "-"},
     {"TrnEnv", "TrnEnv", "-", "-", "-", "-", "-", "-"},
-    kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
 }};
 
 std::string gridName(std::string_view model, std::string_view cell) {
@@ -75,7 +84,8 @@ TEST(FaceDispatchTables, EveryCellNamesTheMemberOfItsGrid) {
   for (const TableCase& t : kTables) {
     for (uint32_t index = 0; index < XELK_RenderTypeCount; ++index) {
       const std::string_view cell = t.grid[index & 15][index >> 4];
-      EXPECT_EQ(t.names[index].view(), gridName(t.modelName, cell)) << t.label << " index " << index;
+      EXPECT_EQ(t.names[index].view(), gridName(t.modelName, cell))
+          << t.label << " index " << index;
     }
   }
 }

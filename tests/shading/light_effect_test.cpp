@@ -86,6 +86,14 @@ TEST(LightEffectElement, TagsSetTheFieldsAndAbsentTagsTakeTheirDefaults) {
   }
 }
 
+TEST(LightEffectElement, BlendModesMapToTheirTableTypesAndModeThreeToNone) {
+  const std::vector<std::pair<uint32_t, uint32_t>> cases = {
+      {LEffectAdd, LUTAdd}, {LEffectSub, LUTSub}, {LEffectMix, LUTMix}, {3, 0},
+      {0x104, LUTAdd},  // only bits 0..1 are the mode
+  };
+  for (const auto& [mode, type] : cases) EXPECT_EQ(LEffectLUTType(mode), type) << mode;
+}
+
 TEST(LightEffectLists, NamesAreCopiedAndNewRecordsGoToTheEndOfTheirList) {
   Scene scene{};
   std::string name = "flare";

@@ -1,0 +1,86 @@
+// XELK_RenderScene: draws a frame that XELK_TransformScene has just transformed into the same
+// view: the per-frame light data, the depth list far to near, and the blend of a view in blend
+// mode. The after-passes (glow, shadows, light effects) run at the points marked "After-pass".
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/render_phase.h"
+#include "scene/render_state.h"
+#include "xelk/color_model.h"
+#include "xelk/face_raster.h"
+#include "xelk/lights.h"
+#include "xelk/render.h"
+#include "xelk/scene.h"
+#include "xelk/xview.h"
+
+namespace {
+
+enum : uint32_t {
+  kEntryFace = 1,
+  kEntryLight = 2,
+  kEntryVolumeFace = 5,
+};
+
+// Spread form of an RGB15 pixel: red in bits 20-24, green in 10-14, blue in 0-4, each channel
+// with room above it for the blend's product.
+uint32_t spread(uint16_t pixel) {
+  return (pixel & 0x7C00u) << 10 | (pixel & 0x03E0u) << 5 | (pixel & 0x001Fu);
+}
+
+uint16_t unspread(uint32_t m) {
+  return static_cast<uint16_t>((m >> 10 & 0x7C00u) | (m >> 5 & 0x03E0u) | (m & 0x001Fu));
+}
+
+// The new frame (Buffer2) moved into the displayed one (Buffer1): through the mix table in
+// CLUT8, 15/32 of the way per channel in RGB15.
+void blend(const XView& view) {
+  const size_t pixels = size_t{view.Width} * view.Height;
+  if (XELK_RenderColorModel == XELK_CLUT8) {
+    auto* shown = static_cast<uint8_t*>(view.Buffer1);
+    const auto* fresh = static_cast<const uint8_t*>(view.Buffer2);
+    for (size_t i = 0; i < pixels; ++i) shown[i] = view.MixLUT[fresh[i] * 256u + shown[i]];
+  } else if (XELK_RenderColorModel == XELK_RGB15) {
+    auto* shown = static_cast<uint16_t*>(view.Buffer1);
+    const auto* fresh = static_cast<const uint16_t*>(view.Buffer2);
+    for (size_t i = 0; i < pixels; ++i) {
+      const uint32_t o = spread(shown[i]);
+      const uint32_t n = spread(fresh[i]);
+      shown[i] = unspread(o + ((15u * (n - o)) >> 5));
+    }
+  }
+}
+
+}  // namespace
+
+void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* view) {
+  XELK_RenderTypeMask = (scene->Flags & SceneFogModeMask) ? uint32_t{XELK_RTFog} : 0;
+  // After-pass A1: glow frame start.
+  XELK_CreateEnvLightMaps(scene);
+  XELK_CalcGouraudLights(scene);
+  // After-pass A2: shadow preparation.
+
+  XELK_RenderPhase = XELK_PhaseMain;
+  for (uint32_t i = 0; i < scene->DeepCount; ++i) {
+    const DeepEntry& entry = scene->DeepBuffer[i];
+    switch (entry.Type) {
+      case kEntryFace:
+      case kEntryVolumeFace:
+        XELK_RenderFace(static_cast<Face*>(entry.Item));
+        // After-pass A3: per-face collection.
+        break;
+      case kEntryLight:
+        // After-pass A4: light collection.
+        break;
+      default: break;
+    }
+  }
+
+  XELK_RenderPhase = XELK_PhaseCollected;
+  // After-pass A5: the collected entries, near to far.
+  XELK_RenderPhase = XELK_PhaseShadowApply;
+  // After-pass A6: shadow application and light-effect pictures.
+  XELK_RenderPhase = XELK_PhaseGlowTint;
+  // After-pass A7: glow composition.
+
+  if (view->Flags & XViewBlend) blend(*view);
+}

@@ -1,0 +1,106 @@
+#include "xelk/scene_transform.h"
+
+#include "pipeline/light_transform.h"
+#include "pipeline/object_transform.h"
+#include "pipeline/publish_render_state.h"
+#include "xelk/deep_buffer.h"
+#include "xelk/entity.h"
+#include "xelk/scene.h"
+#include "xelk/transform.h"
+
+namespace {
+
+enum : uint32_t {
+  kEntryFace = 1,
+  kEntryLight = 2,
+};
+
+constexpr uint32_t kFaceNeedsClipping = 0x80000000;
+constexpr uint32_t kLightClipBits = 0xFC000000;
+
+// Appends entries to the depth list while it has room: a scene whose entities grew without a
+// new buffer loses the entries beyond its capacity rather than writing past the buffer.
+class DepthList {
+ public:
+  explicit DepthList(Scene& scene)
+      : entries_(scene.DeepBuffer), room_(scene.DeepBuffer != nullptr ? scene.DeepCapacity : 0) {}
+  void Add(uint32_t type, float depth, void* item) {
+    if (count_ < room_) entries_[count_++] = {type, depth, item};
+  }
+  uint32_t Count() const { return count_; }
+
+ private:
+  DeepEntry* entries_;
+  uint32_t room_;
+  uint32_t count_ = 0;
+};
+
+// Culls each face on its corners' clip codes, marks the faces that need clipping, gives each its
+// depth, rejects the faces turned away unless the surface is two-sided, and adds the rest.
+void FaceLoop(ObjectEntity& object, uint32_t type, bool rejectBackFaces, DepthList& list) {
+  const float third = 1.0f / 3.0f;
+  const bool behindAll = (object.SurfaceFlags & SFBehind) != 0;
+  for (uint32_t i = 0; i < object.FaceCount; ++i) {
+    Face& face = object.Faces[i];
+    const Vertex& v0 = *face.Vert[0];
+    const Vertex& v1 = *face.Vert[1];
+    const Vertex& v2 = *face.Vert[2];
+    if ((v0.ClipCode & v1.ClipCode & v2.ClipCode) != 0) continue;  // beyond one plane
+    auto flags = static_cast<uint32_t>(face.FaceFlags);
+    flags = (v0.ClipCode | v1.ClipCode | v2.ClipCode) != 0 ? flags | kFaceNeedsClipping
+                                                             : flags & ~kFaceNeedsClipping;
+    face.FaceFlags = static_cast<int32_t>(flags);
+    const float sum = v0.CamPos[2] + v1.CamPos[2] + v2.CamPos[2];
+    face.Depth = behindAll ? sum * third + 32767.0f : sum * third;
+    if (rejectBackFaces && !((v0.ScreenX - v1.ScreenX) * (v2.ScreenY - v1.ScreenY) >
+                             (v2.ScreenX - v1.ScreenX) * (v0.ScreenY - v1.ScreenY))) {
+      continue;
+    }
+    list.Add(type, face.Depth, &face);
+  }
+}
+
+void TransformObject(const Scene& scene, ObjectEntity& object, DepthList& list) {
+  if (object.SurfaceFlags & (SFEnv | SFGur)) {
+    XELK_TransformObjectVN(&object);
+  } else {
+    XELK_TransformObjectV(&object);
+  }
+  if ((scene.Flags & SceneShadows) && (object.SurfaceFlags & SFCastShadows)) {
+    XELK_TransformFaceNormals(&object);
+  }
+  object.SurfaceFlags &= ~SFGlowMaskScaled;
+  if (object.Faces != nullptr) {
+    FaceLoop(object, kEntryFace, (object.SurfaceFlags & SFTwoSided) == 0, list);
+  }
+}
+
+void TransformLight(LightEntity& light, DepthList& list) {
+  XELK_TransformLight(&light);
+  if ((light.LightFlags & kLightClipBits) == 0) list.Add(kEntryLight, light.CamZ, &light);
+}
+
+}  // namespace
+
+void XELK_TransformScene(Scene* scene, Entity* camera, XView* view) {
+  if (scene == nullptr || camera == nullptr || view == nullptr) return;
+  XELK_PublishRenderState(scene, static_cast<CameraEntity*>(camera), view);
+  XELK_CalcTransMatrices(scene, camera);
+  DepthList list(*scene);
+  for (Entity* entity = scene->Entities; entity != nullptr; entity = entity->Next) {
+    if ((entity->Flags & EFVisible) == 0) continue;
+    switch (entity->Kind) {
+      case XELK_KindObject:
+      case XELK_KindMorph:
+        TransformObject(*scene, static_cast<ObjectEntity&>(*entity), list);
+        break;
+      case XELK_KindLight:
+        TransformLight(static_cast<LightEntity&>(*entity), list);
+        break;
+      default:  // volumes join the depth list once their slice stacks are chosen each frame
+        break;
+    }
+  }
+  scene->DeepCount = list.Count();
+  XELK_SortDeepBuffer(scene);
+}
