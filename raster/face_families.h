@@ -2,4 +2,5 @@
 // (raster/face_family.h). A new family adds its header here and nothing else.
 #pragma once
 
+#include "raster/clut8/clut8_family.h"
 #include "raster/face_family.h"

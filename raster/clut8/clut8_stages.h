@@ -1,0 +1,101 @@
+// The per-pixel stages of the CLUT8 members: a colour source (surface pen, texel, environment
+// texel or shine), then Gouraud, transparency and fog, each one load from a 256 × 256 table.
+// Which stages run is decided at compile time from the member's render type bits; the code for
+// a pixel holds only the loads, shifts and masks of its own stages.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "raster/clut8/clut8_member_traits.h"
+#include "raster/clut8/wrap32.h"
+#include "xelk/fog.h"
+
+// 16.16 values of the interpolated attributes, indexed by Clut8Attribute. A member only reads
+// and steps its own; the others stay unused and the compiler drops them.
+using Clut8Values = std::array<int32_t, kClut8AttributeCount>;
+
+// The tables one face reads, gathered once per face; a member reads only those of its stages.
+struct Clut8Tables {
+  const uint8_t* texels = nullptr;     // 256 × 256 texture pens
+  const uint16_t* bump = nullptr;      // 256 × 256 signed offsets dy × 256 + dx
+  const uint8_t* env = nullptr;        // 256 × 256 environment texels
+  const uint8_t* shine = nullptr;      // environment texel × 256 + texel pen
+  const uint8_t* shade = nullptr;      // pen × 256 + intensity
+  const uint8_t* trans = nullptr;      // pen × 256 + buffer pen; flat members: buffer pen
+  const uint8_t* fogLevels = nullptr;  // fog level by integer depth 0 .. 32767
+  const uint8_t* fog = nullptr;        // pen × 256 + fog level
+  uint32_t pen = 0;                    // the surface colour's pen
+};
+
+// Index into a 256 × 256 map from a 16.16 row and column: the row's integer part lands in bits
+// 8-15 ((row >> 8) & 0xFF00) and the column's in bits 0-7, so both wrap at 256 by the mask.
+inline uint32_t mapIndex(int32_t row, int32_t column) {
+  return ((uint32_t(row) >> 8) & 0xFF00u) | ((uint32_t(column) >> 16) & 0xFFu);
+}
+
+// The integer part of a 16.16 value, limited to 0 .. last. The steps are taken at the middle row
+// and so can run a little past the corner values on thin faces; the clamp keeps the index inside
+// its table and compiles to two conditional moves.
+inline uint32_t integerIndex(int32_t value, int32_t last) {
+  return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
+}
+
+// The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
+// `under` is the pen already in the buffer.
+template <class M>
+inline uint8_t shadePixel(const Clut8Tables& t, const Clut8Values& v, uint32_t under) {
+  uint32_t texel = 0;
+  uint32_t texIndex = 0;
+  if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex(v[kTexRow], v[kTexCol]);
+  if constexpr (M::kTxt) texel = t.texels[texIndex];
+  uint32_t envTexel = 0;
+  if constexpr (M::kEnv) {
+    uint32_t envIndex = mapIndex(v[kEnvRow], v[kEnvCol]);
+    // The bump offset is a signed 16-bit word; adding it unsigned and keeping 16 bits is the
+    // sum modulo 65,536, which moves the lookup by dy rows and dx columns with wrap-around.
+    if constexpr (M::kBmp) envIndex = (envIndex + t.bump[texIndex]) & 0xFFFFu;
+    envTexel = t.env[envIndex];
+  }
+  uint32_t pen;
+  if constexpr (M::kTxt && M::kEnv) {
+    pen = t.shine[(envTexel << 8) | texel];
+  } else if constexpr (M::kTxt) {
+    pen = texel;
+  } else if constexpr (M::kEnv) {
+    pen = envTexel;
+  } else {
+    pen = t.pen;
+  }
+  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex(v[kLight], 255)];
+  if constexpr (M::kFlatTrn) {
+    pen = t.trans[under];
+  } else if constexpr (M::kTrn) {
+    pen = t.trans[(pen << 8) | under];
+  }
+  if constexpr (M::kFog) {
+    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex(v[kDepth], int32_t{kFogDepths} - 1)]];
+  }
+  return static_cast<uint8_t>(pen);
+}
+
+// Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
+// the member by its per-pixel increment.
+template <class M>
+inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, Clut8Values& v,
+                     const Clut8Values& increments, const Clut8Tables& t) {
+  if constexpr (M::kConstantPen) {
+    // Nothing varies along the span: fill it from its leftmost pixel in one go.
+    std::memset(step > 0 ? p : p - (count - 1), static_cast<int>(t.pen), size_t(count));
+    return;
+  }
+  for (; count > 0; --count) {
+    *p = shadePixel<M>(t, v, *p);
+    p += step;
+    forEachInterpolated<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
+  }
+}

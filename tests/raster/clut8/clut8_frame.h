@@ -1,0 +1,163 @@
+// A drawing frame for the CLUT8 rasterizers: an 8-bit buffer published as the render state's
+// chunky buffer, a surface owner and every table the members read (texture and bump maps,
+// environment texels, shine, Gouraud, transparency and fog tables), owned by the frame. The
+// previous render state comes back when the frame goes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "scene/render_state.h"
+#include "shading/module_tables.h"
+#include "xelk/entity.h"
+#include "xelk/fog.h"
+#include "xelk/lut.h"
+#include "xelk/map.h"
+#include "xelk/mesh.h"
+
+// A corner of a test face; whatever a rasterizer reads of a vertex.
+struct Corner {
+  float x, y;
+  float texRow = 0, texCol = 0;
+  float envRow = 0, envCol = 0;
+  float z = 100;
+  int32_t light = 0;
+};
+
+// A face with its own three vertices.
+struct TestFace {
+  std::array<Vertex, 3> vertices{};
+  Face face{};
+
+  TestFace(Entity* owner, const std::array<Corner, 3>& corners) {
+    for (int i = 0; i < 3; ++i) {
+      Vertex& v = vertices[i];
+      const Corner& c = corners[i];
+      v.ScreenX = c.x;
+      v.ScreenY = c.y;
+      v.TexRow = c.texRow;
+      v.TexCol = c.texCol;
+      v.EnvRow = c.envRow;
+      v.EnvCol = c.envCol;
+      v.CamPos[2] = c.z;
+      v.Light = c.light;
+      face.Vert[i] = &v;
+    }
+    face.Owner = owner;
+  }
+  TestFace(const TestFace&) = delete;
+  TestFace& operator=(const TestFace&) = delete;
+};
+
+class Clut8Frame {
+ public:
+  Clut8Frame(int32_t width, int32_t height)
+      : width_(width), height_(height), pixels_(size_t(width) * size_t(height)) {
+    XELK_Chunky8 = pixels_.data();
+    XELK_ChunkyWidth = width;
+    XELK_ChunkyHeight = height;
+    XELK_GouraudShadeLUT = &shadeLut_;
+    XELK_ShineLUT = shine_.data();
+    XELK_FogIndexTable = fogLevels_.data();
+    XELK_FogLUTdata = fog_.data();
+    shadeLut_.Table = shade_.data();
+    setMap(texture_, texels_.data(), nullptr);
+    setMap(bumpMap_, bumpTexels_.data(), bump_.data());
+    owner_.Kind = XELK_KindObject;
+    owner_.TxtMap = &texture_;
+    owner_.BmpMap = &bumpMap_;
+    owner_.EnvTexels = env_.data();
+    owner_.TransTable = trans_.data();
+    owner_.PrsShift = 3;
+  }
+  ~Clut8Frame() {
+    XELK_Chunky8 = saved_.chunky;
+    XELK_ChunkyWidth = saved_.width;
+    XELK_ChunkyHeight = saved_.height;
+    XELK_GouraudShadeLUT = saved_.shade;
+    XELK_ShineLUT = saved_.shine;
+    XELK_FogIndexTable = saved_.fogLevels;
+    XELK_FogLUTdata = saved_.fog;
+  }
+  Clut8Frame(const Clut8Frame&) = delete;
+  Clut8Frame& operator=(const Clut8Frame&) = delete;
+
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  std::vector<uint8_t>& pixels() { return pixels_; }
+  uint8_t pixel(int32_t x, int32_t y) const { return pixels_[size_t(y) * width_ + x]; }
+  ObjectEntity& owner() { return owner_; }
+  Map& texture() { return texture_; }
+  Map& bumpMap() { return bumpMap_; }
+  LUT& shadeLut() { return shadeLut_; }
+
+  // The tables, row-major: entry (h, l) at h × 256 + l.
+  std::vector<uint8_t>& texels() { return texels_; }
+  std::vector<uint16_t>& bump() { return bump_; }
+  std::vector<uint8_t>& env() { return env_; }
+  std::vector<uint8_t>& shine() { return shine_; }
+  std::vector<uint8_t>& shade() { return shade_; }
+  std::vector<uint8_t>& trans() { return trans_; }
+  std::vector<uint8_t>& fogLevels() { return fogLevels_; }
+  std::vector<uint8_t>& fog() { return fog_; }
+
+  // Every table, the buffer and the surface pen filled from one seed.
+  void randomize(uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto fill = [&](auto& table) {
+      for (auto& entry : table) entry = static_cast<std::remove_reference_t<decltype(entry)>>(random());
+    };
+    fill(texels_);
+    fill(bump_);
+    fill(env_);
+    fill(shine_);
+    fill(shade_);
+    fill(trans_);
+    fill(fogLevels_);
+    fill(fog_);
+    fill(pixels_);
+    owner_.ColorPen = random() & 0xFF;
+  }
+
+ private:
+  static constexpr size_t kTable = 65536;
+
+  // A 256 × 256 map as the loader makes it from a picture: 257 rows, the last a copy of row 0.
+  static void setMap(Map& map, uint8_t* texels, uint16_t* bump) {
+    map.Width = map.Height = 256;
+    map.WidthShift = map.HeightShift = 8;
+    map.WidthMask = map.HeightMask = 255;
+    map.PixelSize = 1;
+    map.Pixels = texels;
+    map.Bump = bump;
+    map.Flags = MF256 | MFPowerOfTwo | MFSquare | (bump != nullptr ? uint32_t{MFBump} : 0u);
+  }
+
+  struct Saved {
+    uint8_t* chunky = XELK_Chunky8;
+    int32_t width = XELK_ChunkyWidth;
+    int32_t height = XELK_ChunkyHeight;
+    LUT* shade = XELK_GouraudShadeLUT;
+    uint8_t* shine = XELK_ShineLUT;
+    uint8_t* fogLevels = XELK_FogIndexTable;
+    uint8_t* fog = XELK_FogLUTdata;
+  } saved_;
+  int32_t width_;
+  int32_t height_;
+  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> texels_ = std::vector<uint8_t>(kTable + 256);
+  std::vector<uint8_t> bumpTexels_ = std::vector<uint8_t>(kTable + 256);
+  std::vector<uint16_t> bump_ = std::vector<uint16_t>(kTable);
+  std::vector<uint8_t> env_ = std::vector<uint8_t>(kTable);
+  std::vector<uint8_t> shine_ = std::vector<uint8_t>(kTable);
+  std::vector<uint8_t> shade_ = std::vector<uint8_t>(kTable);
+  std::vector<uint8_t> trans_ = std::vector<uint8_t>(kTable);
+  std::vector<uint8_t> fogLevels_ = std::vector<uint8_t>(kFogDepths);
+  std::vector<uint8_t> fog_ = std::vector<uint8_t>(kTable);
+  Map texture_{};
+  Map bumpMap_{};
+  LUT shadeLut_{};
+  ObjectEntity owner_{};
+};

@@ -1,0 +1,111 @@
+// One face per CLUT8 member in a labelled grid, expanded through a ramp palette to a picture a
+// person can look at, and compared with the reviewed picture kept beside this test. Run with
+// XELK_UPDATE_GOLDEN=1 to write the picture there instead, for review.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/raster/clut8/clut8_frame.h"
+#include "tests/raster/clut8/clut8_members.h"
+#include "tests/raster/clut8/label_font.h"
+#include "tests/raster/clut8/ramp_tables.h"
+#include "tests/support/png_rgb.h"
+#include "xelk/clut8_faces.h"
+
+namespace {
+
+constexpr int kColumns = 8;
+constexpr int kCellWidth = 128;
+constexpr int kCellHeight = 100;
+constexpr int kLabelHeight = 10;
+
+// The face of one cell: corners spread over the cell, textures and environment across the
+// whole map, intensity and depth rising from corner to corner.
+std::array<Corner, 3> cellFace(int column, int row) {
+  const float x = float(column * kCellWidth), y = float(row * kCellHeight + kLabelHeight);
+  return {{{x + 6, y + 4, 0, 0, 20, 20, 40, 250},
+           {x + 122, y + 28, 0, 255, 128, 250, 400, 140},
+           {x + 34, y + 86, 255, 40, 250, 60, 120, 20}}};
+}
+
+// "XELK_CLUT8TrnTxtFace" -> "TRNTXT", "XELK_CLUT8TxtFace_exp" -> "TXT_EXP".
+std::string labelOf(const std::string& name) {
+  std::string label = name.substr(10);
+  const size_t face = label.find("Face");
+  label.erase(face, 4);
+  for (char& ch : label) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  return label;
+}
+
+void drawLabel(RgbPicture& picture, int x, int y, const std::string& text) {
+  for (char letter : text) {
+    const Glyph* glyph = glyphOf(letter);
+    for (int gy = 0; glyph != nullptr && gy < 7; ++gy) {
+      for (int gx = 0; gx < 5; ++gx) {
+        if (glyph->rows[gy][gx] != '#') continue;
+        uint8_t* p = &picture.rgb[(size_t(y + gy) * picture.width + x + gx) * 3];
+        p[0] = p[1] = p[2] = 255;
+      }
+    }
+    x += 6;
+  }
+}
+
+RgbPicture renderGrid() {
+  std::vector<Clut8MemberCase> members = clut8Members();
+  members.push_back({"XELK_CLUT8TxtFace_exp", &XELK_CLUT8TxtFace_exp, 0});
+  const int rows = int(members.size() + kColumns - 1) / kColumns;
+  Clut8Frame frame(kColumns * kCellWidth, rows * kCellHeight);
+  paintRampTables(frame);
+  // A checker of two dark pens behind the faces shows what the transparent members blend with.
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      const bool label = y % kCellHeight < kLabelHeight;
+      frame.pixels()[size_t(y) * frame.width() + x] = label ? 0 : ((x >> 3) ^ (y >> 3)) & 1 ? 40 : 90;
+    }
+  }
+  for (size_t i = 0; i < members.size(); ++i) {
+    TestFace face(&frame.owner(), cellFace(int(i) % kColumns, int(i) / kColumns));
+    members[i].function(&face.face);
+  }
+  RgbPicture picture{uint32_t(frame.width()), uint32_t(frame.height()), {}};
+  for (uint8_t pen : frame.pixels()) {
+    const auto rgb = rampColor(pen);
+    picture.rgb.insert(picture.rgb.end(), rgb.begin(), rgb.end());
+  }
+  for (size_t i = 0; i < members.size(); ++i) {
+    drawLabel(picture, int(i) % kColumns * kCellWidth + 3, int(i) / kColumns * kCellHeight + 1,
+              labelOf(members[i].name));
+  }
+  return picture;
+}
+
+TEST(Clut8Grid, EveryMemberDrawsItsReviewedFace) {
+  const RgbPicture picture = renderGrid();
+  const std::string golden = XELK_CLUT8_GOLDEN;
+  const char* update = std::getenv("XELK_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(writePng(golden, picture)) << golden;
+    GTEST_SKIP() << "wrote " << golden << " for review";
+  }
+  const std::optional<RgbPicture> expected = readPng(golden);
+  ASSERT_TRUE(expected.has_value()) << "missing " << golden;
+  ASSERT_EQ(expected->width, picture.width);
+  ASSERT_EQ(expected->height, picture.height);
+  size_t differing = 0;
+  for (size_t i = 0; i < picture.rgb.size(); i += 3) {
+    differing += !std::equal(&picture.rgb[i], &picture.rgb[i] + 3, &expected->rgb[i]);
+  }
+  if (differing != 0) writePng("clut8_faces.actual.png", picture);
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden
+                           << "; the picture drawn is clut8_faces.actual.png";
+}
+
+}  // namespace
