@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// `xelk video` end to end: the tool runs as its own process, loads the video module and calls
+// it through call messages.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/video/streams.h"
+
+namespace xelk::test {
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder of the test's own for what the tool writes.
+std::string scratch() {
+  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string directory = dataDirectory() + "/tool/" + test->test_suite_name() + "." + test->name();
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory);
+  return directory;
+}
+
+Outcome xelk(const std::string& arguments, const std::string& directory) {
+  std::string out = directory + "/stdout", err = directory + "/stderr";
+  int status =
+      std::system((std::string(XELK_TOOL) + " " + arguments + " >" + out + " 2>" + err).c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+}
+
+RawPicture concatenated(const std::vector<RawPicture>& pictures) {
+  RawPicture all;
+  for (const RawPicture& picture : pictures) all.insert(all.end(), picture.begin(), picture.end());
+  return all;
+}
+
+std::string bytes(const std::string& path) { return readText(path); }
+
+std::string asText(const RawPicture& data) { return std::string(data.begin(), data.end()); }
+
+class DecodeToRaw : public testing::TestWithParam<StreamRecipe> {};
+
+TEST_P(DecodeToRaw, EqualsFfmpegsDecode) {
+  std::string directory = scratch();
+  std::string path = makeStream(GetParam());
+  Outcome outcome = xelk("video decode " + path + " -o " + directory + "/out.yuv", directory);
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(bytes(directory + "/out.yuv"), asText(concatenated(ffmpegDecode(path))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DecodeToRaw,
+    testing::Values(kMediumXvid, kSmallXvidAdaptive, kLargeAdaptive, kSmallFourVectors,
+                    StreamRecipe{"tool_medium.mp4", 320, 240, 10, "-c:v mpeg4 -q:v 5 -g 5"},
+                    StreamRecipe{"tool_medium.m4v", 320, 240, 10, "-c:v mpeg4 -q:v 5 -g 5"},
+                    StreamRecipe{"tool_30fps.avi", 176, 144, 12, "-c:v libxvid -q:v 5", 30}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (c == '.') c = '_';
+      }
+      return name;
+    });
+
+TEST(DecodeFormats, Y4mHoldsTheStreamHeaderAndOneFramePerPicture) {
+  std::string directory = scratch();
+  std::string path = makeStream(kSmallFixedQuantiser);
+  ASSERT_EQ(xelk("video decode " + path + " -o " + directory + "/out.y4m", directory).code, 0);
+  std::string y4m = bytes(directory + "/out.y4m");
+  std::string header = "YUV4MPEG2 W176 H144 F15:1 Ip A1:1 C420jpeg\n";
+  ASSERT_EQ(y4m.substr(0, header.size()), header);
+  std::string expected;
+  for (const RawPicture& picture : ffmpegDecode(path)) expected += "FRAME\n" + asText(picture);
+  EXPECT_EQ(y4m.substr(header.size()), expected);
+}
+
+TEST(DecodeFormats, Md5LinesMatchFfmpegsFrameHashes) {
+  std::string directory = scratch();
+  std::string path = makeStream(kMediumXvid);
+  Outcome outcome = xelk("video decode " + path + " --md5", directory);
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  ASSERT_TRUE(run("ffmpeg -nostdin -loglevel error -threads 1 -i " + path +
+                  " -fps_mode passthrough -f framemd5 -pix_fmt yuv420p " + directory +
+                  "/ffmpeg.md5"));
+  std::istringstream ours(outcome.out), theirs(readText(directory + "/ffmpeg.md5"));
+  std::string line;
+  int frames = 0;
+  while (std::getline(theirs, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::string hash = line.substr(line.rfind(',') + 2);
+    std::string mine;
+    ASSERT_TRUE(std::getline(ours, mine));
+    EXPECT_EQ(mine, std::to_string(frames) + " " + hash);
+    ++frames;
+  }
+  EXPECT_EQ(frames, kMediumXvid.frames);
+  EXPECT_FALSE(std::getline(ours, line));
+}
+
+// Width and height of a PNG file; zeros when it cannot be read.
+std::pair<png_uint_32, png_uint_32> pngSize(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {0, 0};
+  png_image_free(&image);
+  return {image.width, image.height};
+}
+
+TEST(DecodeFormats, PngPatternGivesOnePicturePerFrameAndFramesLimitsThem) {
+  std::string directory = scratch();
+  std::string path = makeStream(kSmallFixedQuantiser);
+  ASSERT_EQ(
+      xelk("video decode " + path + " --frames 3 -o " + directory + "/frame%d.png", directory).code,
+      0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pngSize(directory + "/frame" + std::to_string(i) + ".png"),
+              (std::pair<png_uint_32, png_uint_32>{176, 144}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(directory + "/frame3.png"));
+}
+
+TEST(DecodeFormats, GreyModeWritesTheLuminanceWithNeutralChroma) {
+  std::string directory = scratch();
+  std::string path = makeStream(kSmallFixedQuantiser);
+  ASSERT_EQ(
+      xelk("video decode " + path + " --grey --pp 50 -o " + directory + "/grey.yuv", directory)
+          .code,
+      0);
+  ASSERT_EQ(
+      xelk("video decode " + path + " --pp 50 -o " + directory + "/colour.yuv", directory).code, 0);
+  std::string grey = bytes(directory + "/grey.yuv"), colour = bytes(directory + "/colour.yuv");
+  ASSERT_EQ(grey.size(), colour.size());
+  const size_t luma = 176 * 144, picture = luma * 3 / 2;
+  for (size_t at = 0; at < grey.size(); at += picture) {
+    EXPECT_EQ(grey.substr(at, luma), colour.substr(at, luma));
+    EXPECT_EQ(grey.substr(at + luma, luma / 2), std::string(luma / 2, char(128)));
+  }
+}
+
+TEST(Info, TellsSizeFrameCountAndCodingTypes) {
+  std::string directory = scratch();
+  Outcome outcome = xelk("video info " + makeStream(kSmallFixedQuantiser), directory);
+  ASSERT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.out,
+            "size 176x144\nframes 16\nI-planes 2\nP-planes 14\nB-planes 0\nS-planes 0\n"
+            "coding types IPPPPPPPIPPPPPPP\n");
+}
+
+struct FailureCase {
+  const char* name;
+  std::string arguments;  // $D is the scratch folder, $IN the input stream
+  int code;
+  std::string message;  // part of the one line on standard error (failures), with $D
+  StreamRecipe input = kSmallFixedQuantiser;
+};
+
+std::string substituted(std::string text, const std::string& name, const std::string& value) {
+  for (size_t at; (at = text.find(name)) != std::string::npos;)
+    text.replace(at, name.size(), value);
+  return text;
+}
+
+void PrintTo(const FailureCase& param, std::ostream* out) { *out << param.name; }
+
+class Failures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failures, ExitWithTheirCodeAndOneLineNamingFileAndReason) {
+  std::string directory = scratch();
+  std::ofstream(directory + "/text.avi") << "not a video\n";
+  std::string arguments = substituted(GetParam().arguments, "$D", directory);
+  if (arguments.find("$IN") != std::string::npos) {
+    arguments = substituted(arguments, "$IN", makeStream(GetParam().input));
+  }
+  Outcome outcome = xelk(arguments, directory);
+  EXPECT_EQ(outcome.code, GetParam().code) << outcome.err;
+  if (GetParam().code == 1) {
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(substituted(GetParam().message, "$D", directory)), std::string::npos)
+        << outcome.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failures,
+    testing::Values(
+        FailureCase{"MissingFile", "video info $D/none.avi", 1, "$D/none.avi: cannot open"},
+        FailureCase{"NotAVideo", "video decode $D/text.avi -o $D/x.yuv", 1, "$D/text.avi: "},
+        FailureCase{"UnsupportedCodec",
+                    "video decode $IN -o $D/x.yuv",
+                    1,
+                    "mpeg2.avi: unsupported codec mpeg2video",
+                    {"mpeg2.avi", 176, 144, 2, "-c:v mpeg2video"}},
+        FailureCase{"SizeNotMultipleOf16",
+                    "video decode $IN -o $D/x.yuv",
+                    1,
+                    "odd.avi: size 100x100 is not a multiple of 16",
+                    {"odd.avi", 100, 100, 2, "-c:v mpeg4"}},
+        FailureCase{"SizeTooLarge",
+                    "video decode $IN -o $D/x.yuv",
+                    1,
+                    "big.avi: size 736x576 exceeds 720x576",
+                    {"big.avi", 736, 576, 2, "-c:v mpeg4"}},
+        FailureCase{"UnknownOutputKind", "video decode $IN -o $D/x.bmp", 1,
+                    "$D/x.bmp: unknown output kind"},
+        FailureCase{"UnwritableOutput", "video decode $IN -o $D/missing/x.yuv", 1,
+                    "$D/missing/x.yuv: cannot create"},
+        FailureCase{"NoSubcommand", "", 2, ""},
+        FailureCase{"UnknownSubcommand", "video play x.avi", 2, ""},
+        FailureCase{"MissingInput", "video decode -o $D/x.yuv", 2, ""},
+        FailureCase{"LevelOutOfRange", "video decode x.avi --pp 101 -o $D/x.yuv", 2, ""},
+        FailureCase{"Help", "video decode --help", 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace xelk::test

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Damaged and unexpected input: every frame still gets a description, nothing is read beyond
+// the frame (the sanitizer build sees that: frames are handed over in blocks of their exact
+// size), and the next intact I-plane brings back the exact pictures.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "tests/video/streams.h"
+#include "tests/video/test_decoder.h"
+
+namespace xelk::test {
+namespace {
+
+using Frames = std::vector<std::vector<uint8_t>>;
+
+struct Damage {
+  const char* name;
+  std::function<void(std::vector<uint8_t>&, std::mt19937&)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+const Damage kDamages[] = {
+    {"Truncated",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
+       frame.resize(std::uniform_int_distribution<size_t>(0, frame.size() - 1)(random));
+     }},
+    {"HeaderOnly", [](std::vector<uint8_t>& frame, std::mt19937&) { frame.resize(5); }},
+    {"BitFlips",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
+       std::uniform_int_distribution<size_t> position(4, frame.size() * 8 - 1);
+       for (int flip = 0; flip < 8; ++flip) {
+         size_t bit = position(random);
+         frame[bit / 8] ^= uint8_t(0x80 >> (bit % 8));
+       }
+     }},
+    {"FlippedHeaderBits",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
+       size_t bit = std::uniform_int_distribution<size_t>(32, 48)(random);
+       frame[bit / 8] ^= uint8_t(0x80 >> (bit % 8));
+     }},
+    {"Garbage",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
+       for (uint8_t& byte : frame) byte = uint8_t(random());
+     }},
+    {"GarbageAfterStartCode",
+     [](std::vector<uint8_t>& frame, std::mt19937& random) {
+       for (size_t i = 4; i < frame.size(); ++i) frame[i] = uint8_t(random());
+     }},
+    {"Empty", [](std::vector<uint8_t>& frame, std::mt19937&) { frame.clear(); }},
+};
+
+class DamagedFrames : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedFrames, EveryFrameIsDescribedAndTheNextIntraPlaneRecovers) {
+  const StreamRecipe& recipe = kMediumAdaptive;  // I-planes at frames 0 and 10
+  std::string path = makeStream(recipe);
+  Frames clean = barePlanes(path);
+  std::vector<RawPicture> expected = ffmpegDecode(path);
+  std::mt19937 random(7);
+  DecoderSession decoder(recipe.width, recipe.height);
+  for (size_t i = 0; i < clean.size(); ++i) {
+    std::vector<uint8_t> frame = clean[i];
+    if (i >= 1 && i < 10) GetParam().apply(frame, random);
+    divx_picture picture = decoder.decode(frame);
+    ASSERT_NE(picture.y_plane, nullptr) << "frame " << i;
+    ASSERT_EQ(picture.y_stride, 384u);
+    ASSERT_EQ(picture.uv_height, 120u);
+    RawPicture shown = visiblePlanes(picture, recipe.height);
+    if (i == 0 || i >= 10) {
+      ASSERT_EQ(shown, expected[i]) << "frame " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedFrames, testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnexpectedFrames, PredictedPlanesBeforeAnyIntraPlaneAreRefused) {
+  Frames stream = barePlanes(makeStream(kMediumAdaptive));
+  std::vector<RawPicture> expected = ffmpegDecode(makeStream(kMediumAdaptive));
+  DecoderSession decoder(kMediumAdaptive.width, kMediumAdaptive.height);
+  divx_picture before = decoder.decode(stream[1]);
+  EXPECT_EQ(decoder.decode(stream[2]).y_plane, before.y_plane);
+  EXPECT_EQ(visiblePlanes(decoder.decode(stream[10]), kMediumAdaptive.height), expected[10]);
+}
+
+// B-planes are refused: each describes the picture before it again.
+TEST(UnexpectedFrames, BidirectionalPlanesRepeatThePreviousPicture) {
+  const StreamRecipe recipe{"medium_bframes.avi", 320, 240, 12, "-c:v mpeg4 -q:v 5 -bf 2 -g 12"};
+  Frames stream = barePlanes(makeStream(recipe));
+  DecoderSession decoder(recipe.width, recipe.height);
+  divx_picture previous{};
+  int refused = 0;
+  for (const std::vector<uint8_t>& frame : stream) {
+    bool bidirectional = frame.size() > 4 && (frame[4] >> 6) == 2;
+    divx_picture picture = decoder.decode(frame);
+    ASSERT_NE(picture.y_plane, nullptr);
+    if (bidirectional) {
+      EXPECT_EQ(picture.y_plane, previous.y_plane);
+      ++refused;
+    }
+    previous = picture;
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST(UnexpectedFrames, NullDataAndNullPictureAreHarmless) {
+  DecoderSession decoder(kMediumAdaptive.width, kMediumAdaptive.height);
+  divx_picture picture{};
+  EXPECT_EQ(divx_decode(nullptr, 100, &picture), 0);
+  EXPECT_EQ(picture.y_stride, 384u);
+  std::vector<uint8_t> frame = barePlanes(makeStream(kMediumAdaptive)).at(0);
+  EXPECT_EQ(divx_decode(frame.data(), uint32_t(frame.size()), nullptr), 0);
+}
+
+// A layer header in a frame is taken when it describes the decoder's size, and refused with
+// its frame otherwise.
+TEST(StreamHeaders, LayerHeaderOfAnotherSizeRefusesItsFrame) {
+  Frames small = storedFrames(makeStream(kSmallFixedQuantiser));
+  DecoderSession decoder(kMediumAdaptive.width, kMediumAdaptive.height);
+  divx_picture first = decoder.decode(barePlanes(makeStream(kMediumAdaptive)).at(0));
+  RawPicture shown = visiblePlanes(first, kMediumAdaptive.height);
+  divx_picture refused = decoder.decode(small.at(0));
+  EXPECT_EQ(refused.y_plane, first.y_plane);
+  EXPECT_EQ(visiblePlanes(refused, kMediumAdaptive.height), shown);
+}
+
+// At 25 frames per second the time increment has 5 bits: the stream's own layer header,
+// handed over in front of the first plane, makes the decode exact.
+TEST(StreamHeaders, OwnLayerHeaderGivesTheStreamsTimeIncrementWidth) {
+  const StreamRecipe recipe{"medium_25fps.avi", 320, 240, 20, "-c:v mpeg4 -q:v 5 -g 8", 25};
+  std::string path = makeStream(recipe);
+  Frames stream = storedFrames(path);
+  std::vector<RawPicture> expected = ffmpegDecode(path);
+  ASSERT_EQ(stream.size(), expected.size());
+  DecoderSession decoder(recipe.width, recipe.height);
+  for (size_t i = 0; i < stream.size(); ++i) {
+    ASSERT_EQ(visiblePlanes(decoder.decode(stream[i]), recipe.height), expected[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace xelk::test

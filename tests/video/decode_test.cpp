@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Decoded pictures against ffmpeg's own decode of the same streams, bit for bit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/video/streams.h"
+#include "tests/video/test_decoder.h"
+#include "video/post_filter.h"
+
+namespace xelk::test {
+namespace {
+
+class PlainDecode : public testing::TestWithParam<StreamRecipe> {};
+
+void expectFfmpegsPictures(const StreamRecipe& recipe,
+                           const std::vector<std::vector<uint8_t>>& frames,
+                           const std::vector<RawPicture>& expected) {
+  ASSERT_EQ(frames.size(), expected.size());
+  DecoderSession decoder(recipe.width, recipe.height);
+  ASSERT_TRUE(decoder.ready());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    divx_picture picture = decoder.decode(frames[i]);
+    ASSERT_EQ(visiblePlanes(picture, recipe.height), expected[i]) << "frame " << i;
+  }
+}
+
+TEST_P(PlainDecode, BarePlanesGiveFfmpegsPictures) {
+  std::string path = makeStream(GetParam());
+  expectFfmpegsPictures(GetParam(), barePlanes(path),
+                        ffmpegDecode(path, "", GetParam().bareDecoderOptions));
+}
+
+// As the xelk tool feeds them: the stream's own headers in front of the planes that carry them.
+TEST_P(PlainDecode, StoredFramesGiveFfmpegsPictures) {
+  std::string path = makeStream(GetParam());
+  expectFfmpegsPictures(GetParam(), storedFrames(path), ffmpegDecode(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, PlainDecode,
+                         testing::Values(kSmallFixedQuantiser, kSmallFourVectors, kMediumAdaptive,
+                                         kLargeFixedQuantiser, kLargeAdaptive, kMediumXvid,
+                                         kSmallXvidAdaptive),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           return name.substr(0, name.find('.'));
+                         });
+
+// ffmpeg's pp filter takes libpostproc's filter string; '|' separates the options there, as
+// ':' would end the filter's own argument.
+std::string ffmpegFilter(uint32_t options) {
+  std::string text = video::postFilterString(options);
+  for (char& c : text) {
+    if (c == ':') c = '|';
+  }
+  return text;
+}
+
+// The samples of a picture that must match: everything for deblocking; for deringing, which
+// reads one sample beyond the plane's left and right edges (where ffmpeg's frames hold other
+// bytes than the module's), all but the two leftmost and the two rightmost columns.
+testing::AssertionResult sameAwayFromEdges(const RawPicture& actual, const RawPicture& expected,
+                                           int width, int height, bool dering) {
+  if (actual.size() != expected.size()) return testing::AssertionFailure() << "sizes differ";
+  struct Plane {
+    size_t offset;
+    int width;
+    int height;
+  };
+  const size_t luma = size_t(width) * height;
+  const Plane planes[] = {
+      {0, width, height}, {luma, width / 2, height / 2}, {luma + luma / 4, width / 2, height / 2}};
+  int skipLeft = dering ? 2 : 0;
+  int skipRight = dering ? 2 : 0;
+  for (const Plane& plane : planes) {
+    for (int y = 0; y < plane.height; ++y) {
+      for (int x = skipLeft; x < plane.width - skipRight; ++x) {
+        size_t at = plane.offset + size_t(y) * plane.width + x;
+        if (actual[at] != expected[at]) {
+          return testing::AssertionFailure()
+                 << "plane at " << plane.offset << " differs at (" << x << ", " << y
+                 << "): " << int(actual[at]) << " vs " << int(expected[at]);
+        }
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+struct LevelCase {
+  int level;
+  uint32_t options;
+  StreamRecipe stream;
+};
+
+void PrintTo(const LevelCase& param, std::ostream* out) {
+  *out << "level " << param.level << " on " << param.stream.name;
+}
+
+class PostProcessedDecode : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(PostProcessedDecode, EqualsFfmpegsPpFilter) {
+  const LevelCase& param = GetParam();
+  const StreamRecipe& recipe = param.stream;
+  std::string path = makeStream(recipe);
+  std::vector<RawPicture> expected =
+      ffmpegDecode(path, ffmpegFilter(param.options), recipe.bareDecoderOptions);
+  std::vector<std::vector<uint8_t>> frames = barePlanes(path);
+  ASSERT_EQ(frames.size(), expected.size());
+  DecoderSession decoder(recipe.width, recipe.height, param.level);
+  ASSERT_TRUE(decoder.ready());
+  bool dering = param.options & 0x30;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    divx_picture picture = decoder.decode(frames[i]);
+    ASSERT_EQ(picture.y_stride, uint32_t(recipe.width));
+    ASSERT_TRUE(sameAwayFromEdges(visiblePlanes(picture, recipe.height), expected[i], recipe.width,
+                                  recipe.height, dering))
+        << "frame " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, PostProcessedDecode,
+    testing::Values(LevelCase{5, 0x01, kMediumAdaptive}, LevelCase{15, 0x03, kMediumAdaptive},
+                    LevelCase{25, 0x13, kMediumAdaptive}, LevelCase{35, 0x17, kMediumAdaptive},
+                    LevelCase{45, 0x1F, kMediumAdaptive}, LevelCase{55, 0x3F, kMediumAdaptive},
+                    LevelCase{19, 0x03, kLargeAdaptive}, LevelCase{52, 0x3F, kLargeAdaptive},
+                    LevelCase{59, 0x3F, kSmallXvidAdaptive}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
+}  // namespace xelk::test

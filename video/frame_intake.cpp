@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "video/frame_intake.h"
+
+#include "video/bit_reader.h"
+
+namespace xelk::video {
+
+namespace {
+
+constexpr uint8_t kPlaneCode = 0xB6;
+
+// Position of the next start-code prefix 00 00 01 at or after `from`, or `length`.
+size_t nextStartCode(const uint8_t* data, size_t from, size_t length) {
+  for (size_t i = from; i + 3 <= length; ++i) {
+    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
+  }
+  return length;
+}
+
+bool isLayerCode(uint8_t code) { return code >= 0x20 && code <= 0x2F; }
+
+// Stream headers that may come before the plane: video object, video object layer, visual
+// object sequence, user data, group of planes, visual object.
+bool isHeaderCode(uint8_t code) {
+  return code <= 0x2F || code == 0xB0 || code == 0xB2 || code == 0xB3 || code == 0xB5;
+}
+
+void setBit(uint8_t* data, size_t position) {
+  data[position / 8] |= static_cast<uint8_t>(0x80u >> (position % 8));
+}
+
+}  // namespace
+
+std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
+  BitReader in(data, size);
+  in.skip(1 + 8);  // random_accessible_vol, object type
+  uint32_t version = 1;
+  if (in.bit()) {
+    version = in.get(4);
+    in.skip(3);  // priority
+  }
+  if (in.get(4) == 15) in.skip(16);  // extended pixel aspect ratio
+  if (in.bit()) {                    // control parameters
+    in.skip(2 + 1);                  // chroma format, low delay
+    if (in.bit()) in.skip(79);       // buffer parameters
+  }
+  uint32_t shape = in.get(2);
+  if (shape == 3 && version != 1) in.skip(4);
+  in.skip(1);
+  uint32_t resolution = in.get(16);
+  in.skip(1);
+  if (resolution == 0) return std::nullopt;
+  if (in.bit()) in.skip(timeIncrementBits(resolution));  // fixed rate increment
+  if (shape != 0) return std::nullopt;
+  in.skip(1);
+  uint32_t width = in.get(13);
+  in.skip(1);
+  uint32_t height = in.get(13);
+  if (in.overrun()) return std::nullopt;
+  return LayerInfo{width, height, resolution};
+}
+
+int timeIncrementBits(uint32_t resolution) {
+  int bits = 1;
+  while (bits < 32 && (1u << bits) < resolution) ++bits;
+  return bits;
+}
+
+FrameIntake::FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution)
+    : width_(width), height_(height), timeBits_(timeIncrementBits(timeResolution)) {}
+
+std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length, bool predictable) {
+  int timeBits = timeBits_;
+  size_t at = 0;
+  while (true) {
+    if (length < at + 4 || nextStartCode(frame, at, at + 3) != at) return std::nullopt;
+    uint8_t code = frame[at + 3];
+    if (code == kPlaneCode) break;
+    if (!isHeaderCode(code)) return std::nullopt;
+    size_t next = nextStartCode(frame, at + 4, length);
+    if (isLayerCode(code)) {
+      std::optional<LayerInfo> layer = readLayerHeader(frame + at + 4, next - at - 4);
+      if (!layer || layer->width != width_ || layer->height != height_) return std::nullopt;
+      timeBits = timeIncrementBits(layer->timeResolution);
+    }
+    at = next;
+  }
+
+  uint8_t* plane = frame + at + 4;
+  size_t planeBytes = length - at - 4;
+  BitReader in(plane, planeBytes);
+  auto type = static_cast<CodingType>(in.get(2));
+  while (in.bit() && !in.overrun()) {
+  }  // modulo time base: ones ended by a zero
+  size_t firstMarker = in.position();
+  in.skip(1 + timeBits);
+  size_t secondMarker = in.position();
+  in.skip(1);
+  if (in.overrun()) return std::nullopt;
+  if (type != CodingType::Intra && !(type == CodingType::Predicted && predictable)) {
+    return std::nullopt;
+  }
+  setBit(plane, firstMarker);
+  setBit(plane, secondMarker);
+  timeBits_ = timeBits;
+  return type;
+}
+
+}  // namespace xelk::video
