@@ -5,14 +5,12 @@
 #include "pipeline/float_to_int.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
+#include "xelk/fog.h"
 #include "xelk/lut.h"
 #include "xelk/scene.h"
 #include "xelk/xview.h"
 
 namespace {
-
-constexpr uint32_t kFogNearFlag = 0x10000;
-constexpr uint32_t kFogFarFlag = 0x20000;
 
 // The projection distance over a near or far distance, or 100 for a distance of 0 or less.
 float PerspectiveParam(float distance) {
@@ -53,10 +51,10 @@ void XELK_PublishRenderState(Scene* scene, const CameraEntity* camera, const XVi
                                        std::tan(XELK_FieldOfView * 3.14159265358979323846 / 360.0));
 
   XELK_NearPlaneDistance1 = scene->NearPlane;
-  XELK_FarPlaneDistance1 = fogOn && (scene->Flags & kFogFarFlag)
+  XELK_FarPlaneDistance1 = fogOn && (scene->Flags & SceneFogFlagB)
                                ? static_cast<float>(scene->FogMaxDistance)
                                : scene->FarPlane;
-  XELK_NearPlaneDistance2 = fogOn && (scene->Flags & kFogNearFlag)
+  XELK_NearPlaneDistance2 = fogOn && (scene->Flags & SceneFogFlagA)
                                 ? static_cast<float>(scene->FogMinDistance)
                                 : scene->NearPlane;
   XELK_NearPerspectiveParam1 = PerspectiveParam(XELK_NearPlaneDistance1);

@@ -15,7 +15,8 @@ enum : uint32_t {
   FogModeShift = 12,
 };
 
-// The two fog flags of the scene flags: kept, reported and saved, not read by the renderer.
+// The two fog flags of the scene flags. With fog on, A makes the fog's start distance the near
+// distance of the fog split, and B makes the fog's end distance the far clipping distance.
 enum : uint32_t {
   SceneFogFlagA = 0x10000,
   SceneFogFlagB = 0x20000,

@@ -45,6 +45,8 @@ inline uint32_t integerIndex(int32_t value, int32_t last) {
   return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
 }
 
+// The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
+// `under` is the pen already in the buffer.
 template <class M>
 inline uint8_t shadePixel(const Clut8Tables& t, const Clut8Values& v, uint32_t under) {
   uint32_t texel = 0;
