@@ -3,36 +3,20 @@
 #pragma once
 
 #include "scene/render_state.h"
+#include "tests/support/scoped_global.h"
 
 class FrameStateScope {
  public:
   FrameStateScope(int32_t width, int32_t height, float cameraDist, float nearDist, float farDist)
-      : saved_{XELK_ChunkyWidth,     XELK_ChunkyHeight,     XELK_ChunkyWidth2,
-               XELK_ChunkyHeight2,   XELK_CameraDist,       XELK_NearPlaneDistance,
-               XELK_FarPlaneDistance} {
-    XELK_ChunkyWidth = width;
-    XELK_ChunkyHeight = height;
-    XELK_ChunkyWidth2 = width >> 1;
-    XELK_ChunkyHeight2 = height >> 1;
-    XELK_CameraDist = cameraDist;
-    XELK_NearPlaneDistance = nearDist;
-    XELK_FarPlaneDistance = farDist;
-  }
-  ~FrameStateScope() {
-    XELK_ChunkyWidth = saved_.width;
-    XELK_ChunkyHeight = saved_.height;
-    XELK_ChunkyWidth2 = saved_.width2;
-    XELK_ChunkyHeight2 = saved_.height2;
-    XELK_CameraDist = saved_.cameraDist;
-    XELK_NearPlaneDistance = saved_.nearDist;
-    XELK_FarPlaneDistance = saved_.farDist;
-  }
-  FrameStateScope(const FrameStateScope&) = delete;
-  FrameStateScope& operator=(const FrameStateScope&) = delete;
+      : width_(XELK_ChunkyWidth, width),
+        height_(XELK_ChunkyHeight, height),
+        width2_(XELK_ChunkyWidth2, width >> 1),
+        height2_(XELK_ChunkyHeight2, height >> 1),
+        cameraDist_(XELK_CameraDist, cameraDist),
+        nearDist_(XELK_NearPlaneDistance, nearDist),
+        farDist_(XELK_FarPlaneDistance, farDist) {}
 
  private:
-  struct Saved {
-    int32_t width, height, width2, height2;
-    float cameraDist, nearDist, farDist;
-  } saved_;
+  ScopedGlobal<int32_t> width_, height_, width2_, height2_;
+  ScopedGlobal<float> cameraDist_, nearDist_, farDist_;
 };

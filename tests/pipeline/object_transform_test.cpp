@@ -10,6 +10,7 @@
 #include "pipeline/matrix.h"
 #include "pipeline/object_transform.h"
 #include "tests/pipeline/frame_state.h"
+#include "tests/support/scoped_global.h"
 #include "shading/module_tables.h"
 #include "xelk/entity.h"
 #include "xelk/memory.h"
@@ -146,27 +147,6 @@ TEST_F(Transforms, LightsAreProjectedOrMarkedBeyondTheNearAndFarDistances) {
 // which entry each coordinate came from.
 class NormalTransforms : public Transforms {
  protected:
-  void SetUp() override {
-    Transforms::SetUp();
-    for (int k = 0; k < 256; ++k) table_[k] = 1000 + k;
-    saved_ = {XELK_ArcSineTable, XELK_EnvCorrection, XELK_RenderColorModel,
-              XELK_GlobalAmbientBright, XELK_GlobalAmbientScale, XELK_GlobalAmbientColor,
-              XELK_GlobalAmbientR, XELK_GlobalAmbientG, XELK_GlobalAmbientB};
-    XELK_ArcSineTable = table_.data();
-    XELK_EnvCorrection = -0.625f;
-  }
-  void TearDown() override {
-    XELK_ArcSineTable = saved_.table;
-    XELK_EnvCorrection = saved_.envCorrection;
-    XELK_RenderColorModel = saved_.model;
-    XELK_GlobalAmbientBright = saved_.bright;
-    XELK_GlobalAmbientScale = saved_.scale;
-    XELK_GlobalAmbientColor = saved_.color;
-    XELK_GlobalAmbientR = saved_.r;
-    XELK_GlobalAmbientG = saved_.g;
-    XELK_GlobalAmbientB = saved_.b;
-    Transforms::TearDown();
-  }
   Vertex& Transform(std::array<float, 3> p, std::array<float, 3> n) {
     Vertex& v = object_->Vertices[0];
     for (int i = 0; i < 3; ++i) {
@@ -177,16 +157,20 @@ class NormalTransforms : public Transforms {
     return v;
   }
 
-  std::array<int32_t, 256> table_{};
-  struct Saved {
-    int32_t* table;
-    float envCorrection;
-    uint32_t model;
-    int32_t bright;
-    float scale;
-    uint32_t color;
-    int32_t r, g, b;
-  } saved_{};
+  std::array<int32_t, 256> table_ = [] {
+    std::array<int32_t, 256> table{};
+    for (int k = 0; k < 256; ++k) table[k] = 1000 + k;
+    return table;
+  }();
+  ScopedGlobal<int32_t*> arcSine_{XELK_ArcSineTable, table_.data()};
+  ScopedGlobal<float> envCorrection_{XELK_EnvCorrection, -0.625f};
+  // Set by the cases themselves.
+  ScopedGlobal<uint32_t> model_{XELK_RenderColorModel};
+  ScopedGlobal<int32_t> bright_{XELK_GlobalAmbientBright};
+  ScopedGlobal<float> scale_{XELK_GlobalAmbientScale};
+  ScopedGlobal<uint32_t> color_{XELK_GlobalAmbientColor};
+  ScopedGlobal<int32_t> red_{XELK_GlobalAmbientR}, green_{XELK_GlobalAmbientG},
+      blue_{XELK_GlobalAmbientB};
 };
 
 TEST_F(NormalTransforms, EnvironmentCoordinatesComeFromTheNormalAndTheScreenOffset) {

@@ -7,6 +7,7 @@
 #include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "tests/support/face_recorder.h"
+#include "tests/support/scoped_global.h"
 #include "xelk/entity.h"
 
 namespace {
@@ -43,15 +44,9 @@ class RenderFace2Test : public ::testing::Test {
     face_.Vert[2] = &corners_[2];
     face_.Owner = &owner_;
   }
-  ~RenderFace2Test() override {
-    XELK_RenderPhase = saved_.phase;
-    XELK_RenderColorModel = saved_.model;
-    XELK_RenderTypeMask = saved_.mask;
-  }
 
-  struct State {
-    uint32_t phase, model, mask;
-  } saved_{XELK_RenderPhase, XELK_RenderColorModel, XELK_RenderTypeMask};
+  ScopedGlobal<uint32_t> phase_{XELK_RenderPhase}, model_{XELK_RenderColorModel},
+      mask_{XELK_RenderTypeMask};
   FaceRecorder recorder_;
   ObjectEntity owner_{};
   Vertex corners_[3]{};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scene/render_state.h"
+#include "tests/support/scoped_global.h"
 #include "shading/module_tables.h"
 #include "xelk/entity.h"
 #include "xelk/fog.h"
@@ -55,13 +56,6 @@ class Clut8Frame {
  public:
   Clut8Frame(int32_t width, int32_t height)
       : width_(width), height_(height), pixels_(size_t(width) * size_t(height)) {
-    XELK_Chunky8 = pixels_.data();
-    XELK_ChunkyWidth = width;
-    XELK_ChunkyHeight = height;
-    XELK_GouraudShadeLUT = &shadeLut_;
-    XELK_ShineLUT = shine_.data();
-    XELK_FogIndexTable = fogLevels_.data();
-    XELK_FogLUTdata = fog_.data();
     shadeLut_.Table = shade_.data();
     setMap(texture_, texels_.data(), nullptr);
     setMap(bumpMap_, bumpTexels_.data(), bump_.data());
@@ -71,15 +65,6 @@ class Clut8Frame {
     owner_.EnvTexels = env_.data();
     owner_.TransTable = trans_.data();
     owner_.PrsShift = 3;
-  }
-  ~Clut8Frame() {
-    XELK_Chunky8 = saved_.chunky;
-    XELK_ChunkyWidth = saved_.width;
-    XELK_ChunkyHeight = saved_.height;
-    XELK_GouraudShadeLUT = saved_.shade;
-    XELK_ShineLUT = saved_.shine;
-    XELK_FogIndexTable = saved_.fogLevels;
-    XELK_FogLUTdata = saved_.fog;
   }
   Clut8Frame(const Clut8Frame&) = delete;
   Clut8Frame& operator=(const Clut8Frame&) = delete;
@@ -135,15 +120,6 @@ class Clut8Frame {
     map.Flags = MF256 | MFPowerOfTwo | MFSquare | (bump != nullptr ? uint32_t{MFBump} : 0u);
   }
 
-  struct Saved {
-    uint8_t* chunky = XELK_Chunky8;
-    int32_t width = XELK_ChunkyWidth;
-    int32_t height = XELK_ChunkyHeight;
-    LUT* shade = XELK_GouraudShadeLUT;
-    uint8_t* shine = XELK_ShineLUT;
-    uint8_t* fogLevels = XELK_FogIndexTable;
-    uint8_t* fog = XELK_FogLUTdata;
-  } saved_;
   int32_t width_;
   int32_t height_;
   std::vector<uint8_t> pixels_;
@@ -160,4 +136,12 @@ class Clut8Frame {
   Map bumpMap_{};
   LUT shadeLut_{};
   ObjectEntity owner_{};
+  // The frame is the render state's while it lives.
+  ScopedGlobal<uint8_t*> chunky_{XELK_Chunky8, pixels_.data()};
+  ScopedGlobal<int32_t> chunkyWidth_{XELK_ChunkyWidth, width_};
+  ScopedGlobal<int32_t> chunkyHeight_{XELK_ChunkyHeight, height_};
+  ScopedGlobal<LUT*> shadeTable_{XELK_GouraudShadeLUT, &shadeLut_};
+  ScopedGlobal<uint8_t*> shineTable_{XELK_ShineLUT, shine_.data()};
+  ScopedGlobal<uint8_t*> fogLevelTable_{XELK_FogIndexTable, fogLevels_.data()};
+  ScopedGlobal<uint8_t*> fogTable_{XELK_FogLUTdata, fog_.data()};
 };
