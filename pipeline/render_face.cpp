@@ -64,8 +64,12 @@ void XELK_RenderFace(Face* face) {
       face->Vert[i]->TexCol = face->TexCoord[2 * i + 1];
     }
   }
-  const bool fogSplit =
-      (XELK_RenderTypeMask & XELK_RTFog) && XELK_NearPlaneDistance1 != XELK_NearPlaneDistance2;
+  // Only a fog distance between the near and far distances cuts the visible part of a face: one
+  // at or before the near distance (fog from the eye) or at or beyond the far one lies outside
+  // what the clipper keeps, and splitting there would draw pieces nearer than the near distance.
+  const float fogNear = XELK_NearPlaneDistance2;
+  const bool fogSplit = (XELK_RenderTypeMask & XELK_RTFog) && fogNear > XELK_NearPlaneDistance1 &&
+                        fogNear < XELK_FarPlaneDistance1;
   if (fogSplit && drawSplitAtFogDistance(face)) return;
   if (static_cast<uint32_t>(face->FaceFlags) & kNeedsClipping) {
     XELK_RenderClipFace(face);

@@ -380,4 +380,34 @@ TEST_F(FogSplitTest, FaceOnOneSideOrFogWithoutItsOwnDistanceIsDrawnOnce) {
   }
 }
 
+// A fog distance outside the span the clipper keeps cuts nothing visible: the face is clipped
+// once, as without fog, and no piece comes nearer than the near distance.
+TEST_F(FogSplitTest, FogDistanceOutsideNearAndFarSplitsNothing) {
+  const struct {
+    const char* label;
+    float near2;
+  } cases[] = {
+      {"fog from the eye", 0.0f},
+      {"fog starts before the near distance", 0.5f},
+      {"fog starts at the near distance", kNear},
+      {"fog starts beyond the far distance", 2000.0f},
+  };
+  const Point a{0, -0.05f, -0.2f}, b{-5, 5, 0.999f}, c{5, 5, 2500};
+  setDistances(kNear, kFar, kNear);
+  placeFace(a, b, c);
+  XELK_RenderFace(&face_);
+  std::vector<std::vector<float>> unsplit;
+  for (const RecordedFace& f : drawn()) unsplit.push_back(depths(f));
+  ASSERT_FALSE(unsplit.empty());
+  for (const auto& test : cases) {
+    recorder_.clear();
+    setDistances(kNear, kFar, test.near2);
+    placeFace(a, b, c);
+    XELK_RenderFace(&face_);
+    std::vector<std::vector<float>> pieces;
+    for (const RecordedFace& f : drawn()) pieces.push_back(depths(f));
+    EXPECT_EQ(pieces, unsplit) << test.label;
+  }
+}
+
 }  // namespace
