@@ -11,7 +11,13 @@ enum : uint16_t {
   kClipBottom = 0x08,  // screen y > height - 1
   kClipNear = 0x10,    // camera z < near distance
   kClipFar = 0x20,     // camera z > far distance
+  kClipXBits = kClipLeft | kClipRight,
+  kClipYBits = kClipTop | kClipBottom,
+  kClipDepthBits = kClipNear | kClipFar,
 };
+
+// FaceFlags bit of a face with a corner beyond a plane: it goes through the clipper.
+inline constexpr uint32_t kFaceNeedsClipping = 0x80000000;
 
 // A light's code, kept in bits 26 to 31 of its LightFlags.
 enum : uint32_t {

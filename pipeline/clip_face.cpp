@@ -6,23 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pipeline/clip_code.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
 #include "xelk/face_raster.h"
 
 namespace {
-
-enum : uint16_t {
-  kLeft = 0x01,
-  kRight = 0x02,
-  kTop = 0x04,
-  kBottom = 0x08,
-  kNear = 0x10,
-  kFar = 0x20,
-  kDepthBits = kNear | kFar,
-  kXBits = kLeft | kRight,
-  kYBits = kTop | kBottom,
-};
 
 // Every edge adds at most two corners, so a pass at most doubles the polygon: a triangle leaves
 // the depth pass with 6 corners at most, the x pass with 12 and the y pass with 24. A convex
@@ -44,13 +33,13 @@ int32_t lerpLight(int32_t from, int32_t to, float t) {
 }
 
 uint16_t xBits(float x) {
-  if (x < 0.0f) return kLeft;
-  return x > static_cast<float>(XELK_ChunkyWidth - 1) ? kRight : 0;
+  if (x < 0.0f) return kClipLeft;
+  return x > static_cast<float>(XELK_ChunkyWidth - 1) ? kClipRight : 0;
 }
 
 uint16_t yBits(float y) {
-  if (y < 0.0f) return kTop;
-  return y > static_cast<float>(XELK_ChunkyHeight - 1) ? kBottom : 0;
+  if (y < 0.0f) return kClipTop;
+  return y > static_cast<float>(XELK_ChunkyHeight - 1) ? kClipBottom : 0;
 }
 
 struct Polygon {
@@ -91,11 +80,11 @@ Polygon clipPass(Polygon in, Vertex* out, const Plane& plane) {
 // Near and far: the new point lies at the plane's depth and is projected with its perspective
 // parameter; near points also get their environment coordinates corrected for the projection.
 struct DepthPlanes {
-  uint16_t low = kNear;
-  uint16_t high = kFar;
+  uint16_t low = kClipNear;
+  uint16_t high = kClipFar;
 
   Vertex cross(const Vertex& from, const Vertex& to, uint16_t bit) const {
-    const bool near = bit == kNear;
+    const bool near = bit == kClipNear;
     const float distance = near ? XELK_NearPlaneDistance : XELK_FarPlaneDistance;
     const float perspective = near ? XELK_NearPerspectiveParam : XELK_FarPerspectiveParam;
     const float t = (from.CamPos[2] - distance) / (to.CamPos[2] - from.CamPos[2]);
@@ -116,8 +105,8 @@ struct DepthPlanes {
       p.EnvRow -= XELK_EnvCorrection * (p.ScreenY - centreY);
       p.EnvCol -= XELK_EnvCorrection * (p.ScreenX - centreX);
     }
-    p.ClipCode =
-        static_cast<uint16_t>((from.ClipCode & kDepthBits) | xBits(p.ScreenX) | yBits(p.ScreenY));
+    p.ClipCode = static_cast<uint16_t>((from.ClipCode & kClipDepthBits) | xBits(p.ScreenX) |
+                                       yBits(p.ScreenY));
     return p;
   }
 };
@@ -143,8 +132,8 @@ struct PerspectiveSample {
 // other screen coordinate, the environment coordinates and the light follow linearly.
 template <bool Horizontal>
 struct BorderPlanes {
-  uint16_t low = Horizontal ? kLeft : kTop;
-  uint16_t high = Horizontal ? kRight : kBottom;
+  uint16_t low = Horizontal ? kClipLeft : kClipTop;
+  uint16_t high = Horizontal ? kClipRight : kClipBottom;
 
   static float& along(Vertex& p) { return Horizontal ? p.ScreenX : p.ScreenY; }
   static float& across(Vertex& p) { return Horizontal ? p.ScreenY : p.ScreenX; }
@@ -166,7 +155,7 @@ struct BorderPlanes {
     p.CamPos[2] = 1.0f / w;
     p.TexRow = lerp(f.u, g.u, t) / w;
     p.TexCol = lerp(f.v, g.v, t) / w;
-    const uint16_t kept = kDepthBits | (Horizontal ? kXBits : kYBits);
+    const uint16_t kept = kClipDepthBits | (Horizontal ? kClipXBits : kClipYBits);
     const uint16_t fresh = Horizontal ? yBits(p.ScreenY) : xBits(p.ScreenX);
     p.ClipCode = static_cast<uint16_t>((from.ClipCode & kept) | fresh);
     return p;

@@ -1,6 +1,7 @@
 // XELK_RenderFace: face set-up before the rasterizer dispatch.
 #include <cstdint>
 
+#include "pipeline/clip_code.h"
 #include "pipeline/clip_face.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -8,9 +9,6 @@
 #include "xelk/render.h"
 
 namespace {
-
-enum : uint16_t { kNear = 0x10, kFar = 0x20 };
-constexpr uint32_t kNeedsClipping = 0x80000000;  // FaceFlags: a corner lies outside the view
 
 bool usesTextureCoordinates(const ObjectEntity& owner) {
   const uint32_t flags = owner.SurfaceFlags;
@@ -35,13 +33,13 @@ bool drawSplitAtFogDistance(Face* face) {
   // keeps its near bit instead of carrying into the far bit.
   const uint16_t saved[3] = {corners[0]->ClipCode, corners[1]->ClipCode, corners[2]->ClipCode};
   for (int i = 0; i < 3; ++i) {
-    if (front[i]) corners[i]->ClipCode = saved[i] | kNear;
+    if (front[i]) corners[i]->ClipCode = saved[i] | kClipNear;
   }
   XELK_NearPlaneDistance = split;
   XELK_NearPerspectiveParam = XELK_NearPerspectiveParam2;
   XELK_RenderClipFace(face);
 
-  for (int i = 0; i < 3; ++i) corners[i]->ClipCode = front[i] ? saved[i] : saved[i] | kFar;
+  for (int i = 0; i < 3; ++i) corners[i]->ClipCode = front[i] ? saved[i] : saved[i] | kClipFar;
   XELK_NearPlaneDistance = XELK_NearPlaneDistance1;
   XELK_NearPerspectiveParam = XELK_NearPerspectiveParam1;
   XELK_FarPlaneDistance = split;
@@ -71,7 +69,7 @@ void XELK_RenderFace(Face* face) {
   const bool fogSplit = (XELK_RenderTypeMask & XELK_RTFog) && fogNear > XELK_NearPlaneDistance1 &&
                         fogNear < XELK_FarPlaneDistance1;
   if (fogSplit && drawSplitAtFogDistance(face)) return;
-  if (static_cast<uint32_t>(face->FaceFlags) & kNeedsClipping) {
+  if (static_cast<uint32_t>(face->FaceFlags) & kFaceNeedsClipping) {
     XELK_RenderClipFace(face);
   } else {
     XELK_RenderFace2(face);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pipeline/deep_entry_type.h"
 #include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
@@ -14,12 +15,6 @@
 #include "xelk/xview.h"
 
 namespace {
-
-enum : uint32_t {
-  kEntryFace = 1,
-  kEntryLight = 2,
-  kEntryVolumeFace = 5,
-};
 
 // Spread form of an RGB15 pixel: red in bits 20-24, green in 10-14, blue in 0-4, each channel
 // with room above it for the blend's product.

@@ -1,6 +1,7 @@
 #include "xelk/scene_transform.h"
 
 #include "pipeline/clip_code.h"
+#include "pipeline/deep_entry_type.h"
 #include "pipeline/light_transform.h"
 #include "pipeline/object_transform.h"
 #include "pipeline/publish_render_state.h"
@@ -10,13 +11,6 @@
 #include "xelk/transform.h"
 
 namespace {
-
-enum : uint32_t {
-  kEntryFace = 1,
-  kEntryLight = 2,
-};
-
-constexpr uint32_t kFaceNeedsClipping = 0x80000000;
 
 // Appends entries to the depth list while it has room: a scene whose entities grew without a
 // new buffer loses the entries beyond its capacity rather than writing past the buffer.
