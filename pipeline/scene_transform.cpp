@@ -91,7 +91,7 @@ void XELK_TransformScene(Scene* scene, Entity* camera, XView* view) {
       case XELK_KindLight:
         TransformLight(static_cast<LightEntity&>(*entity), list);
         break;
-      default:  // volumes join the depth list once their slice stacks are chosen each frame
+      default:  // volumes add no entries: choosing their slice set is not built yet
         break;
     }
   }
