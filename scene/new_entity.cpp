@@ -1,6 +1,5 @@
 // New entities made by the host: lights and volumes.
-#include <cstring>
-
+#include "scene/string_copy.h"
 #include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/memory.h"
@@ -14,13 +13,11 @@ template <typename Record>
 Entity* newNamedEntity(uint32_t kind, const char* name) {
   auto* entity = static_cast<Record*>(XELK_calloc(1, sizeof(Record)));
   if (entity == nullptr) return nullptr;
-  const auto size = static_cast<uint32_t>(std::strlen(name) + 1);
-  entity->Name = static_cast<char*>(XELK_malloc(size));
+  entity->Name = copyString(name);
   if (entity->Name == nullptr) {
     XELK_free(entity);
     return nullptr;
   }
-  XELK_memcpy(entity->Name, name, size);
   entity->Kind = kind;
   entity->Flags = EFVisible;
   return entity;

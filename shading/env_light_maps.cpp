@@ -40,7 +40,8 @@ int32_t SpotCoordinate(float across, float dz) {
   if (dz == 0.0f) {
     at = across >= 0.0f ? 255 : 0;
   } else {
-    at = TruncToInt32((std::atan(across / dz) + kHalfPi) * kColumnsPerRadian);
+    // The quotient is single precision, its arc tangent double.
+    at = TruncToInt32((std::atan(static_cast<double>(across / dz)) + kHalfPi) * kColumnsPerRadian);
   }
   return at >= 0 && at <= 255 ? at : -1;
 }

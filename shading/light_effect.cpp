@@ -1,8 +1,7 @@
 // Light effects and their elements: allocation, release and ordering.
 #include "xelk/light_effect.h"
 
-#include <cstring>
-
+#include "scene/string_copy.h"
 #include "shading/boolean_tag.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
@@ -16,11 +15,8 @@ constexpr int32_t kOne = 0x10000;  // 1.0 in 16.16
 bool copyName(uint32_t tag, const TagItem* tags, char** name) {
   const auto* source = reinterpret_cast<const char*>(GetTagData(tag, 0, tags));
   if (source == nullptr) return true;
-  const auto size = static_cast<uint32_t>(std::strlen(source) + 1);
-  *name = static_cast<char*>(XELK_malloc(size));
-  if (*name == nullptr) return false;
-  XELK_memcpy(*name, source, size);
-  return true;
+  *name = copyString(source);
+  return *name != nullptr;
 }
 
 // Appends a record to the end of a list linked through its first field.

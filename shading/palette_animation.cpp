@@ -21,7 +21,8 @@ uint32_t show(Palette* display, const Palette* palette) {
 }  // namespace
 
 uint32_t XELK_SetPalette(Palette* display, PaletteKey* firstKey, uint32_t frame) {
-  if (display == nullptr || firstKey == nullptr) return 0;
+  // Every write fills a whole 256-colour table: a smaller display table cannot take it.
+  if (display == nullptr || firstKey == nullptr || !isFull(display)) return 0;
   PaletteKey* prev = nullptr;
   PaletteKey* next = firstKey;
   while (next != nullptr && next->Frame <= frame) {

@@ -20,7 +20,7 @@ enum : uint32_t {
 };
 
 // Writes the display palette's colour words for the frame: 1 when it wrote them, 0 when nothing
-// needed to change. Key palettes must hold exactly 256 colours, and the display palette's colour
-// buffer room for 256; a key palette of another size makes the call write nothing and answer 0,
-// as do a missing display palette or key list.
+// needed to change. Key palettes and the display palette must hold exactly 256 colours; a
+// palette of another size makes the call write nothing and answer 0, as do a missing display
+// palette or key list.
 uint32_t XELK_SetPalette(Palette* display, PaletteKey* firstKey, uint32_t frame);

@@ -80,6 +80,8 @@ TEST_F(DynamicLightSpots, ALightInFrontPaintsOneSpotWhereItsDirectionMeetsTheMap
       {"level and to the right", {5, 0, 100}, 0.25f, 0, 255, 255, 64},
       {"level and to the left, below", {-5, -5, 100}, 0.25f, 0, 0, 0, 64},
       {"up and right at 45 degrees", {100, 100, 0}, 0.25f, 0, 191, 191, 64},
+      // atan in single precision would give column 253 here.
+      {"far to the right, one texel", {4058.25f, 0, 50}, 1.0f / 256, 0, 254, 127, 1},
       {"beyond the object", {0, 0, 101}, 0.25f, 0, 0, 0, 0},
       // Range 200 at distance 100: 0.25 * (1 - 1/4) * 256 = 48.
       {"within range", {0, 0, 0}, 0.25f, 200, 127, 127, 48},

@@ -19,7 +19,7 @@ PalettePtr uniformPalette(Rgb color, size_t count = 256) {
 }
 
 // Keys at frames 10 (black), 20 (white, faded into) and 30 (grey, shown without a fade), shown
-// through a display palette whose colours start all zero.
+// through a display palette of 256 colours whose gun words start as a marker.
 class PaletteAnimation : public ::testing::Test {
  protected:
   PalettePtr black = uniformPalette({0, 0, 0});
@@ -30,7 +30,12 @@ class PaletteAnimation : public ::testing::Test {
   PaletteKey second{&third, 20, white.get(), PKFadeIn};
   PaletteKey first{&second, 10, black.get(), 0};
 
-  void SetUp() override { std::fill_n(display->Colors, 770, 0xDEADBEEFu); }
+  // 256 colours from pen 7: a copy brings the keys' head (from pen 0), a fade leaves it.
+  static constexpr uint32_t kHead = 256u << 16 | 7;
+  void SetUp() override {
+    display->Colors[0] = kHead;
+    std::fill_n(display->Colors + 1, 769, 0xDEADBEEFu);
+  }
 
   uint32_t show(uint32_t frame) { return XELK_SetPalette(display.get(), &first, frame); }
 
@@ -69,7 +74,7 @@ TEST_F(PaletteAnimation, FadesInterpolateEachGunAndMarkTheTargetKey) {
   for (const Case& c : cases) {
     EXPECT_EQ(show(c.frame), 1u) << c.frame;
     EXPECT_TRUE(displayHolds(c.gun, 0)) << c.frame;
-    EXPECT_EQ(display->Colors[0], 0xDEADBEEFu);  // the table head is left alone
+    EXPECT_EQ(display->Colors[0], kHead);  // the table head is left alone
     EXPECT_EQ(second.Flags, PKFadeIn | PKFadedTo);
   }
 }
@@ -87,7 +92,7 @@ TEST_F(PaletteAnimation, AfterAFadeTheFadedKeysPaletteIsRestoredOnce) {
   EXPECT_EQ(show(25), 1u);
   EXPECT_TRUE(displayHolds(255, 0xFFFFFF));
   EXPECT_EQ(second.Flags, PKFadeIn);
-  std::fill_n(display->Colors, 770, 0u);
+  std::fill_n(display->Colors + 1, 769, 0u);
   EXPECT_EQ(show(26), 0u);
   EXPECT_TRUE(displayHolds(0, 0));
 }
@@ -121,6 +126,17 @@ TEST_F(PaletteAnimation, KeysWhosePaletteIsNotOf256ColoursWriteNothing) {
   }
   EXPECT_EQ(XELK_SetPalette(display.get(), nullptr, 5), 0u);
   EXPECT_EQ(XELK_SetPalette(nullptr, &first, 5), 0u);
+}
+
+TEST_F(PaletteAnimation, ADisplayOfFewerThan256ColoursIsNotWritten) {
+  const PalettePtr small = uniformPalette({50, 50, 50}, 16);
+  const uint32_t head = small->Colors[0];
+  for (uint32_t frame : {5u, 10u, 15u, 40u}) {
+    EXPECT_EQ(XELK_SetPalette(small.get(), &first, frame), 0u) << frame;
+    EXPECT_EQ(small->Colors[0], head) << frame;
+    EXPECT_EQ(small->Colors[1], 50u * 0x01010101u) << frame;
+  }
+  EXPECT_EQ(second.Flags, PKFadeIn);
 }
 
 }  // namespace
