@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One PNG picture per frame, named by a pattern whose "%d" becomes the frame number; the
-// planes are converted to RGB with libswscale.
+// One PNG picture per frame, named by a pattern whose integer conversion ("%d", "%04d")
+// becomes the frame number; the planes are converted to RGB with libswscale.
 #include <png.h>
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/frame_names.h"
 #include "tools/frame_sink.h"
 
 extern "C" {
@@ -38,18 +39,12 @@ class PngSink : public FrameSink {
     uint8_t* out[1] = {rgb_.data()};
     const int outStride[1] = {width_ * 3};
     sws_scale(scaler_, planes, strides, 0, height_, out, outStride);
-    save(fileName(index));
+    save(framePath(pattern_, uint32_t(index)));
   }
 
   void finish() override {}
 
  private:
-  std::string fileName(int index) const {
-    std::string name = pattern_;
-    name.replace(name.find("%d"), 2, std::to_string(index));
-    return name;
-  }
-
   void save(const std::string& name) {
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr)

@@ -118,7 +118,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
       "decode", "decode a file (AVI, MP4, raw MPEG-4) to Y4M, raw YUV, PNG pictures or MD5 lines");
   decodeCommand->add_option("INPUT", options->input, "the video file")->required();
   decodeCommand->add_option("-o,--output", options->output,
-                            "out.y4m, out.yuv, a PNG pattern such as frame%d.png, or - "
+                            "out.y4m, out.yuv, a PNG pattern such as frame%04d.png, or - "
                             "(MD5 lines to standard output)");
   decodeCommand->add_option("--pp", options->level, "post-processing level 0..100 (0 off)")
       ->check(CLI::Range(0, 100));
