@@ -11,7 +11,9 @@ std::unique_ptr<FrameSink> makeFrameSink(const std::string& path, bool md5,
   if (isFramePattern(path)) return makePngSink(path, shape);
   if (path.ends_with(".y4m")) return makeRawSink(path, shape, true);
   if (path.ends_with(".yuv")) return makeRawSink(path, shape, false);
-  throw CommandError(path, "unknown output kind (use .y4m, .yuv, a PNG pattern such as frame%04d.png, or --md5)");
+  throw CommandError(path,
+                     "unknown output kind (use .y4m, .yuv, a PNG pattern such as frame%04d.png, "
+                     "or --md5)");
 }
 
 }  // namespace xelk::tools
