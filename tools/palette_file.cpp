@@ -35,7 +35,7 @@ PenColours readPpm(const std::string& path, const std::vector<uint8_t>& bytes) {
     throw CommandError(path, "its PPM header is damaged");
   }
   ++at;
-  if (width * height != kPens) throw CommandError(path, "a palette picture must have 256 pixels");
+  if (uint64_t(width) * height != kPens) throw CommandError(path, "a palette picture must have 256 pixels");
   if (maxval == 0 || maxval > 255) throw CommandError(path, "a palette picture needs one byte per sample");
   if (bytes.size() - at < kPens * 3) throw CommandError(path, "its pixels are cut short");
   PenColours colours{};
