@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // `xelk video`: decodes MPEG-4 Part 2 files through the video module, called in the module's
 // own task by call messages, and tells what a file holds.
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,7 +128,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   decodeCommand->add_flag("--md5", options->md5,
                           "write one line per frame: its number and the MD5 of its Y, U, V planes");
   decodeCommand->add_option("--frames", options->frames, "decode at most N frames")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   decodeCommand->callback([options, &action] { action = [options] { return decode(*options); }; });
 
   auto input = std::make_shared<std::string>();
