@@ -1,6 +1,7 @@
 #include "tools/palette_file.h"
 
 #include <cctype>
+#include <string>
 
 #include "tools/command_error.h"
 #include "tools/file_bytes.h"
@@ -41,7 +42,14 @@ PenColours readPpm(const std::string& path, const std::vector<uint8_t>& bytes) {
   PenColours colours{};
   for (size_t pen = 0; pen < kPens; ++pen) {
     uint32_t rgb = 0;
-    for (size_t gun = 0; gun < 3; ++gun) rgb = rgb << 8 | (bytes[at + pen * 3 + gun] * 255 + maxval / 2) / maxval;
+    for (size_t gun = 0; gun < 3; ++gun) {
+      // A sample above the maximum would scale past 255 and spill into the next gun.
+      const uint32_t sample = bytes[at + pen * 3 + gun];
+      if (sample > maxval) {
+        throw CommandError(path, "a sample is above its maximum " + std::to_string(maxval));
+      }
+      rgb = rgb << 8 | (sample * 255 + maxval / 2) / maxval;
+    }
     colours[pen] = rgb;
   }
   return colours;

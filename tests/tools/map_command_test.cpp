@@ -233,6 +233,9 @@ TEST(MapCommand, FailuresEndWithOneLineNamingTheFile) {
       {dir.file("good.ilbm"),
        " --palette " + write("huge.ppm", "P6\n172288 24929\n255\n" + std::string(768, 'x')),
        "256 pixels", dir.file("huge.ppm")},
+      {dir.file("good.ilbm"),
+       " --palette " + write("deep.ppm", "P6\n16 16\n15\n" + std::string(768, 'x')),
+       "above its maximum 15", dir.file("deep.ppm")},
   };
   for (const auto& c : cases) {
     const Outcome outcome = runXelk("map " + c.file + c.extra + " -o " + dir.file("out.png"));
