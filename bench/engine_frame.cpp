@@ -7,6 +7,7 @@
 #include "bench/bench_palette.h"
 #include "raster/render_phase.h"
 #include "scene/render_state.h"
+#include "tools/palette_file.h"
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/face_raster.h"
@@ -58,11 +59,7 @@ EngineFrame::EngineFrame(const Workload& workload, Variant variant) : records_(s
   Records& r = *records_;
   XELK_SetRenderColorModel(XELK_CLUT8);
   XELK_InitFFBPpower2();
-  r.colourTable.push_back(256u << 16);
-  for (uint32_t rgb : benchColours()) {
-    for (int shift : {16, 8, 0}) r.colourTable.push_back((rgb >> shift & 0xFF) << 24);
-  }
-  r.colourTable.push_back(0);
+  r.colourTable = xelk::tools::hostColourTable(benchColours());
   const TagItem paletteTags[] = {{XELKT_PaletteColors, reinterpret_cast<uintptr_t>(r.colourTable.data())},
                                  {XELKT_PaletteHash, 1},
                                  {TAG_DONE, 0}};

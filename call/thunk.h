@@ -22,6 +22,7 @@ T fromWord(uintptr_t word) {
     return std::bit_cast<float>(static_cast<uint32_t>(word));
   } else {
     static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "unsupported parameter type");
+    static_assert(sizeof(T) <= sizeof(uint32_t), "an integer argument is 32 bits");
     return static_cast<T>(static_cast<uint32_t>(word));
   }
 }
@@ -37,6 +38,7 @@ uintptr_t toWord(R value) {
     return static_cast<uintptr_t>(static_cast<intptr_t>(value));
   } else {
     static_assert(std::is_integral_v<R> || std::is_enum_v<R>, "unsupported result type");
+    static_assert(sizeof(R) <= sizeof(uint32_t), "a result is 32 bits");
     return static_cast<uintptr_t>(value);
   }
 }

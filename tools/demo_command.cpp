@@ -3,6 +3,7 @@
 // orbiting the scene.
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,12 +28,22 @@ struct DemoOptions {
   uint32_t frames = 1;
 };
 
+// One side: decimal digits only, 1 .. kLargestSide; a number too large for 32 bits is refused,
+// not wrapped.
+bool parseSide(const char* first, const char* last, uint32_t& side) {
+  const auto [end, error] = std::from_chars(first, last, side);
+  return first != last && error == std::errc() && end == last && side != 0 && side <= kLargestSide;
+}
+
 // "WxH" with both sides 1 .. kLargestSide.
 bool parseSize(const std::string& text, uint32_t& width, uint32_t& height) {
-  unsigned w = 0, h = 0;
-  char end = 0;
-  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &end) != 2) return false;
-  if (w == 0 || h == 0 || w > kLargestSide || h > kLargestSide) return false;
+  const size_t cross = text.find('x');
+  if (cross == std::string::npos) return false;
+  const char* begin = text.data();
+  uint32_t w = 0, h = 0;
+  if (!parseSide(begin, begin + cross, w) || !parseSide(begin + cross + 1, begin + text.size(), h)) {
+    return false;
+  }
   width = w, height = h;
   return true;
 }

@@ -29,8 +29,9 @@ class FrameSink {
 };
 
 // The sink for an output path: "-" or any path with `md5` set gives MD5 lines ("-" to
-// standard output); a path holding "%d" gives PNG pictures; ".y4m" a Y4M file; ".yuv" a raw
-// file. CommandError for any other path or one that cannot be created.
+// standard output); a frame pattern (one integer conversion such as "%d" or "%04d") gives PNG
+// pictures; ".y4m" a Y4M file; ".yuv" a raw file. CommandError for any other path or one
+// that cannot be created.
 std::unique_ptr<FrameSink> makeFrameSink(const std::string& path, bool md5,
                                          const StreamShape& shape);
 

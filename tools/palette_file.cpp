@@ -1,6 +1,7 @@
 #include "tools/palette_file.h"
 
 #include <cctype>
+#include <string>
 
 #include "tools/command_error.h"
 #include "tools/file_bytes.h"
@@ -35,13 +36,20 @@ PenColours readPpm(const std::string& path, const std::vector<uint8_t>& bytes) {
     throw CommandError(path, "its PPM header is damaged");
   }
   ++at;
-  if (width * height != kPens) throw CommandError(path, "a palette picture must have 256 pixels");
+  if (uint64_t(width) * height != kPens) throw CommandError(path, "a palette picture must have 256 pixels");
   if (maxval == 0 || maxval > 255) throw CommandError(path, "a palette picture needs one byte per sample");
   if (bytes.size() - at < kPens * 3) throw CommandError(path, "its pixels are cut short");
   PenColours colours{};
   for (size_t pen = 0; pen < kPens; ++pen) {
     uint32_t rgb = 0;
-    for (size_t gun = 0; gun < 3; ++gun) rgb = rgb << 8 | (bytes[at + pen * 3 + gun] * 255 + maxval / 2) / maxval;
+    for (size_t gun = 0; gun < 3; ++gun) {
+      // A sample above the maximum would scale past 255 and spill into the next gun.
+      const uint32_t sample = bytes[at + pen * 3 + gun];
+      if (sample > maxval) {
+        throw CommandError(path, "a sample is above its maximum " + std::to_string(maxval));
+      }
+      rgb = rgb << 8 | (sample * 255 + maxval / 2) / maxval;
+    }
     colours[pen] = rgb;
   }
   return colours;

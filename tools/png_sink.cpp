@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One PNG picture per frame, named by a pattern whose "%d" becomes the frame number; the
-// planes are converted to RGB with libswscale.
-#include <png.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+// One PNG picture per frame, named by a pattern whose integer conversion ("%d", "%04d")
+// becomes the frame number; the planes are converted to RGB with libswscale.
 #include <vector>
 
+#include "tools/frame_names.h"
 #include "tools/frame_sink.h"
+#include "tools/png_file.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -38,40 +35,13 @@ class PngSink : public FrameSink {
     uint8_t* out[1] = {rgb_.data()};
     const int outStride[1] = {width_ * 3};
     sws_scale(scaler_, planes, strides, 0, height_, out, outStride);
-    save(fileName(index));
+    writeRgbPng(framePath(pattern_, uint32_t(index)), uint32_t(width_), uint32_t(height_),
+                rgb_.data());
   }
 
   void finish() override {}
 
  private:
-  std::string fileName(int index) const {
-    std::string name = pattern_;
-    name.replace(name.find("%d"), 2, std::to_string(index));
-    return name;
-  }
-
-  void save(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr)
-      throw CommandError(name, std::string("cannot create: ") + std::strerror(errno));
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool written = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-      png_init_io(png, file);
-      png_set_IHDR(png, info, png_uint_32(width_), png_uint_32(height_), 8, PNG_COLOR_TYPE_RGB,
-                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      for (int row = 0; row < height_; ++row)
-        png_write_row(png, rgb_.data() + size_t(row) * width_ * 3);
-      png_write_end(png, nullptr);
-      written = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    written = std::fclose(file) == 0 && written;
-    if (!written) throw CommandError(name, "cannot write");
-  }
-
   std::string pattern_;
   int width_;
   int height_;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // `xelk video`: decodes MPEG-4 Part 2 files through the video module, called in the module's
 // own task by call messages, and tells what a file holds.
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +120,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
       "decode", "decode a file (AVI, MP4, raw MPEG-4) to Y4M, raw YUV, PNG pictures or MD5 lines");
   decodeCommand->add_option("INPUT", options->input, "the video file")->required();
   decodeCommand->add_option("-o,--output", options->output,
-                            "out.y4m, out.yuv, a PNG pattern such as frame%d.png, or - "
+                            "out.y4m, out.yuv, a PNG pattern such as frame%04d.png, or - "
                             "(MD5 lines to standard output)");
   decodeCommand->add_option("--pp", options->level, "post-processing level 0..100 (0 off)")
       ->check(CLI::Range(0, 100));
@@ -126,7 +128,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   decodeCommand->add_flag("--md5", options->md5,
                           "write one line per frame: its number and the MD5 of its Y, U, V planes");
   decodeCommand->add_option("--frames", options->frames, "decode at most N frames")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   decodeCommand->callback([options, &action] { action = [options] { return decode(*options); }; });
 
   auto input = std::make_shared<std::string>();

@@ -23,8 +23,8 @@ uint32_t sleepThenReturn(uint32_t microseconds, uint32_t value) {
   return value;
 }
 
-uintptr_t callHost(PPCHostRoutine routine, uintptr_t argument) {
-  return PPCCallM68k(routine, static_cast<uint32_t>(argument));
+uint32_t callHost(PPCHostRoutine routine, uint32_t argument) {
+  return static_cast<uint32_t>(PPCCallM68k(routine, argument));
 }
 
 int32_t twice(float value) { return static_cast<int32_t>(value * 2.0f); }

@@ -92,6 +92,7 @@ TEST(DemoCommand, OrbitFramesAreNumberedAndEachShowsItsStep) {
 TEST(DemoCommand, BadOptionsAreUsageErrorsAndAnUnwritableFileAFailure) {
   TempDir dir;
   for (const std::string arguments : {"--size 0x48", "--size 64", "--size 64x48x2", "--size 9000x10",
+                                      "--size 4294967360x48", "--size +64x48",
                                       "--frames 0", "--frames 2 -o plain.png", "--frames 2 -o two-%d-%d.png",
                                       "--frames 2 -o percent-%s.png", "--colours 5"}) {
     EXPECT_EQ(runXelk("demo " + arguments).exitCode, 2) << arguments;

@@ -217,6 +217,7 @@ TEST(MapCommand, FailuresEndWithOneLineNamingTheFile) {
     std::string file;
     std::string extra;
     std::string reason;
+    std::string named = {};  // the file the line names, when it is not `file`
   } cases[] = {
       {write("cut.ilbm", good.substr(0, good.size() / 2)), "", "cut short"},
       {write("overrun.ilbm", overrun), "", "overruns the FORM"},
@@ -226,14 +227,22 @@ TEST(MapCommand, FailuresEndWithOneLineNamingTheFile) {
       {write("halfraw.bin", std::string(65536, 'x')), " --model rgb15", "raw block of 131072 bytes"},
       {dir.file("missing.ilbm"), "", "cannot open"},
       {dir.file("true.ilbm"), "", "needs --palette"},
-      {dir.file("good.ilbm"), " --palette " + write("bad.ppm", "P6\n3 3\n255\n123"), "256 pixels"},
+      {dir.file("good.ilbm"), " --palette " + write("bad.ppm", "P6\n3 3\n255\n123"), "256 pixels",
+       dir.file("bad.ppm")},
+      // 172288 × 24929 is 256 in 32-bit arithmetic.
+      {dir.file("good.ilbm"),
+       " --palette " + write("huge.ppm", "P6\n172288 24929\n255\n" + std::string(768, 'x')),
+       "256 pixels", dir.file("huge.ppm")},
+      {dir.file("good.ilbm"),
+       " --palette " + write("deep.ppm", "P6\n16 16\n15\n" + std::string(768, 'x')),
+       "above its maximum 15", dir.file("deep.ppm")},
   };
   for (const auto& c : cases) {
     const Outcome outcome = runXelk("map " + c.file + c.extra + " -o " + dir.file("out.png"));
     EXPECT_EQ(outcome.exitCode, 1) << c.file;
     ASSERT_EQ(outcome.errorLines.size(), 1u) << c.file;
     EXPECT_NE(outcome.errorLines[0].find(c.reason), std::string::npos) << outcome.errorLines[0];
-    const std::string named = c.reason == "256 pixels" ? dir.file("bad.ppm") : c.file;
+    const std::string named = c.named.empty() ? c.file : c.named;
     EXPECT_NE(outcome.errorLines[0].find(named + ":"), std::string::npos) << outcome.errorLines[0];
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.png"))) << c.file;
   }

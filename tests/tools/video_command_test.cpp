@@ -134,6 +134,21 @@ TEST(DecodeFormats, PngPatternGivesOnePicturePerFrameAndFramesLimitsThem) {
   EXPECT_FALSE(std::filesystem::exists(directory + "/frame3.png"));
 }
 
+TEST(DecodeFormats, PngPatternsTakeAFieldWidthAndRefuseASecondConversion) {
+  std::string directory = scratch();
+  std::string path = makeStream(kSmallFixedQuantiser);
+  ASSERT_EQ(
+      xelk("video decode " + path + " --frames 2 -o " + directory + "/f%03d.png", directory).code,
+      0);
+  for (const char* name : {"/f000.png", "/f001.png"}) {
+    EXPECT_EQ(pngSize(directory + name), (std::pair<png_uint_32, png_uint_32>{176, 144})) << name;
+  }
+  Outcome twice = xelk("video decode " + path + " -o " + directory + "/f%d%d.png", directory);
+  EXPECT_EQ(twice.code, 1) << twice.err;
+  EXPECT_NE(twice.err.find("f%d%d.png: unknown output kind"), std::string::npos) << twice.err;
+  EXPECT_FALSE(std::filesystem::exists(directory + "/f0%d.png"));
+}
+
 TEST(DecodeFormats, GreyModeWritesTheLuminanceWithNeutralChroma) {
   std::string directory = scratch();
   std::string path = makeStream(kSmallFixedQuantiser);
