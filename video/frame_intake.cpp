@@ -60,6 +60,17 @@ std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
   return LayerInfo{width, height, resolution};
 }
 
+size_t firstPlaneEnd(const uint8_t* frame, size_t length) {
+  bool planeSeen = false;
+  for (size_t at = nextStartCode(frame, 0, length); at + 3 < length;
+       at = nextStartCode(frame, at + 3, length)) {
+    if (frame[at + 3] != kPlaneCode) continue;
+    if (planeSeen) return at;
+    planeSeen = true;
+  }
+  return length;
+}
+
 int timeIncrementBits(uint32_t resolution) {
   int bits = 1;
   while (bits < 32 && (1u << bits) < resolution) ++bits;
