@@ -174,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                      kLayer320.size() + kIntra.size()},
         PlaneEndCase{"UserDataAfterThePlane", joined(kIntra, {0, 0, 1, 0xB2, 'x'}),
                      kIntra.size() + 5},
+        PlaneEndCase{"OneBytesWithoutTheirZeros",
+                     joined(kIntra, {0xFF, 1, 0, 1, 0, 0, 1, 0xB6, 0}), kIntra.size() + 4},
         PlaneEndCase{"PlaneCodeWithoutItsLastByte", joined(kIntra, {0, 0, 1}),
                      kIntra.size() + 3},
         PlaneEndCase{"NoPlane", {0, 0, 1, 0xB2, 0, 0, 1, 0xB6}, 8},
