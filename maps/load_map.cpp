@@ -6,6 +6,7 @@
 
 #include "maps/bump_plane.h"
 #include "maps/engine_block.h"
+#include "maps/read_file.h"
 #include "maps/texel_format.h"
 #include "xelk/map.h"
 #include "xelk/scene.h"
@@ -18,10 +19,6 @@ struct MapFree {
   void operator()(Map* map) const { XELK_FreeMap(map); }
 };
 using MapHolder = std::unique_ptr<Map, MapFree>;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool tagIsSet(uint32_t tag, const TagItem* tags) { return (GetTagData(tag, 0, tags) & 0xFFFF) != 0; }
 
@@ -37,7 +34,7 @@ void* readRawFile(const char* name, uint32_t texelSize) {
   const size_t bytes = size_t{RawSide} * RawSide * texelSize;
   auto texels = allocateBlock<uint8_t>(bytes);
   if (!texels) return nullptr;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "rb"));
+  const ReadFile file = openToRead(name);
   if (!file || std::fread(texels.get(), 1, bytes, file.get()) != bytes) return nullptr;
   return texels.release();
 }

@@ -7,6 +7,7 @@
 #include "maps/engine_block.h"
 #include "maps/ilbm_body.h"
 #include "maps/ilbm_source.h"
+#include "maps/read_file.h"
 #include "maps/texel_format.h"
 #include "xelk/map.h"
 
@@ -21,10 +22,6 @@ uint16_t bigEndian16(const uint8_t* bytes) {
 }
 
 bool isId(const uint8_t* bytes, const char (&id)[5]) { return std::memcmp(bytes, id, 4) == 0; }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 constexpr uint32_t BitmapHeaderBytes = 20;
 
@@ -101,7 +98,7 @@ void* XELK_LoadMapIFF(const char* name, const void* memory, uint32_t* width, uin
   const uint32_t texelSize = currentTexelSize();
   if (texelSize == 0) return nullptr;
   if (name) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "rb"));
+    const ReadFile file = openToRead(name);
     if (!file) return nullptr;
     IlbmSource source(file.get());
     return readIlbm(source, width, height, palette, texelSize);

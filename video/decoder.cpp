@@ -126,9 +126,12 @@ bool Decoder::decodeFrame(const uint8_t* data, uint32_t length) {
   if (data == nullptr || length == 0 || av_new_packet(packet_, static_cast<int>(length)) != 0) {
     return false;
   }
-  // The copy ends in zero padding: the core reads a little beyond a frame's end.
+  // The copy ends in zero padding: the core reads a little beyond a frame's end. Cut to its
+  // first plane, the padding moves up to the cut.
   std::memcpy(packet_->data, data, length);
-  std::optional<CodingType> type = intake_->admit(packet_->data, length, intraSeen_);
+  av_shrink_packet(packet_, static_cast<int>(firstPlaneEnd(packet_->data, length)));
+  std::optional<CodingType> type =
+      intake_->admit(packet_->data, static_cast<size_t>(packet_->size), intraSeen_);
   bool decoded = false;
   if (type) {
     av_frame_unref(decoded_);

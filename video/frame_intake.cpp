@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/frame_intake.h"
 
+#include <cstring>
+
 #include "video/bit_reader.h"
 
 namespace xelk::video {
@@ -9,10 +11,14 @@ namespace {
 
 constexpr uint8_t kPlaneCode = 0xB6;
 
-// Position of the next start-code prefix 00 00 01 at or after `from`, or `length`.
+// Position of the next start-code prefix 00 00 01 at or after `from`, or `length`. A whole
+// frame is searched: the prefix's 01 bytes are found by memchr, the zeros checked before them.
 size_t nextStartCode(const uint8_t* data, size_t from, size_t length) {
-  for (size_t i = from; i + 3 <= length; ++i) {
-    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
+  for (size_t i = from + 2; i < length; ++i) {
+    const auto* one = static_cast<const uint8_t*>(std::memchr(data + i, 1, length - i));
+    if (one == nullptr) break;
+    i = static_cast<size_t>(one - data);
+    if (data[i - 1] == 0 && data[i - 2] == 0) return i - 2;
   }
   return length;
 }
@@ -58,6 +64,17 @@ std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
   uint32_t height = in.get(13);
   if (in.overrun()) return std::nullopt;
   return LayerInfo{width, height, resolution};
+}
+
+size_t firstPlaneEnd(const uint8_t* frame, size_t length) {
+  bool planeSeen = false;
+  for (size_t at = nextStartCode(frame, 0, length); at + 3 < length;
+       at = nextStartCode(frame, at + 3, length)) {
+    if (frame[at + 3] != kPlaneCode) continue;
+    if (planeSeen) return at;
+    planeSeen = true;
+  }
+  return length;
 }
 
 int timeIncrementBits(uint32_t resolution) {

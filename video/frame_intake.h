@@ -26,6 +26,11 @@ struct LayerInfo {
 // truncated header, a shape other than rectangular or a time-increment resolution of 0.
 std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size);
 
+// The bytes of a frame before its second plane start code, or all of them. A frame carries one
+// plane: a plane after it would be kept by the core and decoded in place of the next frame
+// (when the stream's user data declares packed frames), past the checks made here.
+size_t firstPlaneEnd(const uint8_t* frame, size_t length);
+
 // Bits of the time increment for a time-increment resolution (at least 1).
 int timeIncrementBits(uint32_t resolution);
 

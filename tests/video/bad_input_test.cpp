@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <random>
+#include <string_view>
 
 #include "tests/video/streams.h"
 #include "tests/video/test_decoder.h"
@@ -105,6 +106,24 @@ TEST(UnexpectedFrames, BidirectionalPlanesRepeatThePreviousPicture) {
     previous = picture;
   }
   EXPECT_GT(refused, 0);
+}
+
+// A frame carries one plane. A second plane after it is dropped, even when the stream's user
+// data declares its frames packed: the core would keep that plane and decode it in place of
+// the frame after.
+TEST(UnexpectedFrames, PlanesAfterTheFirstOfAFrameAreDropped) {
+  const StreamRecipe& recipe = kSmallFixedQuantiser;  // I-planes at frames 0 and 8
+  std::string path = makeStream(recipe);
+  Frames stream = barePlanes(path);
+  std::vector<RawPicture> expected = ffmpegDecode(path);
+  const std::string_view packedUserData("\x00\x00\x01\xB2" "DivX503b1393p", 17);
+  std::vector<uint8_t> first(packedUserData.begin(), packedUserData.end());
+  for (size_t plane : {0, 8}) first.insert(first.end(), stream[plane].begin(), stream[plane].end());
+  DecoderSession decoder(recipe.width, recipe.height);
+  EXPECT_EQ(visiblePlanes(decoder.decode(first), recipe.height), expected[0]);
+  for (size_t i = 1; i < 8; ++i) {
+    EXPECT_EQ(visiblePlanes(decoder.decode(stream[i]), recipe.height), expected[i]) << i;
+  }
 }
 
 TEST(UnexpectedFrames, NullDataAndNullPictureAreHarmless) {

@@ -148,6 +148,40 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"LayerWithoutPlane", kLayer320, std::nullopt, {}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PlaneEndCase {
+  const char* name;
+  std::vector<uint8_t> frame;
+  size_t end;
+};
+
+void PrintTo(const PlaneEndCase& param, std::ostream* out) { *out << param.name; }
+
+class FirstPlaneEnd : public testing::TestWithParam<PlaneEndCase> {};
+
+TEST_P(FirstPlaneEnd, CutsBeforeTheSecondPlaneStartCode) {
+  const PlaneEndCase& param = GetParam();
+  EXPECT_EQ(firstPlaneEnd(param.frame.data(), param.frame.size()), param.end);
+}
+
+const std::vector<uint8_t> kIntra = plane("00 0 1 0000 1 1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FirstPlaneEnd,
+    testing::Values(
+        PlaneEndCase{"OnePlane", kIntra, kIntra.size()},
+        PlaneEndCase{"TwoPlanes", joined(kIntra, kIntra), kIntra.size()},
+        PlaneEndCase{"LayerBeforeTwoPlanes", joined(joined(kLayer320, kIntra), kIntra),
+                     kLayer320.size() + kIntra.size()},
+        PlaneEndCase{"UserDataAfterThePlane", joined(kIntra, {0, 0, 1, 0xB2, 'x'}),
+                     kIntra.size() + 5},
+        PlaneEndCase{"OneBytesWithoutTheirZeros",
+                     joined(kIntra, {0xFF, 1, 0, 1, 0, 0, 1, 0xB6, 0}), kIntra.size() + 4},
+        PlaneEndCase{"PlaneCodeWithoutItsLastByte", joined(kIntra, {0, 0, 1}),
+                     kIntra.size() + 3},
+        PlaneEndCase{"NoPlane", {0, 0, 1, 0xB2, 0, 0, 1, 0xB6}, 8},
+        PlaneEndCase{"Empty", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Intake, LayerResolutionHoldsForTheFramesAfterIt) {
   FrameIntake intake(320, 240, kFixedTimeResolution);
   std::vector<uint8_t> first =
