@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bench/bench_palette.h"
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "tools/palette_file.h"
 #include "xelk/color_model.h"

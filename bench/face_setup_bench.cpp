@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/entity.h"

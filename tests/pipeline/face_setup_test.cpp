@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "pipeline/clip_face.h"
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "tests/support/face_recorder.h"
 #include "xelk/entity.h"
