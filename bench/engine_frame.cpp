@@ -6,7 +6,7 @@
 
 #include "bench/bench_palette.h"
 #include "scene/render_state.h"
-#include "tools/palette_file.h"
+#include "toolkit/palette_file.h"
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/face_raster.h"
