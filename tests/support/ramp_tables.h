@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/raster/clut8/clut8_frame.h"
+#include "tests/support/clut8_frame.h"
 
 // The palette: one ramp from black through violet, teal and gold to white, so that a pen's
 // number reads as its brightness and every table can be written as arithmetic on pens.

@@ -1,4 +1,4 @@
-#include "tests/call/test_module.h"
+#include "tests/support/test_module.h"
 
 #include <chrono>
 #include <thread>
