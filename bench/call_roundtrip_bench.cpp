@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/call/test_module.h"
+#include "tests/support/test_module.h"
 #include "xelk/module_host.h"
 
 namespace {

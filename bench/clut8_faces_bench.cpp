@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "raster/clut8/face_edges.h"
-#include "tests/raster/clut8/clut8_frame.h"
-#include "tests/raster/clut8/ramp_tables.h"
+#include "tests/support/clut8_frame.h"
+#include "tests/support/ramp_tables.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/face_raster.h"
 

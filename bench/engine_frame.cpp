@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "bench/bench_palette.h"
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
-#include "tools/palette_file.h"
+#include "toolkit/palette_file.h"
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/face_raster.h"

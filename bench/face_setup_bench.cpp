@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
+#include "tests/support/place_on_screen.h"
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/face_raster.h"
@@ -43,24 +43,6 @@ void publishView(bool fog) {
   XELK_NearPerspectiveParam2 = kFocal / XELK_NearPlaneDistance2;
 }
 
-// Projects a camera-space corner as the vertex transform does and gives it its clip code.
-void place(Vertex& v, float x, float y, float z) {
-  v.CamPos[0] = x, v.CamPos[1] = y, v.CamPos[2] = z;
-  const float k = z > 0.0f ? kFocal / z : 100.0f;
-  v.ScreenX = x * k + 160.0f;
-  v.ScreenY = y * k + 100.0f;
-  uint16_t code = z < XELK_NearPlaneDistance ? 0x10 : 0;
-  if (v.ScreenX < 0.0f)
-    code |= 0x01;
-  else if (v.ScreenX > 319.0f)
-    code |= 0x02;
-  if (v.ScreenY < 0.0f)
-    code |= 0x04;
-  else if (v.ScreenY > 199.0f)
-    code |= 0x08;
-  v.ClipCode = code;
-}
-
 void build(Frame& frame, Placement placement) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> jitter(-0.5f, 0.5f);
@@ -70,9 +52,9 @@ void build(Frame& frame, Placement placement) {
     const float z = placement == Placement::FogDistance ? 40.0f : 60.0f;
     const float x = placement == Placement::LeftBorder ? -70.0f : jitter(random);
     const float nearZ = placement == Placement::NearDistance ? 0.5f : z;
-    place(v[0], x, -5.0f + jitter(random), nearZ);
-    place(v[1], -5.0f + jitter(random), 5.0f, 60.0f);
-    place(v[2], 5.0f + jitter(random), 5.0f, 60.0f);
+    placeOnScreen(v[0], x, -5.0f + jitter(random), nearZ);
+    placeOnScreen(v[1], -5.0f + jitter(random), 5.0f, 60.0f);
+    placeOnScreen(v[2], 5.0f + jitter(random), 5.0f, 60.0f);
     Face& f = frame.faces[i];
     f.Vert[0] = &v[0], f.Vert[1] = &v[1], f.Vert[2] = &v[2];
     f.Owner = &frame.owner;

@@ -18,7 +18,7 @@
 #include "bench/frame_timing.h"
 #include "bench/frame_workload.h"
 #include "bench/mesa_frame.h"
-#include "tools/demo_scene.h"
+#include "toolkit/demo_scene.h"
 #include "xelk/module_host.h"
 
 namespace framebench {

@@ -8,10 +8,12 @@
 
 #include <unistd.h>
 
-#include "tests/maps/ilbm_writer.h"
+#include "toolkit/ilbm_writer.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
+
+namespace ilbm = xelk::tools::ilbm;
 
 namespace {
 

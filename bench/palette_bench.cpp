@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/entity.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"

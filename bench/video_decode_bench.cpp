@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/video_source.h"
+#include "toolkit/video_source.h"
 #include "xelk/divx.h"
 #include "xelk/module_host.h"
 

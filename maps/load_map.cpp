@@ -8,6 +8,7 @@
 #include "maps/engine_block.h"
 #include "maps/read_file.h"
 #include "maps/texel_format.h"
+#include "platform/boolean_tag.h"
 #include "xelk/map.h"
 #include "xelk/scene.h"
 
@@ -19,8 +20,6 @@ struct MapFree {
   void operator()(Map* map) const { XELK_FreeMap(map); }
 };
 using MapHolder = std::unique_ptr<Map, MapFree>;
-
-bool tagIsSet(uint32_t tag, const TagItem* tags) { return (GetTagData(tag, 0, tags) & 0xFFFF) != 0; }
 
 char* copyOf(const char* name) {
   const size_t bytes = std::strlen(name) + 1;
@@ -66,9 +65,9 @@ Map* XELK_LoadMapA(const TagItem* tags) {
   void* memory = reinterpret_cast<void*>(GetTagData(XELKT_MapMemory, 0, tags));
   auto* error = reinterpret_cast<int32_t*>(GetTagData(XELKT_MapError, 0, tags));
   auto* scene = reinterpret_cast<Scene*>(GetTagData(XELKT_MapScene, 0, tags));
-  const bool wantBump = tagIsSet(XELKT_MapBump, tags);
-  const bool wantAlpha = tagIsSet(XELKT_MapAlpha, tags);
-  const bool wantMip = tagIsSet(XELKT_MapMip, tags);
+  const bool wantBump = booleanTag(XELKT_MapBump, tags);
+  const bool wantAlpha = booleanTag(XELKT_MapAlpha, tags);
+  const bool wantMip = booleanTag(XELKT_MapMip, tags);
   const auto mostLevels = static_cast<uint32_t>(GetTagData(XELKT_MapMipLevels, 65535, tags));
   const auto result = [error](Map* map, int32_t code) {
     if (error) *error = code;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "pipeline/deep_entry_type.h"
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/face_raster.h"

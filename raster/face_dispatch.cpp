@@ -1,7 +1,6 @@
 // XELK_RenderFace2: draws one face with the rasterizer its route names.
 #include "raster/face_families.h"
 #include "raster/face_route.h"
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "xelk/face_raster.h"
 

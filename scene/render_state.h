@@ -11,7 +11,17 @@ struct LUT;
 extern uint32_t XELK_RenderColorModel;  // 0 CLUT8, 1 RGB15
 extern uint32_t XELK_PixelSize;         // bytes per pixel of the model
 extern uint32_t XELK_RenderTypeMask;    // render type bits added to every face's own
-extern uint32_t XELK_RenderPhase;  // 0, 1 shadow, 2 main, 3 collected, 4 shadow and effects, 5 glow
+extern uint32_t XELK_RenderPhase;  // one of the phases below
+
+// The passes of a frame, as XELK_RenderPhase names them.
+enum : uint32_t {
+  XELK_PhaseShadowDepth = 0,    // shadow mask pass 1: faces write their inverse depth
+  XELK_PhaseShadowStencil = 1,  // shadow mask pass 2: shadow volume faces count in the stencil
+  XELK_PhaseMain = 2,           // every face of the depth list, far to near
+  XELK_PhaseCollected = 3,      // the entries collected during the main pass (glow stamping)
+  XELK_PhaseShadowApply = 4,    // the shadow mask and the light-effect pictures
+  XELK_PhaseGlowTint = 5,       // the glow tint of the frame
+};
 
 // Drawing buffer: the view's Buffer2 in blend mode, else its Chunky.
 extern void* XELK_Chunky;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/boolean_tag.h"
 #include "scene/render_state.h"
-#include "shading/boolean_tag.h"
 #include "xelk/color_model.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"

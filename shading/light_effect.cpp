@@ -1,8 +1,8 @@
 // Light effects and their elements: allocation, release and ordering.
 #include "xelk/light_effect.h"
 
+#include "platform/boolean_tag.h"
 #include "scene/string_copy.h"
-#include "shading/boolean_tag.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 

@@ -1,7 +1,7 @@
 // Shared LUT records: made once per distinct request in a scene and counted by their holders.
 #include "xelk/lut.h"
 
-#include "shading/boolean_tag.h"
+#include "platform/boolean_tag.h"
 #include "shading/lut_types.h"
 #include "shading/table_pens.h"
 #include "xelk/memory.h"

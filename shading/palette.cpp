@@ -1,7 +1,7 @@
 // Palette records: made from a host colour table, with the search structures asked for.
 #include "xelk/palette.h"
 
-#include "shading/boolean_tag.h"
+#include "platform/boolean_tag.h"
 #include "shading/color_table.h"
 #include "xelk/memory.h"
 #include "xelk/palette_search.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/call/test_module.h"
+#include "tests/support/test_module.h"
 #include "xelk/color_model.h"
 #include "xelk/module_host.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/maps/ilbm_writer.h"
 #include "tests/maps/map_test_support.h"
+#include "toolkit/ilbm_writer.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 

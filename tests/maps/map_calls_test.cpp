@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "call/engine_functions.h"
-#include "tests/maps/ilbm_writer.h"
+#include "toolkit/ilbm_writer.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 #include "xelk/module_host.h"
 #include "xelk/scene.h"
+
+namespace ilbm = xelk::tools::ilbm;
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/maps/ilbm_writer.h"
 #include "tests/maps/map_test_support.h"
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
+#include "toolkit/ilbm_writer.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 #include "xelk/scene.h"

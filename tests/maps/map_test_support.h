@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/maps/ilbm_writer.h"
+#include "toolkit/ilbm_writer.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 #include "xelk/tags.h"
+
+namespace ilbm = xelk::tools::ilbm;
 
 namespace maptest {
 

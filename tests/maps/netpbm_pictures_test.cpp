@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/maps/map_test_support.h"
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 

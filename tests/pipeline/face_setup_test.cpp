@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "pipeline/clip_face.h"
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "tests/support/face_recorder.h"
+#include "tests/support/place_on_screen.h"
 #include "xelk/entity.h"
 #include "xelk/render.h"
 
@@ -51,29 +51,7 @@ class FaceSetupTest : public ::testing::Test {
   }
 
   // Places corner i where the vertex transform would: projected, with its clip code.
-  void place(int i, Point p) {
-    Vertex& v = corners_[i];
-    v.CamPos[0] = p.x;
-    v.CamPos[1] = p.y;
-    v.CamPos[2] = p.z;
-    const float k = p.z > 0.0f ? kFocal / p.z : 100.0f;
-    v.ScreenX = p.x * k + 160.0f;
-    v.ScreenY = p.y * k + 100.0f;
-    uint16_t code = 0;
-    if (p.z < XELK_NearPlaneDistance)
-      code = 0x10;
-    else if (p.z > XELK_FarPlaneDistance)
-      code = 0x20;
-    if (v.ScreenX < 0.0f)
-      code |= 0x01;
-    else if (v.ScreenX > 319.0f)
-      code |= 0x02;
-    if (v.ScreenY < 0.0f)
-      code |= 0x04;
-    else if (v.ScreenY > 199.0f)
-      code |= 0x08;
-    v.ClipCode = code;
-  }
+  void place(int i, Point p) { placeOnScreen(corners_[i], p.x, p.y, p.z); }
 
   void placeFace(Point a, Point b, Point c, bool clip = true) {
     place(0, a);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "tests/support/face_recorder.h"
 #include "xelk/color_model.h"

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "raster/face_route.h"
-#include "raster/render_phase.h"
 #include "scene/render_state.h"
 #include "tests/support/face_recorder.h"
 #include "tests/support/scoped_global.h"

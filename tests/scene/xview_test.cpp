@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scene/render_state.h"
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/color_model.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"

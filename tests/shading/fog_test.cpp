@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/lights.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shading/module_tables.h"
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/entity.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"

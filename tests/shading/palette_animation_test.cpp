@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 

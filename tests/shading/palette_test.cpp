@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "tests/shading/palette_fixture.h"
+#include "tests/support/palette_fixture.h"
 #include "xelk/entity.h"
 #include "xelk/palette.h"
 #include "xelk/palette_search.h"

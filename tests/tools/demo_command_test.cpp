@@ -11,8 +11,8 @@
 
 #include "tests/tools/png_reader.h"
 #include "tests/tools/run_tool.h"
-#include "tools/demo_scene.h"
-#include "tools/png_file.h"
+#include "toolkit/demo_scene.h"
+#include "toolkit/png_file.h"
 #include "xelk/module_host.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "tools/video_source.h"
+#include "toolkit/video_source.h"
 
 namespace xelk::test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/raster/clut8/clut8_frame.h"
+#include "tests/support/clut8_frame.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/clut8_map_scale.h"
 #include "xelk/face_raster.h"

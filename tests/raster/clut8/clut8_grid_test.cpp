@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/raster/clut8/clut8_frame.h"
 #include "tests/raster/clut8/clut8_members.h"
 #include "tests/raster/clut8/label_font.h"
-#include "tests/raster/clut8/ramp_tables.h"
+#include "tests/support/clut8_frame.h"
 #include "tests/support/png_rgb.h"
+#include "tests/support/ramp_tables.h"
 #include "xelk/clut8_faces.h"
 
 namespace {

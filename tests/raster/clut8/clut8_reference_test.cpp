@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/raster/clut8/clut8_frame.h"
 #include "tests/raster/clut8/clut8_members.h"
 #include "tests/raster/clut8/clut8_reference.h"
+#include "tests/support/clut8_frame.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/face_raster.h"
 

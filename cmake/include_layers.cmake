@@ -1,0 +1,42 @@
+# The folders' layer order: which project folders the sources of each folder may name in an
+# #include "...". A row says "folder: the folders just below it"; a folder may include its own
+# files and everything the folders it names may include, so the rows build the order
+#
+#   include/xelk (the public headers, on their own)
+#   platform → numeric → call → scene → shading, maps → pipeline → raster → engine
+#   video (a module of its own) on call
+#   toolkit on include/xelk; tools/xelk on the toolkit; tools/example_host on include/xelk
+#   tests/support, bench, fuzz on the engine, the video module and the toolkit; tests on all
+#
+# A subfolder without a row of its own (raster/core, raster/clut8) belongs to the folder above it.
+# Checked by cmake/check_include_layers.cmake (the ctest include_layers).
+set(XELK_INCLUDE_LAYERS
+  "include/xelk:"
+  "platform: include/xelk"
+  "numeric: platform"
+  "call: numeric"
+  "scene: call"
+  "shading: scene"
+  "maps: scene"
+  "pipeline: shading maps"
+  "raster: pipeline"
+  "engine: raster"
+  "video: call"
+  "toolkit: include/xelk"
+  "tools/xelk: toolkit"
+  "tools/example_host: include/xelk"
+  "tests/support: engine video toolkit"
+  "bench: tests/support"
+  "fuzz: tests/support"
+  "tests: tests/support tools/xelk tools/example_host"
+)
+
+# Includes that break the order while the headers they name are being replaced: "file header".
+# The check fails when a line here no longer matches an include, so that the line goes too.
+set(XELK_INCLUDE_PENDING
+  # numeric/fixed_point.h replaces pipeline/float_to_int.h
+  "shading/env_light_maps.cpp pipeline/float_to_int.h"
+  "shading/gouraud_lights.cpp pipeline/float_to_int.h"
+  # a public header in include/xelk/ replaces the call server's own function list
+  "toolkit/engine_index.h call/engine_functions.h"
+)

@@ -1,0 +1,341 @@
+#include "toolkit/demo_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/command_error.h"
+#include "toolkit/demo_meshes.h"
+#include "toolkit/demo_textures.h"
+#include "toolkit/engine_index.h"
+#include "toolkit/ilbm_writer.h"
+#include "toolkit/palette_file.h"
+#include "toolkit/palette_fitting.h"
+#include "xelk/call_channel.h"
+#include "xelk/color_model.h"
+#include "xelk/entity.h"
+#include "xelk/fog.h"
+#include "xelk/lut.h"
+#include "xelk/map.h"
+#include "xelk/palette.h"
+#include "xelk/scene.h"
+#include "xelk/scene_ops.h"
+#include "xelk/xview.h"
+
+namespace xelk::tools {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Fitting never returns the last three pens of a 256-colour palette.
+constexpr uint32_t kFittedPens = 253;
+constexpr int32_t kShineOffset = 128;
+constexpr uint32_t kPrsShift = 4;
+constexpr float kFieldOfView = 60.0f;
+
+constexpr uint32_t kFogColour = 0x5A6A80;
+constexpr int32_t kFogNear = 700, kFogFar = 2600;
+constexpr int32_t kFogMostLevel = 0xE000;  // 16.16: seven eighths fog colour beyond the far distance
+constexpr float kAmbient = 0.3f;
+
+// The camera's orbit: around the target, at this distance and height (up is −y).
+constexpr float kOrbitRadius = 900.0f, kOrbitHeight = -380.0f;
+constexpr float kTarget[3] = {0.0f, -80.0f, -50.0f};
+
+struct Surface {
+  const char* name;
+  uint32_t flags;
+  uint32_t colour;  // 0xTTRRGGBB
+};
+
+constexpr Surface kFloor{"floor", SFTxt | SFPrs | SFGur, 0x808080};
+constexpr Surface kFlatCube{"flat cube", 0, 0x3070C8};
+constexpr Surface kGouraudSphere{"gouraud sphere", SFGur, 0xE0B030};
+constexpr Surface kBrickCube{"brick cube", SFTxt, 0x808080};
+constexpr Surface kChromeTorus{"chrome torus", SFEnv, 0x808080};
+constexpr Surface kShinySphere{"shiny sphere", SFTxt | SFEnv, 0x808080};
+constexpr Surface kBumpSlab{"bumped slab", SFEnv | SFBmp, 0x808080};
+constexpr Surface kGlassCube{"glass cube", SFTrn, 0x90000000 | 0x80E0FF};
+
+uint32_t scaled(uint32_t rgb, float k) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) out = out << 8 | uint32_t(std::min(255.0f, float(rgb >> shift & 0xFF) * k));
+  return out;
+}
+
+uint32_t mixed(uint32_t a, uint32_t b, float t) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) {
+    const float ga = float(a >> shift & 0xFF), gb = float(b >> shift & 0xFF);
+    out = out << 8 | uint32_t(ga + (gb - ga) * t + 0.5f);
+  }
+  return out;
+}
+
+uint32_t brightened(uint32_t rgb, int by) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) out = out << 8 | uint32_t(std::clamp(int(rgb >> shift & 0xFF) + by, 0, 255));
+  return out;
+}
+
+}  // namespace
+
+struct DemoScene::Parts {
+  ModuleHost& engine;
+  uint32_t width, height;
+  PenColours colours{};
+  std::vector<uint32_t> colourTable;
+  Palette* palette = nullptr;
+  Scene* scene = nullptr;
+  CameraEntity* camera = nullptr;
+  XView* view = nullptr;
+  bool arcSine = false, shine = false;
+
+  Parts(ModuleHost& host, uint32_t w, uint32_t h) : engine(host), width(w), height(h) {}
+
+  uintptr_t run(uint32_t index, std::initializer_list<uintptr_t> arguments = {}) {
+    return engine.call(index, arguments);
+  }
+
+  [[noreturn]] void fail(const std::string& reason) const {
+    throw CommandError(modulePath("libxelkengine.so"), reason);
+  }
+
+  template <typename Record>
+  Record* allocate(size_t count = 1) {
+    auto* block = record<Record>(run(engineIndex("XELK_calloc"), {count, sizeof(Record)}));
+    if (block == nullptr) fail("the engine's heap is exhausted");
+    return block;
+  }
+
+  ~Parts() {
+    run(engineIndex("XELK_FreeXView"), {word(view)});
+    if (scene != nullptr) {
+      run(engineIndex("XELK_FreeGouraudShadeLUT"), {word(scene)});
+      run(engineIndex("XELK_FreeScene"), {word(scene)});
+    }
+    run(engineIndex("XELK_FreePalette"), {word(palette)});
+    if (shine) run(engineIndex("XELK_FreeShineLUT"));
+    if (arcSine) run(engineIndex("XELK_FreeArcSineTable"));
+  }
+
+  // The colours the scene shows: its surfaces, textures, their shades under the lights, the
+  // shine, the glass over what lies behind it, and all of these towards the fog.
+  std::vector<WeightedColour> sceneColours() const {
+    std::vector<WeightedColour> base;
+    const auto sample = [&](const std::vector<uint32_t>& texels, uint32_t weight) {
+      for (size_t i = 0; i < texels.size(); i += 5) base.push_back({texels[i], weight});
+    };
+    const std::vector<uint32_t> tiles = tileTexture(), bricks = brickTexture(), sky = skyReflection();
+    sample(sky, 2);
+    sample(bricks, 2);
+    for (float k : {0.25f, 0.45f, 0.65f, 0.85f, 1.0f}) {  // the floor is lit by the lights
+      for (size_t i = 0; i < tiles.size(); i += 9) base.push_back({scaled(tiles[i], k), 1});
+    }
+    for (int level : {-32, 0, 64, 127}) {  // bricks under the shine
+      for (size_t i = 0; i < bricks.size(); i += 17) base.push_back({brightened(bricks[i], level), 1});
+    }
+    for (int step = 1; step <= 48; ++step) base.push_back({scaled(kGouraudSphere.colour, step / 48.0f), 600});
+    base.push_back({kFlatCube.colour, 400});
+    for (uint32_t behind : {kFogColour, tiles[0], tiles[200 * 256 + 10], kFlatCube.colour, uint32_t(0xE0B030)}) {
+      base.push_back({mixed(kGlassCube.colour & 0xFFFFFF, behind, float(kGlassCube.colour >> 24) / 255.0f), 60});
+    }
+    std::vector<WeightedColour> all = base;
+    for (float fog : {0.2f, 0.4f, 0.6f, 0.8f}) {
+      for (size_t i = 0; i < base.size(); i += 3) all.push_back({mixed(base[i].rgb, kFogColour, fog), 1});
+    }
+    all.push_back({kFogColour, 2000});
+    return all;
+  }
+
+  void makePalette() {
+    colours = fitPalette(sceneColours(), kFittedPens);
+    colourTable = hostColourTable(colours);
+    run(engineIndex("XELK_InitFFBPpower2"));
+    // The hash table fits exactly; every table of the scene is built through it.
+    const TagItem tags[] = {{XELKT_PaletteColors, word(colourTable.data())}, {XELKT_PaletteHash, 1}, {TAG_DONE, 0}};
+    palette = record<Palette>(run(engineIndex("XELK_AllocPaletteA"), {word(tags)}));
+    if (palette == nullptr) fail("the engine cannot make the demo palette");
+  }
+
+  void makeScene() {
+    scene = allocate<Scene>();
+    scene->NearPlane = 1.0f;
+    scene->FarPlane = 4000.0f;
+    scene->BackColor = kFogColour;
+    scene->AmbientBrightness = kAmbient;
+    scene->AmbientScale = 1.0f;
+    scene->Palette = palette;
+    camera = allocate<CameraEntity>();
+    camera->Kind = XELK_KindCamera;
+    camera->Flags = EFVisible;
+    camera->Scale[0] = camera->Scale[1] = camera->Scale[2] = 1.0f;
+    camera->FieldOfView = kFieldOfView;
+    scene->Camera = camera;
+  }
+
+  // A texture painted here, written as an ILBM picture and loaded by the engine from memory
+  // into the scene's map list (true-colour pictures are fitted to the scene's palette).
+  Map* loadMap(const std::string& name, const std::vector<uint8_t>& ilbm, bool bump) {
+    const size_t size = std::max<size_t>(ilbm.size(), 256 * 256);
+    auto* block = record<uint8_t>(run(engineIndex("XELK_malloc"), {size}));
+    if (block == nullptr) fail("the engine's heap is exhausted");
+    std::memcpy(block, ilbm.data(), ilbm.size());
+    int32_t error = -1;
+    const TagItem tags[] = {{XELKT_MapMemory, word(block)}, {XELKT_MapName, word(name.c_str())},
+                            {XELKT_MapScene, word(scene)},  {XELKT_MapBump, bump},
+                            {XELKT_MapError, word(&error)}, {TAG_DONE, 0}};
+    Map* map = record<Map>(run(engineIndex("XELK_LoadMapA"), {word(tags)}));
+    if (map == nullptr || map->Pixels != block) run(engineIndex("XELK_free"), {word(block)});
+    if (map == nullptr || error != 0) fail("the engine cannot load the " + name + " texture");
+    if (map->Pixels == block) fail("the engine's ILBM reader refused the " + name + " texture");
+    return map;
+  }
+
+  ObjectEntity* addObject(const Surface& surface, const Mesh& mesh, const Point3& position, float heading,
+                          float pitch) {
+    auto* object = allocate<ObjectEntity>();
+    object->Kind = XELK_KindObject;
+    object->Flags = EFVisible;
+    object->SurfaceFlags = surface.flags;
+    object->Color = surface.colour;
+    object->PrsShift = kPrsShift;
+    object->Scale[0] = object->Scale[1] = object->Scale[2] = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) object->Position[axis] = position[axis];
+    object->Rotation[0] = heading;
+    object->Rotation[1] = pitch;
+    object->Name = allocate<char>(std::strlen(surface.name) + 1);
+    std::strcpy(object->Name, surface.name);
+    object->VertexCount = uint32_t(mesh.positions.size());
+    object->Vertices = allocate<Vertex>(mesh.positions.size());
+    for (size_t v = 0; v < mesh.positions.size(); ++v) {
+      for (int axis = 0; axis < 3; ++axis) object->Vertices[v].Position[axis] = mesh.positions[v][axis];
+    }
+    object->FaceCount = uint32_t(mesh.triangles.size());
+    object->Faces = allocate<Face>(mesh.triangles.size());
+    for (size_t f = 0; f < mesh.triangles.size(); ++f) {
+      Face& face = object->Faces[f];
+      for (int k = 0; k < 3; ++k) face.Vert[k] = &object->Vertices[mesh.triangles[f].corner[k]];
+      for (int k = 0; k < 6; ++k) face.TexCoord[k] = mesh.triangles[f].texCoord[k];
+      face.Owner = object;
+    }
+    // At the tail, so the list keeps the order the scene is described in.
+    Entity** tail = &scene->Entities;
+    while (*tail != nullptr) tail = &(*tail)->Next;
+    *tail = object;
+    ++scene->EntityCount;
+    run(engineIndex("XELK_CalcFacesNormal"), {word(object)});
+    run(engineIndex("XELK_UpdateObjectColorIndex"), {word(object), word(palette)});
+    return object;
+  }
+
+  void addLight(const Point3& position, float intensity) {
+    const TagItem tags[] = {{XELKT_EntityKind, XELK_KindLight}, {XELKT_EntityScene, word(scene)}, {TAG_DONE, 0}};
+    auto* light = record<LightEntity>(run(engineIndex("XELK_NewEntityA"), {word(tags)}));
+    if (light == nullptr) fail("the engine cannot make a light");
+    for (int axis = 0; axis < 3; ++axis) light->Position[axis] = position[axis];
+    light->Intensity = intensity;
+    light->LightColor = 0xFFFFFF;
+    light->LightFlags = 1;  // on
+  }
+
+  void build() {
+    run(engineIndex("XELK_SetRenderColorModel"), {XELK_CLUT8});
+    makePalette();
+    makeScene();
+    arcSine = run(engineIndex("XELK_PrecalcArcSineTable")) == 1;
+    shine = run(engineIndex("XELK_PrecalcShineLUT"), {word(palette), uintptr_t(uint32_t(kShineOffset))}) == 1;
+    if (!arcSine || !shine) fail("the engine cannot make its environment and shine tables");
+
+    const uint32_t side = kDemoTextureSide;
+    Map* tiles = loadMap("tiles", trueColourIlbm(side, side, tileTexture()), false);
+    Map* bricks = loadMap("bricks", trueColourIlbm(side, side, brickTexture()), false);
+    Map* sky = loadMap("sky", trueColourIlbm(side, side, skyReflection()), false);
+    Map* highlight = loadMap("highlight", penIlbm(side, side, highlightLevels(), {}), false);
+    Map* bumps = loadMap("bumps", penIlbm(side, side, bumpHeights(), {}), true);
+
+    ObjectEntity* floor = addObject(kFloor, floorGrid(2400.0f, 12), {0, 0, 0}, 0, 0);
+    floor->TxtMap = tiles;
+    addObject(kFlatCube, box(140, 140, 140), {-330, -70, 60}, 25, 0);
+    addObject(kGouraudSphere, sphere(100, 28, 18, 1), {0, -100, 0}, 0, 0);
+    addObject(kBrickCube, box(140, 140, 140), {330, -70, 60}, -20, 0)->TxtMap = bricks;
+    ObjectEntity* torus = addObject(kChromeTorus, xelk::tools::torus(80, 30, 36, 18), {-280, -110, -320}, 30, 70);
+    torus->EnvMap = sky;
+    ObjectEntity* shiny = addObject(kShinySphere, sphere(85, 24, 16, 2), {280, -85, -320}, 0, 0);
+    shiny->TxtMap = bricks;
+    shiny->EnvMap = highlight;
+    ObjectEntity* slab = addObject(kBumpSlab, box(220, 220, 30), {0, -150, -460}, 0, 0);
+    slab->EnvMap = sky;
+    slab->BmpMap = bumps;
+    ObjectEntity* glass = addObject(kGlassCube, box(120, 120, 120), {0, -60, 300}, 45, 0);
+    for (ObjectEntity* object : {torus, shiny, slab}) run(engineIndex("XELK_DisableObjectDLS"), {word(object)});
+    if (run(engineIndex("XELK_PrecalcTransLUT"), {word(glass), word(palette)}) == 0) {
+      fail("the engine cannot make the glass's transparency table");
+    }
+    addLight({-450, -550, 250}, 0.9f);
+    addLight({500, -300, -400}, 0.6f);
+    if (run(engineIndex("XELK_AllocDeepBuffer"), {word(scene)}) != 1) fail("the engine cannot make the depth list");
+
+    run(engineIndex("XELK_UpdateBackColorIndex"), {word(scene), word(palette)});
+    if (run(engineIndex("XELK_AllocGouraudShadeLUT"), {word(scene), word(palette)}) != 1) {
+      fail("the engine cannot make the Gouraud shade table");
+    }
+    const TagItem fog[] = {{XELKT_FogColor, kFogColour},
+                           {XELKT_FogMinDistance, uint32_t(kFogNear)},
+                           {XELKT_FogMaxDistance, uint32_t(kFogFar)},
+                           {XELKT_FogMinLevel, 0},
+                           {XELKT_FogMaxLevel, uint32_t(kFogMostLevel)},
+                           {XELKT_FogMode, 1},
+                           {XELKT_FogPalette, word(palette)},
+                           {TAG_DONE, 0}};
+    if (run(engineIndex("XELK_SetFogAttrsA"), {word(scene), word(fog)}) == 0) fail("the engine cannot make the fog");
+
+    const TagItem viewTags[] = {{XELKT_XViewWidth, width}, {XELKT_XViewHeight, height}, {TAG_DONE, 0}};
+    view = record<XView>(run(engineIndex("XELK_AllocXViewA"), {word(viewTags)}));
+    if (view == nullptr) fail("the engine cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " view");
+  }
+};
+
+DemoScene::DemoScene(ModuleHost& engine, uint32_t width, uint32_t height)
+    : parts_(std::make_unique<Parts>(engine, width, height)) {
+  parts_->build();
+  placeCamera(0, 1);
+}
+
+DemoScene::~DemoScene() = default;
+
+void DemoScene::placeCamera(uint32_t frame, uint32_t frames) {
+  const double angle = 2 * kPi * frame / std::max(frames, 1u);
+  CameraEntity& camera = *parts_->camera;
+  camera.Position[0] = kTarget[0] + float(kOrbitRadius * std::sin(angle));
+  camera.Position[1] = kOrbitHeight;
+  camera.Position[2] = kTarget[2] + float(kOrbitRadius * std::cos(angle));
+  // Heading turns the view axis round y onto the target, pitch then tilts it down to it.
+  const double dx = kTarget[0] - camera.Position[0], dy = kTarget[1] - camera.Position[1],
+               dz = kTarget[2] - camera.Position[2];
+  camera.Rotation[0] = float(std::atan2(-dx, dz) * 180.0 / kPi);
+  camera.Rotation[1] = float(-std::atan2(dy, std::sqrt(dx * dx + dz * dz)) * 180.0 / kPi);
+  camera.Rotation[2] = 0.0f;
+}
+
+void DemoScene::render(const std::function<void()>& waiting, uint32_t pollMilliseconds) {
+  Parts& p = *parts_;
+  const uintptr_t scene = word(p.scene), camera = word(p.camera), view = word(p.view);
+  p.run(engineIndex("XELK_TransformScene"), {scene, camera, view});
+  p.run(engineIndex("XELK_ClearXView"), {scene, view});
+  Call render(engineIndex("XELK_RenderScene"), {scene, camera, view});
+  if (!p.engine.channel().send(render, kAsynchronousCall)) p.fail("the engine does not take the render call");
+  while (!p.engine.channel().waitFor(render, pollMilliseconds)) {
+    if (waiting) waiting();
+  }
+}
+
+uint32_t DemoScene::width() const { return parts_->width; }
+uint32_t DemoScene::height() const { return parts_->height; }
+const uint8_t* DemoScene::pens() const { return static_cast<const uint8_t*>(parts_->view->Chunky); }
+const PenColours& DemoScene::colours() const { return parts_->colours; }
+
+}  // namespace xelk::tools

@@ -1,0 +1,19 @@
+#include "toolkit/engine_module.h"
+
+#include <exception>
+#include <string>
+
+#include "toolkit/command_error.h"
+
+namespace xelk::tools {
+
+std::unique_ptr<ModuleHost> startEngine() {
+  const std::string path = modulePath("libxelkengine.so");
+  try {
+    return std::make_unique<ModuleHost>(path);
+  } catch (const std::exception& failure) {
+    throw CommandError(path, failure.what());
+  }
+}
+
+}  // namespace xelk::tools

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// `xelk video`: decodes MPEG-4 Part 2 files through the video module, called in the module's
+// own task by call messages, and tells what a file holds.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/video_source.h"
+#include "tools/xelk/command.h"
+#include "tools/xelk/frame_sink.h"
+#include "xelk/divx.h"
+#include "xelk/module_host.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace xelk::tools {
+
+namespace {
+
+constexpr int kMaxWidth = 720;
+constexpr int kMaxHeight = 576;
+constexpr uint8_t kNeutralChroma = 128;
+
+struct DecodeOptions {
+  std::string input;
+  std::string output;
+  int level = 0;
+  bool grey = false;
+  bool md5 = false;
+  int frames = -1;
+};
+
+uintptr_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
+
+std::unique_ptr<VideoSource> openSource(const std::string& path) {
+  av_log_set_level(AV_LOG_QUIET);  // the tool reports failures in its own one line
+  try {
+    return std::make_unique<VideoSource>(path);
+  } catch (const SourceError& failure) {
+    throw CommandError(path, failure.what());
+  }
+}
+
+void checkSize(const std::string& path, const VideoSource& source) {
+  std::string size = std::to_string(source.width()) + "x" + std::to_string(source.height());
+  if (source.width() <= 0 || source.height() <= 0 || source.width() % 16 != 0 ||
+      source.height() % 16 != 0) {
+    throw CommandError(path, "size " + size + " is not a multiple of 16");
+  }
+  if (source.width() > kMaxWidth || source.height() > kMaxHeight) {
+    throw CommandError(path, "size " + size + " exceeds 720x576");
+  }
+}
+
+int decode(const DecodeOptions& options) {
+  std::unique_ptr<VideoSource> source = openSource(options.input);
+  checkSize(options.input, *source);
+  StreamShape shape{source->width(), source->height(), source->rateNumerator(),
+                    source->rateDenominator()};
+  std::string output = options.output.empty() ? "-" : options.output;
+  std::unique_ptr<FrameSink> sink = makeFrameSink(output, options.md5, shape);
+
+  std::unique_ptr<ModuleHost> video;
+  std::string module = modulePath("libxelkvideo.so");
+  try {
+    video = std::make_unique<ModuleHost>(module);
+  } catch (const std::exception& failure) {
+    throw CommandError(module, failure.what());
+  }
+  const int32_t parameters[2] = {options.level, options.grey ? 1 : 0};
+  if (video->call(kDivxInit, {uintptr_t(shape.width), uintptr_t(shape.height), word(parameters)}) !=
+      1) {
+    throw CommandError(options.input, "the decoder cannot be set up");
+  }
+  // In grey mode the chrominance planes hold no picture: neutral ones are written instead.
+  std::vector<uint8_t> neutral(size_t(shape.width / 2) * (shape.height / 2), kNeutralChroma);
+  std::vector<uint8_t> frame;
+  divx_picture picture{};
+  for (int index = 0; (options.frames < 0 || index < options.frames) && source->nextFrame(frame);
+       ++index) {
+    video->call(kDivxDecode, {word(frame.data()), frame.size(), word(&picture)});
+    if (options.grey) {
+      picture.u_plane = picture.v_plane = neutral.data();
+      picture.uv_stride = uint32_t(shape.width / 2);
+    }
+    sink->write(picture, index);
+  }
+  video->call(kDivxDeinit);
+  sink->finish();
+  return 0;
+}
+
+int info(const std::string& input) {
+  std::unique_ptr<VideoSource> source = openSource(input);
+  std::string types;
+  std::vector<uint8_t> frame;
+  while (source->nextPacket(frame)) types += planeCodingType(frame);
+  std::printf("size %dx%d\n", source->width(), source->height());
+  std::printf("frames %zu\n", types.size());
+  for (char type : std::string("IPBS")) {
+    std::printf("%c-planes %zu\n", type, size_t(std::count(types.begin(), types.end(), type)));
+  }
+  std::printf("coding types %s\n", types.c_str());
+  return 0;
+}
+
+}  // namespace
+
+void addVideoCommand(CLI::App& app, CommandAction& action) {
+  CLI::App* video = app.add_subcommand("video", "decode MPEG-4 Part 2 video with the video module");
+  video->require_subcommand(1);
+
+  auto options = std::make_shared<DecodeOptions>();
+  CLI::App* decodeCommand = video->add_subcommand(
+      "decode", "decode a file (AVI, MP4, raw MPEG-4) to Y4M, raw YUV, PNG pictures or MD5 lines");
+  decodeCommand->add_option("INPUT", options->input, "the video file")->required();
+  decodeCommand->add_option("-o,--output", options->output,
+                            "out.y4m, out.yuv, a PNG pattern such as frame%04d.png, or - "
+                            "(MD5 lines to standard output)");
+  decodeCommand->add_option("--pp", options->level, "post-processing level 0..100 (0 off)")
+      ->check(CLI::Range(0, 100));
+  decodeCommand->add_flag("--grey", options->grey, "decode luminance only");
+  decodeCommand->add_flag("--md5", options->md5,
+                          "write one line per frame: its number and the MD5 of its Y, U, V planes");
+  decodeCommand->add_option("--frames", options->frames, "decode at most N frames")
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+  decodeCommand->callback([options, &action] { action = [options] { return decode(*options); }; });
+
+  auto input = std::make_shared<std::string>();
+  CLI::App* infoCommand =
+      video->add_subcommand("info", "print the size, frame count and coding types of a file");
+  infoCommand->add_option("INPUT", *input, "the video file")->required();
+  infoCommand->callback([input, &action] { action = [input] { return info(*input); }; });
+}
+
+}  // namespace xelk::tools
