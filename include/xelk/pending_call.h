@@ -15,7 +15,8 @@ class PendingCall {
  public:
   PendingCall(CallChannel& channel, uint32_t function, std::initializer_list<uintptr_t> arguments)
       : channel_(channel), call_(function, arguments), sent_(channel.send(call_, kAsynchronousCall)) {}
-  // The call's message may not go while the server holds it: an unanswered call is waited for.
+  // The call's message may not go while the server holds it: an unanswered call is waited for
+  // (so a host must not quit the module while one of its pending calls is unanswered).
   ~PendingCall() {
     if (sent_ && !answered_) channel_.wait(call_);
   }
