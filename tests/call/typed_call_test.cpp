@@ -1,6 +1,7 @@
 // Typed calls: arguments and results converted through the called function's declared type,
 // checked at compile time, and carried through real module tasks (the test module for the
-// conversions and the asynchronous form, the engine and video modules for their own names).
+// conversions and the asynchronous form, the engine for its own names; the video module's are
+// called so in its own test).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,18 +93,12 @@ TEST(TypedCall, PendingCallLeftUnansweredIsWaitedForWhenItGoes) {
   EXPECT_FALSE(PPCWaitPortFor(module.channel().replyPort(), 20));
 }
 
-TEST(TypedCall, EngineAndVideoFunctionsByName) {
+TEST(TypedCall, EngineFunctionsByName) {
   ModuleHost engine(modulePath("libxelkengine.so"));
   XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
   EXPECT_EQ(XELK_CALL(engine, XELK_GetRenderColorModel), uint32_t(XELK_RGB15));
   auto pixelSize = XELK_CALL_ASYNC(engine, XELK_GetPixelSize);
   EXPECT_EQ(pixelSize.wait(), 2u);
-
-  ModuleHost video(modulePath("libxelkvideo.so"));
-  const int32_t parameters[2] = {0, 0};
-  EXPECT_EQ(XELK_CALL(video, divx_init, 17, 16, parameters), 0);  // not a multiple of 16
-  EXPECT_EQ(XELK_CALL(video, divx_init, 16, 16, parameters), 1);
-  EXPECT_EQ(XELK_CALL(video, divx_deinit), 0);
 }
 
 }  // namespace
