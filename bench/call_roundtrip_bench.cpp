@@ -16,7 +16,7 @@ namespace {
 
 void roundTrip(benchmark::State& state, uintptr_t command) {
   xelk::ModuleHost module(xelk::modulePath("libxelktestmodule.so"));
-  xelk::Call call(xelk::test::kAdd, {1, 2});
+  xelk::Call call(xelk::test::testFunction("add"), {1, 2});
   for (auto _ : state) {
     module.channel().send(call, command);
     module.channel().wait(call);

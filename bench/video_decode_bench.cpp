@@ -15,6 +15,7 @@
 #include "toolkit/video_source.h"
 #include "xelk/divx.h"
 #include "xelk/module_host.h"
+#include "xelk/typed_call.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -58,19 +59,19 @@ double seconds(std::chrono::steady_clock::duration duration) {
 double moduleRound(const PPCFunction* table, const Frames& frames, int level) {
   const int32_t parameters[2] = {level, 0};
   uintptr_t init[8] = {kWidth, kHeight, reinterpret_cast<uintptr_t>(parameters)};
-  table[kDivxInit](init);
+  table[XELK_FUNCTION(divx_init)::index](init);
   divx_picture picture{};
   uint32_t sum = 0;
   auto start = std::chrono::steady_clock::now();
   for (const std::vector<uint8_t>& frame : frames) {
     uintptr_t decode[8] = {reinterpret_cast<uintptr_t>(frame.data()), frame.size(),
                            reinterpret_cast<uintptr_t>(&picture)};
-    table[kDivxDecode](decode);
+    table[XELK_FUNCTION(divx_decode)::index](decode);
     sum += picture.y_plane[0];
   }
   double elapsed = seconds(std::chrono::steady_clock::now() - start);
   uintptr_t none[8] = {};
-  table[kDivxDeinit](none);
+  table[XELK_FUNCTION(divx_deinit)::index](none);
   if (sum == 0xFFFFFFFF) std::puts("");
   return elapsed;
 }

@@ -37,6 +37,4 @@ set(XELK_INCLUDE_PENDING
   # numeric/fixed_point.h replaces pipeline/float_to_int.h
   "shading/env_light_maps.cpp pipeline/float_to_int.h"
   "shading/gouraud_lights.cpp pipeline/float_to_int.h"
-  # a public header in include/xelk/ replaces the call server's own function list
-  "toolkit/engine_index.h call/engine_functions.h"
 )

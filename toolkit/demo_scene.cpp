@@ -9,19 +9,24 @@
 #include "toolkit/command_error.h"
 #include "toolkit/demo_meshes.h"
 #include "toolkit/demo_textures.h"
-#include "toolkit/engine_index.h"
 #include "toolkit/ilbm_writer.h"
 #include "toolkit/palette_file.h"
 #include "toolkit/palette_fitting.h"
 #include "xelk/call_channel.h"
 #include "xelk/color_model.h"
+#include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/fog.h"
+#include "xelk/lights.h"
 #include "xelk/lut.h"
 #include "xelk/map.h"
+#include "xelk/memory.h"
 #include "xelk/palette.h"
+#include "xelk/render.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
+#include "xelk/scene_transform.h"
+#include "xelk/typed_call.h"
 #include "xelk/xview.h"
 
 namespace xelk::tools {
@@ -96,30 +101,26 @@ struct DemoScene::Parts {
 
   Parts(ModuleHost& host, uint32_t w, uint32_t h) : engine(host), width(w), height(h) {}
 
-  uintptr_t run(uint32_t index, std::initializer_list<uintptr_t> arguments = {}) {
-    return engine.call(index, arguments);
-  }
-
   [[noreturn]] void fail(const std::string& reason) const {
     throw CommandError(modulePath("libxelkengine.so"), reason);
   }
 
   template <typename Record>
   Record* allocate(size_t count = 1) {
-    auto* block = record<Record>(run(engineIndex("XELK_calloc"), {count, sizeof(Record)}));
+    auto* block = static_cast<Record*>(XELK_CALL(engine, XELK_calloc, count, sizeof(Record)));
     if (block == nullptr) fail("the engine's heap is exhausted");
     return block;
   }
 
   ~Parts() {
-    run(engineIndex("XELK_FreeXView"), {word(view)});
+    XELK_CALL(engine, XELK_FreeXView, view);
     if (scene != nullptr) {
-      run(engineIndex("XELK_FreeGouraudShadeLUT"), {word(scene)});
-      run(engineIndex("XELK_FreeScene"), {word(scene)});
+      XELK_CALL(engine, XELK_FreeGouraudShadeLUT, scene);
+      XELK_CALL(engine, XELK_FreeScene, scene);
     }
-    run(engineIndex("XELK_FreePalette"), {word(palette)});
-    if (shine) run(engineIndex("XELK_FreeShineLUT"));
-    if (arcSine) run(engineIndex("XELK_FreeArcSineTable"));
+    XELK_CALL(engine, XELK_FreePalette, palette);
+    if (shine) XELK_CALL(engine, XELK_FreeShineLUT);
+    if (arcSine) XELK_CALL(engine, XELK_FreeArcSineTable);
   }
 
   // The colours the scene shows: its surfaces, textures, their shades under the lights, the
@@ -154,10 +155,10 @@ struct DemoScene::Parts {
   void makePalette() {
     colours = fitPalette(sceneColours(), kFittedPens);
     colourTable = hostColourTable(colours);
-    run(engineIndex("XELK_InitFFBPpower2"));
+    XELK_CALL(engine, XELK_InitFFBPpower2);
     // The hash table fits exactly; every table of the scene is built through it.
-    const TagItem tags[] = {{XELKT_PaletteColors, word(colourTable.data())}, {XELKT_PaletteHash, 1}, {TAG_DONE, 0}};
-    palette = record<Palette>(run(engineIndex("XELK_AllocPaletteA"), {word(tags)}));
+    const TagItem tags[] = {{XELKT_PaletteColors, toWord(colourTable.data())}, {XELKT_PaletteHash, 1}, {TAG_DONE, 0}};
+    palette = XELK_CALL(engine, XELK_AllocPaletteA, tags);
     if (palette == nullptr) fail("the engine cannot make the demo palette");
   }
 
@@ -181,15 +182,15 @@ struct DemoScene::Parts {
   // into the scene's map list (true-colour pictures are fitted to the scene's palette).
   Map* loadMap(const std::string& name, const std::vector<uint8_t>& ilbm, bool bump) {
     const size_t size = std::max<size_t>(ilbm.size(), 256 * 256);
-    auto* block = record<uint8_t>(run(engineIndex("XELK_malloc"), {size}));
+    auto* block = static_cast<uint8_t*>(XELK_CALL(engine, XELK_malloc, size));
     if (block == nullptr) fail("the engine's heap is exhausted");
     std::memcpy(block, ilbm.data(), ilbm.size());
     int32_t error = -1;
-    const TagItem tags[] = {{XELKT_MapMemory, word(block)}, {XELKT_MapName, word(name.c_str())},
-                            {XELKT_MapScene, word(scene)},  {XELKT_MapBump, bump},
-                            {XELKT_MapError, word(&error)}, {TAG_DONE, 0}};
-    Map* map = record<Map>(run(engineIndex("XELK_LoadMapA"), {word(tags)}));
-    if (map == nullptr || map->Pixels != block) run(engineIndex("XELK_free"), {word(block)});
+    const TagItem tags[] = {{XELKT_MapMemory, toWord(block)}, {XELKT_MapName, toWord(name.c_str())},
+                            {XELKT_MapScene, toWord(scene)},  {XELKT_MapBump, bump},
+                            {XELKT_MapError, toWord(&error)}, {TAG_DONE, 0}};
+    Map* map = XELK_CALL(engine, XELK_LoadMapA, tags);
+    if (map == nullptr || map->Pixels != block) XELK_CALL(engine, XELK_free, block);
     if (map == nullptr || error != 0) fail("the engine cannot load the " + name + " texture");
     if (map->Pixels == block) fail("the engine's ILBM reader refused the " + name + " texture");
     return map;
@@ -227,14 +228,14 @@ struct DemoScene::Parts {
     while (*tail != nullptr) tail = &(*tail)->Next;
     *tail = object;
     ++scene->EntityCount;
-    run(engineIndex("XELK_CalcFacesNormal"), {word(object)});
-    run(engineIndex("XELK_UpdateObjectColorIndex"), {word(object), word(palette)});
+    XELK_CALL(engine, XELK_CalcFacesNormal, object);
+    XELK_CALL(engine, XELK_UpdateObjectColorIndex, object, palette);
     return object;
   }
 
   void addLight(const Point3& position, float intensity) {
-    const TagItem tags[] = {{XELKT_EntityKind, XELK_KindLight}, {XELKT_EntityScene, word(scene)}, {TAG_DONE, 0}};
-    auto* light = record<LightEntity>(run(engineIndex("XELK_NewEntityA"), {word(tags)}));
+    const TagItem tags[] = {{XELKT_EntityKind, XELK_KindLight}, {XELKT_EntityScene, toWord(scene)}, {TAG_DONE, 0}};
+    auto* light = static_cast<LightEntity*>(XELK_CALL(engine, XELK_NewEntityA, tags));
     if (light == nullptr) fail("the engine cannot make a light");
     for (int axis = 0; axis < 3; ++axis) light->Position[axis] = position[axis];
     light->Intensity = intensity;
@@ -243,11 +244,11 @@ struct DemoScene::Parts {
   }
 
   void build() {
-    run(engineIndex("XELK_SetRenderColorModel"), {XELK_CLUT8});
+    XELK_CALL(engine, XELK_SetRenderColorModel, XELK_CLUT8);
     makePalette();
     makeScene();
-    arcSine = run(engineIndex("XELK_PrecalcArcSineTable")) == 1;
-    shine = run(engineIndex("XELK_PrecalcShineLUT"), {word(palette), uintptr_t(uint32_t(kShineOffset))}) == 1;
+    arcSine = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
+    shine = XELK_CALL(engine, XELK_PrecalcShineLUT, palette, kShineOffset) == 1;
     if (!arcSine || !shine) fail("the engine cannot make its environment and shine tables");
 
     const uint32_t side = kDemoTextureSide;
@@ -271,16 +272,16 @@ struct DemoScene::Parts {
     slab->EnvMap = sky;
     slab->BmpMap = bumps;
     ObjectEntity* glass = addObject(kGlassCube, box(120, 120, 120), {0, -60, 300}, 45, 0);
-    for (ObjectEntity* object : {torus, shiny, slab}) run(engineIndex("XELK_DisableObjectDLS"), {word(object)});
-    if (run(engineIndex("XELK_PrecalcTransLUT"), {word(glass), word(palette)}) == 0) {
+    for (ObjectEntity* object : {torus, shiny, slab}) XELK_CALL(engine, XELK_DisableObjectDLS, object);
+    if (XELK_CALL(engine, XELK_PrecalcTransLUT, glass, palette) == nullptr) {
       fail("the engine cannot make the glass's transparency table");
     }
     addLight({-450, -550, 250}, 0.9f);
     addLight({500, -300, -400}, 0.6f);
-    if (run(engineIndex("XELK_AllocDeepBuffer"), {word(scene)}) != 1) fail("the engine cannot make the depth list");
+    if (XELK_CALL(engine, XELK_AllocDeepBuffer, scene) != 1) fail("the engine cannot make the depth list");
 
-    run(engineIndex("XELK_UpdateBackColorIndex"), {word(scene), word(palette)});
-    if (run(engineIndex("XELK_AllocGouraudShadeLUT"), {word(scene), word(palette)}) != 1) {
+    XELK_CALL(engine, XELK_UpdateBackColorIndex, scene, palette);
+    if (XELK_CALL(engine, XELK_AllocGouraudShadeLUT, scene, palette) != 1) {
       fail("the engine cannot make the Gouraud shade table");
     }
     const TagItem fog[] = {{XELKT_FogColor, kFogColour},
@@ -289,12 +290,12 @@ struct DemoScene::Parts {
                            {XELKT_FogMinLevel, 0},
                            {XELKT_FogMaxLevel, uint32_t(kFogMostLevel)},
                            {XELKT_FogMode, 1},
-                           {XELKT_FogPalette, word(palette)},
+                           {XELKT_FogPalette, toWord(palette)},
                            {TAG_DONE, 0}};
-    if (run(engineIndex("XELK_SetFogAttrsA"), {word(scene), word(fog)}) == 0) fail("the engine cannot make the fog");
+    if (XELK_CALL(engine, XELK_SetFogAttrsA, scene, fog) == 0) fail("the engine cannot make the fog");
 
     const TagItem viewTags[] = {{XELKT_XViewWidth, width}, {XELKT_XViewHeight, height}, {TAG_DONE, 0}};
-    view = record<XView>(run(engineIndex("XELK_AllocXViewA"), {word(viewTags)}));
+    view = XELK_CALL(engine, XELK_AllocXViewA, viewTags);
     if (view == nullptr) fail("the engine cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " view");
   }
 };
@@ -323,12 +324,11 @@ void DemoScene::placeCamera(uint32_t frame, uint32_t frames) {
 
 void DemoScene::render(const std::function<void()>& waiting, uint32_t pollMilliseconds) {
   Parts& p = *parts_;
-  const uintptr_t scene = word(p.scene), camera = word(p.camera), view = word(p.view);
-  p.run(engineIndex("XELK_TransformScene"), {scene, camera, view});
-  p.run(engineIndex("XELK_ClearXView"), {scene, view});
-  Call render(engineIndex("XELK_RenderScene"), {scene, camera, view});
-  if (!p.engine.channel().send(render, kAsynchronousCall)) p.fail("the engine does not take the render call");
-  while (!p.engine.channel().waitFor(render, pollMilliseconds)) {
+  XELK_CALL(p.engine, XELK_TransformScene, p.scene, p.camera, p.view);
+  XELK_CALL(p.engine, XELK_ClearXView, p.scene, p.view);
+  auto render = XELK_CALL_ASYNC(p.engine, XELK_RenderScene, p.scene, p.camera, p.view);
+  if (!render.sent()) p.fail("the engine does not take the render call");
+  while (!render.waitFor(pollMilliseconds)) {
     if (waiting) waiting();
   }
 }

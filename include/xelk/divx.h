@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The video module's interface: its three operations, their table indices and the picture
-// description that a decode hands back.
+// The video module's interface: its three operations (xelk/video_functions.h lists their table
+// order) and the picture description that a decode hands back.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,3 @@ int32_t divx_init(int32_t width, int32_t height, const int32_t* parameters);
 int32_t divx_deinit();
 // Decodes one frame of `length` bytes and describes the picture in `picture`; 0.
 int32_t divx_decode(const uint8_t* data, uint32_t length, divx_picture* picture);
-
-// Indices in the video module's exported function table.
-enum VideoFunction : uint32_t { kDivxInit = 0, kDivxDeinit = 1, kDivxDecode = 2 };

@@ -10,15 +10,14 @@
 #include "tests/support/test_module.h"
 #include "xelk/color_model.h"
 #include "xelk/module_host.h"
+#include "xelk/typed_call.h"
 
 namespace xelk {
 namespace {
 
 using test::Gate;
-using test::TestFunction;
+using test::testFunction;
 
-constexpr uint32_t kGetPixelSize = 70;
-constexpr uint32_t kSetRenderColorModel = 68;
 constexpr uint32_t kNoAnswerMs = 50;
 
 std::string testModule() { return modulePath("libxelktestmodule.so"); }
@@ -33,8 +32,8 @@ const uintptr_t* nextAnswer(PPCPort* port) {
 
 TEST(EngineModule, PixelSizeFollowsTheColourModelAndEachMessageComesBackOnce) {
   ModuleHost engine(modulePath("libxelkengine.so"));
-  engine.call(kSetRenderColorModel, {XELK_RGB15});
-  Call pixelSize(kGetPixelSize, {});
+  XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
+  Call pixelSize(XELK_FUNCTION(XELK_GetPixelSize)::index, {});
   ASSERT_TRUE(engine.channel().send(pixelSize, kSynchronousCall));
   engine.channel().wait(pixelSize);
   EXPECT_EQ(pixelSize.result(), 2u);
@@ -51,37 +50,47 @@ TEST(EngineModule, ExportsTheFullTableEndedByNull) {
   PPCUnLoadObject(object);
 }
 
-TEST(EngineModule, UnknownAndUnbuiltIndicesAreAnsweredAtOnceWithZero) {
-  ModuleHost engine(modulePath("libxelkengine.so"));
-  for (uintptr_t command : {kSynchronousCall, kAsynchronousCall}) {
-    for (uint32_t index : {0u, 119u, 120u, 0xFFFFFFFFu}) {
-      Call call(index, {1, 2, 3});
-      call.words[kCallResult] = 0xDEAD;
-      ASSERT_TRUE(engine.channel().send(call, command));
-      ASSERT_TRUE(engine.channel().waitFor(call, 5000)) << "index " << index;
-      EXPECT_EQ(call.result(), 0u) << "index " << index << " command " << command;
+TEST(CallServer, UnknownAndUnbuiltIndicesAreAnsweredAtOnceWithZero) {
+  const struct {
+    std::string module;
+    std::vector<uint32_t> indices;
+  } cases[] = {
+      {testModule(),
+       {testFunction("notYetThere"), uint32_t(test::kTestFunctionNames.size()), 0xFFFFFFFFu}},
+      {modulePath("libxelkengine.so"), {uint32_t(kEngineFunctionNames.size()), 120u, 0xFFFFFFFFu}},
+  };
+  for (const auto& c : cases) {
+    ModuleHost module(c.module);
+    for (uintptr_t command : {kSynchronousCall, kAsynchronousCall}) {
+      for (uint32_t index : c.indices) {
+        Call call(index, {1, 2, 3});
+        call.words[kCallResult] = 0xDEAD;
+        ASSERT_TRUE(module.channel().send(call, command));
+        ASSERT_TRUE(module.channel().waitFor(call, 5000)) << c.module << " index " << index;
+        EXPECT_EQ(call.result(), 0u) << c.module << " index " << index << " command " << command;
+      }
     }
   }
 }
 
 TEST(CallServer, ConvertsArgumentsAndResultsByType) {
   ModuleHost module(testModule());
-  EXPECT_EQ(module.call(test::kAdd, {5, 7}), 12u);
+  EXPECT_EQ(module.call(testFunction("add"), {5, 7}), 12u);
   // Integer arguments are the low 32 bits of their words; signed results are sign-extended.
-  EXPECT_EQ(module.call(test::kAdd, {0xFFFFFFFF00000002u, static_cast<uintptr_t>(-5)}),
+  EXPECT_EQ(module.call(testFunction("add"), {0xFFFFFFFF00000002u, static_cast<uintptr_t>(-5)}),
             static_cast<uintptr_t>(-3));
-  EXPECT_EQ(module.call(test::kDouble, {std::bit_cast<uint32_t>(-2.25f)}),
+  EXPECT_EQ(module.call(testFunction("twice"), {std::bit_cast<uint32_t>(-2.25f)}),
             static_cast<uintptr_t>(-4));
-  EXPECT_EQ(module.call(test::kNotBuilt, {1}), 0u);
+  EXPECT_EQ(module.call(testFunction("notYetThere"), {1}), 0u);
 }
 
 TEST(CallServer, AsynchronousCallIsAnsweredAfterItsFunctionWhileSynchronousCallsGoOn) {
   ModuleHost module(testModule());
   Gate gate;
-  Call held(test::kPassGate, {address(&gate), 99});
+  Call held(testFunction("passGate"), {address(&gate), 99});
   ASSERT_TRUE(module.channel().send(held, kAsynchronousCall));
   EXPECT_FALSE(module.channel().waitFor(held, kNoAnswerMs));
-  EXPECT_EQ(module.call(test::kAdd, {20, 22}), 42u);
+  EXPECT_EQ(module.call(testFunction("add"), {20, 22}), 42u);
   gate.release();
   module.channel().wait(held);
   EXPECT_TRUE(gate.returned);
@@ -92,8 +101,8 @@ TEST(CallServer, AsynchronousCallIsAnsweredAfterItsFunctionWhileSynchronousCalls
 TEST(CallServer, AsynchronousCallsAreAnsweredInTheOrderTheyEnd) {
   ModuleHost module(testModule());
   Gate first, second;
-  Call a(test::kPassGate, {address(&first), 1});
-  Call b(test::kPassGate, {address(&second), 2});
+  Call a(testFunction("passGate"), {address(&first), 1});
+  Call b(testFunction("passGate"), {address(&second), 2});
   ASSERT_TRUE(module.channel().send(a, kAsynchronousCall));
   ASSERT_TRUE(module.channel().send(b, kAsynchronousCall));
   PPCPort* replies = module.channel().replyPort();
@@ -108,7 +117,7 @@ TEST(CallServer, AsynchronousCallsAreAnsweredInTheOrderTheyEnd) {
 TEST(CallServer, QuitIsAnsweredAndNothingAfterIt) {
   ModuleHost module(testModule());
   Call quit(0, {});
-  Call after(test::kAdd, {1, 1});
+  Call after(testFunction("add"), {1, 1});
   after.words[kCallResult] = 0xABC;
   ASSERT_TRUE(module.channel().send(quit, kQuit));
   ASSERT_TRUE(module.channel().send(after, kSynchronousCall));
@@ -121,7 +130,7 @@ TEST(CallServer, QuitIsAnsweredAndNothingAfterIt) {
 TEST(CallServer, OtherCommandsComeBackWithTheResultUntouched) {
   ModuleHost module(testModule());
   for (uintptr_t command : {0u, 9u, 44u, 0x12345678u}) {
-    Call call(test::kAdd, {3, 4});
+    Call call(testFunction("add"), {3, 4});
     call.words[kCallResult] = 0xC0FFEE;
     ASSERT_TRUE(module.channel().send(call, command));
     ASSERT_TRUE(module.channel().waitFor(call, 5000)) << "command " << command;
@@ -140,7 +149,7 @@ TEST(CallServer, HostRoutinesRunOnTheWaitingHostsThread) {
   ModuleHost module(testModule());
   for (uintptr_t command : {kSynchronousCall, kAsynchronousCall}) {
     routineThread = {};
-    Call call(test::kCallHost, {address(reinterpret_cast<const void*>(&recordThread)), 41});
+    Call call(testFunction("callHost"), {address(reinterpret_cast<const void*>(&recordThread)), 41});
     ASSERT_TRUE(module.channel().send(call, command));
     module.channel().wait(call);
     EXPECT_EQ(call.result(), 42u);
@@ -173,7 +182,7 @@ TEST(CallServerLoad, ManyAsynchronousCallsFromSeveralThreadsAreEachAnsweredOnce)
         settle(*pending.front());
         pending.erase(pending.begin());
       }
-      auto call = std::make_unique<Call>(test::kSleepThenReturn,
+      auto call = std::make_unique<Call>(testFunction("sleepThenReturn"),
                                          std::initializer_list<uintptr_t>{random() % 200, static_cast<uintptr_t>(id)});
       if (!channel.send(*call, kAsynchronousCall)) ++wrong;
       pending.push_back(std::move(call));

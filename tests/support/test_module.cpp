@@ -5,9 +5,7 @@
 
 #include "call/module_table.h"
 
-namespace {
-
-using xelk::test::Gate;
+namespace xelk::test {
 
 int32_t add(int32_t a, int32_t b) { return a + b; }
 
@@ -29,6 +27,12 @@ uint32_t callHost(PPCHostRoutine routine, uint32_t argument) {
 
 int32_t twice(float value) { return static_cast<int32_t>(value * 2.0f); }
 
+}  // namespace xelk::test
+
+namespace {
+
+using namespace xelk::test;
+
 constexpr std::array kTestEntries = {
     XELK_BUILT(add),
     XELK_BUILT(passGate),
@@ -37,6 +41,8 @@ constexpr std::array kTestEntries = {
     XELK_BUILT(twice),
     XELK_NOT_BUILT(notYetThere),
 };
+
+static_assert(xelk::call::namesMatch(kTestEntries, kTestFunctionNames), "test table out of order");
 
 }  // namespace
 

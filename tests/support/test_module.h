@@ -2,10 +2,15 @@
 // and host-routine cases.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
+
+#include "xelk/function_names.h"
+#include "xelk/ppc.h"
 
 namespace xelk::test {
 
@@ -29,13 +34,28 @@ struct Gate {
   }
 };
 
-enum TestFunction : uint32_t {
-  kAdd,              // (int32 a, int32 b) -> a + b
-  kPassGate,         // (Gate*, value) -> value, once the gate is open
-  kSleepThenReturn,  // (microseconds, value) -> value
-  kCallHost,         // (routine, argument) -> the routine's result, run on the host's thread
-  kDouble,           // (float) -> twice the value, as a signed integer
-  kNotBuilt,         // named in the table, not built
+// The module's functions, declared for typed calls; they run only inside the module.
+int32_t add(int32_t a, int32_t b);
+uint32_t passGate(Gate* gate, uint32_t value);  // value, once the gate is open
+uint32_t sleepThenReturn(uint32_t microseconds, uint32_t value);
+uint32_t callHost(PPCHostRoutine routine, uint32_t argument);  // run on the host's thread
+int32_t twice(float value);  // as a signed integer
+
+// The table order; the last entry is named but not built.
+inline constexpr std::array<std::string_view, 6> kTestFunctionNames = {
+    "add", "passGate", "sleepThenReturn", "callHost", "twice", "notYetThere",
 };
 
+// The index of a function of the table; a name that is not in it does not compile.
+consteval uint32_t testFunction(std::string_view name) {
+  const uint32_t index = findFunction(kTestFunctionNames, name);
+  if (index == kNoFunction) throw "not a function of the test module";
+  return index;
+}
+
 }  // namespace xelk::test
+
+// The typed view of a test-module function, for hosts that include xelk/typed_call.h.
+#define XELK_TEST_FUNCTION(function)                                                   \
+  ::xelk::FunctionAt<::xelk::findFunction(::xelk::test::kTestFunctionNames, #function)>:: \
+      Typed<decltype(::xelk::test::function)>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The video module as a host sees it: loaded, started as a task and called by index through
-// call messages, synchronously and asynchronously.
+// The video module as a host sees it: loaded, started as a task and called through call
+// messages, synchronously and asynchronously.
 #include <gtest/gtest.h>
 
 #include "tests/video/streams.h"
 #include "xelk/divx.h"
 #include "xelk/module_host.h"
+#include "xelk/typed_call.h"
+#include "xelk/video_functions.h"
 
 namespace xelk {
 namespace {
-
-uintptr_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
 TEST(VideoModule, ExportsThreeEntriesEndedByNull) {
   PPCObject* object = PPCLoadObject(modulePath("libxelkvideo.so").c_str());
@@ -28,19 +28,18 @@ TEST(VideoModule, DecodesThroughCallMessages) {
   ModuleHost video(modulePath("libxelkvideo.so"));
   const int32_t parameters[2] = {0, 0};
   // Argument words beyond what a function takes are ignored.
-  EXPECT_EQ(video.call(kDivxInit, {uintptr_t(recipe.width), uintptr_t(recipe.height),
-                                   word(parameters), 0xDEAD, 0xBEEF}),
+  EXPECT_EQ(video.call(XELK_FUNCTION(divx_init)::index, {uintptr_t(recipe.width), uintptr_t(recipe.height),
+                                                          toWord(parameters), 0xDEAD, 0xBEEF}),
             1u);
   divx_picture first{};
-  EXPECT_EQ(video.call(kDivxDecode, {word(frames[0].data()), frames[0].size(), word(&first)}), 0u);
+  EXPECT_EQ(XELK_CALL(video, divx_decode, frames[0].data(), frames[0].size(), &first), 0);
   EXPECT_EQ(first.y_stride, 384u);
   EXPECT_EQ(first.width, uint32_t(recipe.width));
 
-  Call decode(kDivxDecode, {});
+  // A result word that is not 0 before the call shows the server writing the result.
   divx_picture second{};
-  decode.words[kCallArguments] = word(frames[1].data());
-  decode.words[kCallArguments + 1] = frames[1].size();
-  decode.words[kCallArguments + 2] = word(&second);
+  Call decode(XELK_FUNCTION(divx_decode)::index,
+              {toWord(frames[1].data()), frames[1].size(), toWord(&second)});
   decode.words[kCallResult] = 0xFFFF;
   ASSERT_TRUE(video.channel().send(decode, kAsynchronousCall));
   video.channel().wait(decode);
@@ -48,9 +47,9 @@ TEST(VideoModule, DecodesThroughCallMessages) {
   EXPECT_NE(second.y_plane, nullptr);
   EXPECT_NE(second.y_plane, first.y_plane);
 
-  EXPECT_EQ(video.call(kDivxDeinit), 0u);
-  EXPECT_EQ(video.call(kDivxInit, {0, 0, word(parameters)}), 0u);
-  EXPECT_EQ(video.call(3), 0u);  // beyond the table
+  EXPECT_EQ(XELK_CALL(video, divx_deinit), 0);
+  EXPECT_EQ(XELK_CALL(video, divx_init, 0, 0, parameters), 0);
+  EXPECT_EQ(video.call(uint32_t(kVideoFunctionNames.size())), 0u);  // beyond the table
 }
 
 }  // namespace

@@ -5,27 +5,16 @@
 
 #include "xelk/color_model.h"
 #include "xelk/module_host.h"
-
-namespace {
-enum EngineFunction : uint32_t {
-  kSetRenderColorModel = 68,
-  kGetRenderColorModel = 69,
-  kGetPixelSize = 70,
-};
-}
+#include "xelk/typed_call.h"
 
 int main() {
   try {
     xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
-    engine.call(kSetRenderColorModel, {XELK_RGB15});
-    std::printf("synchronous:  colour model %lu\n",
-                static_cast<unsigned long>(engine.call(kGetRenderColorModel)));
+    XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
+    std::printf("synchronous:  colour model %u\n", XELK_CALL(engine, XELK_GetRenderColorModel));
 
-    xelk::Call pixelSize(kGetPixelSize, {});
-    engine.channel().send(pixelSize, xelk::kAsynchronousCall);
-    engine.channel().wait(pixelSize);
-    std::printf("asynchronous: pixel size %lu bytes\n",
-                static_cast<unsigned long>(pixelSize.result()));
+    auto pixelSize = XELK_CALL_ASYNC(engine, XELK_GetPixelSize);
+    std::printf("asynchronous: pixel size %u bytes\n", pixelSize.wait());
 
     engine.quit();
     std::printf("quit: the engine's task has ended\n");

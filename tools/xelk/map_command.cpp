@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "toolkit/command_error.h"
-#include "toolkit/engine_index.h"
 #include "toolkit/engine_module.h"
 #include "toolkit/file_bytes.h"
 #include "toolkit/ilbm_picture.h"
@@ -19,8 +18,10 @@
 #include "tools/xelk/command.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
+#include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/scene.h"
+#include "xelk/typed_call.h"
 
 namespace xelk::tools {
 
@@ -125,17 +126,17 @@ int showMap(const MapOptions& options) {
   checkLoadable(options, picture, bytes.size(), texelBytes, given.has_value());
 
   std::unique_ptr<ModuleHost> engine = startEngine();
-  engine->call(engineIndex("XELK_SetRenderColorModel"), {model});
+  XELK_CALL(*engine, XELK_SetRenderColorModel, model);
   Scene scene{};
   std::vector<uint32_t> table;
   if (given) {
     // True-colour pictures are fitted to the scene's palette, exactly through the hash table.
     table = hostColourTable(*given);
-    engine->call(engineIndex("XELK_InitFFBPpower2"));
-    const TagItem paletteTags[] = {{XELKT_PaletteColors, word(table.data())},
+    XELK_CALL(*engine, XELK_InitFFBPpower2);
+    const TagItem paletteTags[] = {{XELKT_PaletteColors, toWord(table.data())},
                                    {XELKT_PaletteHash, 1},
                                    {TAG_DONE, 0}};
-    scene.Palette = record<Palette>(engine->call(engineIndex("XELK_AllocPaletteA"), {word(paletteTags)}));
+    scene.Palette = XELK_CALL(*engine, XELK_AllocPaletteA, paletteTags);
     if (scene.Palette == nullptr) throw CommandError(options.palette, "the engine cannot make the palette");
   }
 
@@ -143,22 +144,22 @@ int showMap(const MapOptions& options) {
   // the map's own, which tells a refused picture from a loaded one.
   const size_t blockSize = std::max(bytes.size(), size_t(kRawSide) * kRawSide * texelBytes);
   if (blockSize > UINT32_MAX) throw CommandError(options.input, "too large to load");
-  auto* block = record<uint8_t>(engine->call(engineIndex("XELK_malloc"), {blockSize}));
+  auto* block = static_cast<uint8_t*>(XELK_CALL(*engine, XELK_malloc, blockSize));
   if (block == nullptr) throw CommandError(options.input, "the engine's heap cannot hold it");
   std::memcpy(block, bytes.data(), bytes.size());
   int32_t error = -1;
-  const TagItem mapTags[] = {{XELKT_MapMemory, word(block)},
-                             {XELKT_MapScene, word(given ? &scene : nullptr)},
+  const TagItem mapTags[] = {{XELKT_MapMemory, toWord(block)},
+                             {XELKT_MapScene, toWord(given ? &scene : nullptr)},
                              {XELKT_MapBump, options.bump},
                              {XELKT_MapAlpha, options.alpha},
                              {XELKT_MapMip, options.mip},
-                             {XELKT_MapError, word(&error)},
+                             {XELKT_MapError, toWord(&error)},
                              {TAG_DONE, 0}};
-  Map* map = record<Map>(engine->call(engineIndex("XELK_LoadMapA"), {word(mapTags)}));
+  Map* map = XELK_CALL(*engine, XELK_LoadMapA, mapTags);
   const auto release = [&] {
-    if (map == nullptr || map->Pixels != block) engine->call(engineIndex("XELK_free"), {word(block)});
-    engine->call(engineIndex("XELK_FreeMap"), {word(map)});
-    engine->call(engineIndex("XELK_FreePalette"), {word(scene.Palette)});
+    if (map == nullptr || map->Pixels != block) XELK_CALL(*engine, XELK_free, block);
+    XELK_CALL(*engine, XELK_FreeMap, map);
+    XELK_CALL(*engine, XELK_FreePalette, scene.Palette);
   };
   if (map == nullptr || error != 0 || (picture && map->Pixels == block)) {
     release();

@@ -13,6 +13,7 @@
 #include "tools/xelk/frame_sink.h"
 #include "xelk/divx.h"
 #include "xelk/module_host.h"
+#include "xelk/typed_call.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -34,8 +35,6 @@ struct DecodeOptions {
   bool md5 = false;
   int frames = -1;
 };
-
-uintptr_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
 std::unique_ptr<VideoSource> openSource(const std::string& path) {
   av_log_set_level(AV_LOG_QUIET);  // the tool reports failures in its own one line
@@ -73,8 +72,7 @@ int decode(const DecodeOptions& options) {
     throw CommandError(module, failure.what());
   }
   const int32_t parameters[2] = {options.level, options.grey ? 1 : 0};
-  if (video->call(kDivxInit, {uintptr_t(shape.width), uintptr_t(shape.height), word(parameters)}) !=
-      1) {
+  if (XELK_CALL(*video, divx_init, shape.width, shape.height, parameters) != 1) {
     throw CommandError(options.input, "the decoder cannot be set up");
   }
   // In grey mode the chrominance planes hold no picture: neutral ones are written instead.
@@ -83,14 +81,14 @@ int decode(const DecodeOptions& options) {
   divx_picture picture{};
   for (int index = 0; (options.frames < 0 || index < options.frames) && source->nextFrame(frame);
        ++index) {
-    video->call(kDivxDecode, {word(frame.data()), frame.size(), word(&picture)});
+    XELK_CALL(*video, divx_decode, frame.data(), frame.size(), &picture);
     if (options.grey) {
       picture.u_plane = picture.v_plane = neutral.data();
       picture.uv_stride = uint32_t(shape.width / 2);
     }
     sink->write(picture, index);
   }
-  video->call(kDivxDeinit);
+  XELK_CALL(*video, divx_deinit);
   sink->finish();
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace xelk::call {
+namespace xelk {
 
 inline constexpr std::array<std::string_view, 119> kEngineFunctionNames = {
     "XELK_SetEntityFrame",  // 0
@@ -129,4 +129,4 @@ inline constexpr std::array<std::string_view, 119> kEngineFunctionNames = {
     "XELK_memset",  // 118
 };
 
-}  // namespace xelk::call
+}  // namespace xelk

@@ -1,9 +1,9 @@
 // The engine module's function table. Entries are named by their functions; the check below
 // keeps them in the fixed order.
-#include "call/engine_functions.h"
 #include "call/module_table.h"
 #include "xelk/color_model.h"
 #include "xelk/deep_buffer.h"
+#include "xelk/engine_functions.h"
 #include "xelk/fog.h"
 #include "xelk/light_effect.h"
 #include "xelk/lights.h"
@@ -142,7 +142,7 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_memset),
 };
 
-static_assert(xelk::call::namesMatch(kEngineEntries, xelk::call::kEngineFunctionNames),
+static_assert(xelk::call::namesMatch(kEngineEntries, xelk::kEngineFunctionNames),
               "engine table out of order");
 
 }  // namespace
