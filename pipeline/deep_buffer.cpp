@@ -16,7 +16,7 @@ struct Capacities {
 };
 
 // What one entity can add to each buffer in a frame, whatever its visibility.
-void Count(const Entity& entity, Capacities& sum) {
+void count(const Entity& entity, Capacities& sum) {
   switch (entity.Kind) {
     case XELK_KindObject:
     case XELK_KindMorph: {
@@ -43,7 +43,7 @@ void Count(const Entity& entity, Capacities& sum) {
 }
 
 // A buffer of capacity + 2 entries, or null when that many cannot be counted in 32 bits.
-DeepEntry* NewEntries(uint64_t capacity) {
+DeepEntry* newEntries(uint64_t capacity) {
   if (capacity + 2 > UINT32_MAX) return nullptr;
   return static_cast<DeepEntry*>(XELK_calloc(static_cast<uint32_t>(capacity + 2), sizeof(DeepEntry)));
 }
@@ -54,13 +54,13 @@ uint32_t XELK_AllocDeepBuffer(Scene* scene) {
   if (scene == nullptr) return 0;
   XELK_FreeDeepBuffer(scene);
   Capacities sum;
-  for (const Entity* e = scene->Entities; e != nullptr; e = e->Next) Count(*e, sum);
+  for (const Entity* e = scene->Entities; e != nullptr; e = e->Next) count(*e, sum);
   // Counts beyond 32 bits cannot be held; such a scene gets no buffers and capacities of 0.
   scene->DeepCapacity = sum.deep + 2 > UINT32_MAX ? 0 : static_cast<uint32_t>(sum.deep);
   scene->PostCapacity = sum.post + 2 > UINT32_MAX ? 0 : static_cast<uint32_t>(sum.post);
-  scene->DeepBuffer = NewEntries(sum.deep);
+  scene->DeepBuffer = newEntries(sum.deep);
   if (scene->DeepBuffer == nullptr) return 0;
-  scene->PostBuffer = NewEntries(sum.post);
+  scene->PostBuffer = newEntries(sum.post);
   return scene->PostBuffer != nullptr ? 1 : 0;
 }
 

@@ -9,16 +9,16 @@
 namespace {
 
 // T(-Pivot) × S(Scale) × B(-bank) × P(-pitch) × H(heading) × T(Position).
-void LocalMatrix(const Entity& entity, Matrix4 result) {
+void localMatrix(const Entity& entity, Matrix4 result) {
   Matrix4 step;
   CreateTranslationMatrix(result, -entity.Pivot[0], -entity.Pivot[1], -entity.Pivot[2]);
   CreateScalingMatrix(step, entity.Scale[0], entity.Scale[1], entity.Scale[2]);
   MulMatrix(result, step);
-  CreateBRotMatrix(step, DegreesToRadians(-entity.Rotation[2]));
+  CreateBRotMatrix(step, degreesToRadians(-entity.Rotation[2]));
   MulMatrix(result, step);
-  CreatePRotMatrix(step, DegreesToRadians(-entity.Rotation[1]));
+  CreatePRotMatrix(step, degreesToRadians(-entity.Rotation[1]));
   MulMatrix(result, step);
-  CreateHRotMatrix(step, DegreesToRadians(entity.Rotation[0]));
+  CreateHRotMatrix(step, degreesToRadians(entity.Rotation[0]));
   MulMatrix(result, step);
   CreateTranslationMatrix(step, entity.Position[0], entity.Position[1], entity.Position[2]);
   MulMatrix(result, step);
@@ -27,7 +27,7 @@ void LocalMatrix(const Entity& entity, Matrix4 result) {
 // World matrix of one entity whose flag is clear, and of every ancestor still pending. The
 // chain of pending ancestors is walked upwards first (flagging each one, so a chain of any
 // length costs no recursion), then computed from the top down.
-void WorldMatrix(Entity* entity, std::vector<Entity*>& chain) {
+void worldMatrix(Entity* entity, std::vector<Entity*>& chain) {
   chain.clear();
   Entity* above = entity;
   do {
@@ -43,7 +43,7 @@ void WorldMatrix(Entity* entity, std::vector<Entity*>& chain) {
 
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Entity& current = **it;
-    LocalMatrix(current, current.Matrix);
+    localMatrix(current, current.Matrix);
     const Entity* parent = it == chain.rbegin() ? parentOfTop : current.Parent;
     if (parent != nullptr) MulMatrix(current.Matrix, parent->Matrix);
   }
@@ -54,6 +54,6 @@ void WorldMatrix(Entity* entity, std::vector<Entity*>& chain) {
 void XELK_CalcEntityTransMatrix(Entity* entity) {
   std::vector<Entity*> chain;
   for (; entity != nullptr; entity = entity->Next) {
-    if ((entity->Flags & EFMatrixDone) == 0) WorldMatrix(entity, chain);
+    if ((entity->Flags & EFMatrixDone) == 0) worldMatrix(entity, chain);
   }
 }

@@ -25,7 +25,7 @@ namespace {
 
 // Sets the 2 × 2 rotation block at rows/columns (first, second) of an identity matrix:
 // [first][first] = cos, [first][second] = sin, [second][first] = -sin, [second][second] = cos.
-void CreatePlaneRotation(Matrix4 matrix, int first, int second, double angle) {
+void createPlaneRotation(Matrix4 matrix, int first, int second, double angle) {
   IdentityMatrix(matrix);
   const auto c = static_cast<float>(std::cos(angle));
   const auto s = static_cast<float>(std::sin(angle));
@@ -38,13 +38,13 @@ void CreatePlaneRotation(Matrix4 matrix, int first, int second, double angle) {
 }  // namespace
 
 // Heading: element 0 = cos, 2 = -sin, 8 = sin, 10 = cos.
-void CreateHRotMatrix(Matrix4 matrix, double angle) { CreatePlaneRotation(matrix, 2, 0, angle); }
+void CreateHRotMatrix(Matrix4 matrix, double angle) { createPlaneRotation(matrix, 2, 0, angle); }
 
 // Pitch: element 5 = cos, 6 = sin, 9 = -sin, 10 = cos.
-void CreatePRotMatrix(Matrix4 matrix, double angle) { CreatePlaneRotation(matrix, 1, 2, angle); }
+void CreatePRotMatrix(Matrix4 matrix, double angle) { createPlaneRotation(matrix, 1, 2, angle); }
 
 // Bank: element 0 = cos, 1 = sin, 4 = -sin, 5 = cos.
-void CreateBRotMatrix(Matrix4 matrix, double angle) { CreatePlaneRotation(matrix, 0, 1, angle); }
+void CreateBRotMatrix(Matrix4 matrix, double angle) { createPlaneRotation(matrix, 0, 1, angle); }
 
 void CreateTranslationMatrix(Matrix4 matrix, double x, double y, double z) {
   IdentityMatrix(matrix);

@@ -15,6 +15,6 @@ void CreateTranslationMatrix(Matrix4 matrix, double x, double y, double z);
 void CreateScalingMatrix(Matrix4 matrix, double x, double y, double z);
 
 // Degrees as stored in entities to the radians the rotation matrices take.
-inline double DegreesToRadians(float degrees) {
+inline double degreesToRadians(float degrees) {
   return static_cast<double>(degrees) * (3.14159265358979323846 / 180.0);
 }

@@ -27,7 +27,7 @@ struct ScreenOffset {
   float x, y;
 };
 
-ScreenOffset ProjectVertex(Vertex& v, const float (&m)[4][4], const Projection& p) {
+ScreenOffset projectVertex(Vertex& v, const float (&m)[4][4], const Projection& p) {
   const float px = v.Position[0], py = v.Position[1], pz = v.Position[2];
   const float x = px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0];
   const float y = px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1];
@@ -62,7 +62,7 @@ ScreenOffset ProjectVertex(Vertex& v, const float (&m)[4][4], const Projection& 
 
 // CLUT8 seed: the vertex's base light scaled into intensities, or none, on the ambient level,
 // kept within 6..254.
-int32_t SeedIntensity(const Vertex& v, bool baseLight) {
+int32_t seedIntensity(const Vertex& v, bool baseLight) {
   int64_t light = XELK_GlobalAmbientBright;
   if (baseLight) {
     light += TruncToInt32(std::bit_cast<float>(v.BaseLight) * XELK_GlobalAmbientScale * 255.0f);
@@ -74,7 +74,7 @@ int32_t SeedIntensity(const Vertex& v, bool baseLight) {
 
 // RGB15 seed: each channel of the base light scaled and raised by the ambient level, kept within
 // 0..255; without a base light, the ambient colour.
-int32_t SeedColor(const Vertex& v, bool baseLight) {
+int32_t seedColor(const Vertex& v, bool baseLight) {
   if (!baseLight) return static_cast<int32_t>(XELK_GlobalAmbientColor);
   const int32_t ambient[3] = {XELK_GlobalAmbientR, XELK_GlobalAmbientG, XELK_GlobalAmbientB};
   int32_t color = 0;
@@ -89,7 +89,7 @@ int32_t SeedColor(const Vertex& v, bool baseLight) {
 
 // An arc-sine table entry for a whole-number normal component. Object normals are at most 127
 // long, so the index lies in 1..255; longer or undefined normals are held to the table's ends.
-int32_t ArcSine(const int32_t* table, int32_t component) {
+int32_t arcSineEntry(const int32_t* table, int32_t component) {
   return table[std::clamp(component, -128, 127) + 128];
 }
 
@@ -99,7 +99,7 @@ void XELK_TransformObjectV(Entity* entity) {
   auto& object = *static_cast<ObjectEntity*>(entity);
   const Projection projection;
   for (uint32_t i = 0; i < object.VertexCount; ++i) {
-    ProjectVertex(object.Vertices[i], object.Matrix, projection);
+    projectVertex(object.Vertices[i], object.Matrix, projection);
   }
 }
 
@@ -130,7 +130,7 @@ void XELK_TransformObjectVN(Entity* entity) {
   const int32_t* arcSine = XELK_ArcSineTable;
   for (uint32_t i = 0; i < object.VertexCount; ++i) {
     Vertex& v = object.Vertices[i];
-    const ScreenOffset offset = ProjectVertex(v, object.Matrix, projection);
+    const ScreenOffset offset = projectVertex(v, object.Matrix, projection);
     const float nx = v.Normal[0], ny = v.Normal[1], nz = v.Normal[2];
     const int32_t ix = TruncToInt32(nx * r[0][0] + ny * r[1][0] + nz * r[2][0]);
     const int32_t iy = TruncToInt32(nx * r[0][1] + ny * r[1][1] + nz * r[2][1]);
@@ -138,7 +138,7 @@ void XELK_TransformObjectVN(Entity* entity) {
       v.CamNormal[0] = static_cast<float>(ix);
       v.CamNormal[1] = static_cast<float>(iy);
       v.CamNormal[2] = nx * r[0][2] + ny * r[1][2] + nz * r[2][2];
-      v.Light = rgb ? SeedColor(v, baseLight) : SeedIntensity(v, baseLight);
+      v.Light = rgb ? seedColor(v, baseLight) : seedIntensity(v, baseLight);
     }
     if (arcSine == nullptr) continue;
     int32_t ex = 0, ey = 0;
@@ -147,9 +147,9 @@ void XELK_TransformObjectVN(Entity* entity) {
       ey = TruncToInt32(offset.y * envCorrection);
     }
     // 32-bit wrap-around, as the coordinates are computed in 32 bits.
-    v.EnvRow = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(ArcSine(arcSine, iy)) -
-                                                       static_cast<uint32_t>(ey)));
-    v.EnvCol = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(ArcSine(arcSine, ix)) -
-                                                       static_cast<uint32_t>(ex)));
+    v.EnvRow = static_cast<float>(static_cast<int32_t>(
+        static_cast<uint32_t>(arcSineEntry(arcSine, iy)) - static_cast<uint32_t>(ey)));
+    v.EnvCol = static_cast<float>(static_cast<int32_t>(
+        static_cast<uint32_t>(arcSineEntry(arcSine, ix)) - static_cast<uint32_t>(ex)));
   }
 }

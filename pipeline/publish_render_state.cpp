@@ -13,7 +13,7 @@
 namespace {
 
 // The projection distance over a near or far distance, or 100 for a distance of 0 or less.
-float PerspectiveParam(float distance) {
+float perspectiveParam(float distance) {
   return distance > 0.0f ? XELK_CameraDist / distance : 100.0f;
 }
 
@@ -57,9 +57,9 @@ void XELK_PublishRenderState(Scene* scene, const CameraEntity* camera, const XVi
   XELK_NearPlaneDistance2 = fogOn && (scene->Flags & SceneFogFlagA)
                                 ? static_cast<float>(scene->FogMinDistance)
                                 : scene->NearPlane;
-  XELK_NearPerspectiveParam1 = PerspectiveParam(XELK_NearPlaneDistance1);
-  XELK_FarPerspectiveParam1 = PerspectiveParam(XELK_FarPlaneDistance1);
-  XELK_NearPerspectiveParam2 = PerspectiveParam(XELK_NearPlaneDistance2);
+  XELK_NearPerspectiveParam1 = perspectiveParam(XELK_NearPlaneDistance1);
+  XELK_FarPerspectiveParam1 = perspectiveParam(XELK_FarPlaneDistance1);
+  XELK_NearPerspectiveParam2 = perspectiveParam(XELK_NearPlaneDistance2);
 
   XELK_NearPlaneDistance = XELK_NearPlaneDistance1;
   XELK_FarPlaneDistance = XELK_FarPlaneDistance1;

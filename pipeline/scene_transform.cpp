@@ -18,10 +18,10 @@ class DepthList {
  public:
   explicit DepthList(Scene& scene)
       : entries_(scene.DeepBuffer), room_(scene.DeepBuffer != nullptr ? scene.DeepCapacity : 0) {}
-  void Add(uint32_t type, float depth, void* item) {
+  void add(uint32_t type, float depth, void* item) {
     if (count_ < room_) entries_[count_++] = {type, depth, item};
   }
-  uint32_t Count() const { return count_; }
+  uint32_t count() const { return count_; }
 
  private:
   DeepEntry* entries_;
@@ -31,7 +31,7 @@ class DepthList {
 
 // Culls each face on its corners' clip codes, marks the faces that need clipping, gives each its
 // depth, rejects the faces turned away unless the surface is two-sided, and adds the rest.
-void FaceLoop(ObjectEntity& object, uint32_t type, bool rejectBackFaces, DepthList& list) {
+void faceLoop(ObjectEntity& object, uint32_t type, bool rejectBackFaces, DepthList& list) {
   const float third = 1.0f / 3.0f;
   const bool behindAll = (object.SurfaceFlags & SFBehind) != 0;
   for (uint32_t i = 0; i < object.FaceCount; ++i) {
@@ -50,11 +50,11 @@ void FaceLoop(ObjectEntity& object, uint32_t type, bool rejectBackFaces, DepthLi
                              (v2.ScreenX - v1.ScreenX) * (v0.ScreenY - v1.ScreenY))) {
       continue;
     }
-    list.Add(type, face.Depth, &face);
+    list.add(type, face.Depth, &face);
   }
 }
 
-void TransformObject(const Scene& scene, ObjectEntity& object, DepthList& list) {
+void transformObject(const Scene& scene, ObjectEntity& object, DepthList& list) {
   if (object.SurfaceFlags & (SFEnv | SFGur)) {
     XELK_TransformObjectVN(&object);
   } else {
@@ -65,13 +65,13 @@ void TransformObject(const Scene& scene, ObjectEntity& object, DepthList& list) 
   }
   object.SurfaceFlags &= ~SFGlowMaskScaled;
   if (object.Faces != nullptr) {
-    FaceLoop(object, kEntryFace, (object.SurfaceFlags & SFTwoSided) == 0, list);
+    faceLoop(object, kEntryFace, (object.SurfaceFlags & SFTwoSided) == 0, list);
   }
 }
 
-void TransformLight(LightEntity& light, DepthList& list) {
+void transformLight(LightEntity& light, DepthList& list) {
   XELK_TransformLight(&light);
-  if ((light.LightFlags & kLightClipBits) == 0) list.Add(kEntryLight, light.CamZ, &light);
+  if ((light.LightFlags & kLightClipBits) == 0) list.add(kEntryLight, light.CamZ, &light);
 }
 
 }  // namespace
@@ -86,15 +86,15 @@ void XELK_TransformScene(Scene* scene, Entity* camera, XView* view) {
     switch (entity->Kind) {
       case XELK_KindObject:
       case XELK_KindMorph:
-        TransformObject(*scene, static_cast<ObjectEntity&>(*entity), list);
+        transformObject(*scene, static_cast<ObjectEntity&>(*entity), list);
         break;
       case XELK_KindLight:
-        TransformLight(static_cast<LightEntity&>(*entity), list);
+        transformLight(static_cast<LightEntity&>(*entity), list);
         break;
       default:  // volumes add no entries: choosing their slice set is not built yet
         break;
     }
   }
-  scene->DeepCount = list.Count();
+  scene->DeepCount = list.count();
   XELK_SortDeepBuffer(scene);
 }

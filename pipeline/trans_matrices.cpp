@@ -10,19 +10,19 @@ namespace {
 
 // V = T(-Position) × H(heading) × P(-pitch) × B(-bank); the camera's pivot, scale and parent
 // play no part.
-void ViewMatrix(const Entity& camera, Matrix4 result) {
+void viewMatrix(const Entity& camera, Matrix4 result) {
   Matrix4 step;
   CreateTranslationMatrix(result, -camera.Position[0], -camera.Position[1], -camera.Position[2]);
-  CreateHRotMatrix(step, DegreesToRadians(camera.Rotation[0]));
+  CreateHRotMatrix(step, degreesToRadians(camera.Rotation[0]));
   MulMatrix(result, step);
-  CreatePRotMatrix(step, DegreesToRadians(-camera.Rotation[1]));
+  CreatePRotMatrix(step, degreesToRadians(-camera.Rotation[1]));
   MulMatrix(result, step);
-  CreateBRotMatrix(step, DegreesToRadians(-camera.Rotation[2]));
+  CreateBRotMatrix(step, degreesToRadians(-camera.Rotation[2]));
   MulMatrix(result, step);
 }
 
 // Rows of the rotation part scaled to length 1; a row already of length exactly 1 is copied.
-void NormalRows(Entity& entity) {
+void normalRows(Entity& entity) {
   for (int row = 0; row < 3; ++row) {
     const float* m = entity.Matrix[row];
     const float sum = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
@@ -46,9 +46,9 @@ void XELK_CalcTransMatrices(Scene* scene, Entity* camera) {
     entity->Flags &= ~EFMatrixDone;
   }
   XELK_CalcEntityTransMatrix(scene->Entities);
-  ViewMatrix(*camera, camera->Matrix);
+  viewMatrix(*camera, camera->Matrix);
   for (Entity* entity = scene->Entities; entity != nullptr; entity = entity->Next) {
     MulMatrix(entity->Matrix, camera->Matrix);
-    NormalRows(*entity);
+    normalRows(*entity);
   }
 }

@@ -11,31 +11,31 @@
 
 namespace {
 
-bool IsLitObject(const Entity& entity) {
+bool isLitObject(const Entity& entity) {
   if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
   return (entity.Flags & EFVisible) != 0 &&
          (static_cast<const ObjectEntity&>(entity).SurfaceFlags & SFGur) != 0;
 }
 
 // Adds a term to a lighting value and clamps the sum, which cannot overflow on the way.
-int32_t AddClamped(int32_t value, int32_t term, int32_t low, int32_t high) {
+int32_t addClamped(int32_t value, int32_t term, int32_t low, int32_t high) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + term, low, high));
 }
 
 // The CLUT8 intensity range: above 254 becomes 254, 5 or below becomes 6.
-int32_t AddIntensity(int32_t light, double f) {
-  return AddClamped(light, TruncToInt32(f * 255.0), 6, 254);
+int32_t addIntensity(int32_t light, double f) {
+  return addClamped(light, TruncToInt32(f * 255.0), 6, 254);
 }
 
-int32_t AddColor(int32_t light, double f, int32_t lr, int32_t lg, int32_t lb) {
-  const int32_t r = AddClamped((light >> 16) & 0xFF, TruncToInt32(f * lr), 0, 255);
-  const int32_t g = AddClamped((light >> 8) & 0xFF, TruncToInt32(f * lg), 0, 255);
-  const int32_t b = AddClamped(light & 0xFF, TruncToInt32(f * lb), 0, 255);
+int32_t addColor(int32_t light, double f, int32_t lr, int32_t lg, int32_t lb) {
+  const int32_t r = addClamped((light >> 16) & 0xFF, TruncToInt32(f * lr), 0, 255);
+  const int32_t g = addClamped((light >> 8) & 0xFF, TruncToInt32(f * lg), 0, 255);
+  const int32_t b = addClamped(light & 0xFF, TruncToInt32(f * lb), 0, 255);
   return r << 16 | g << 8 | b;
 }
 
 // The light's share at one vertex, f > 0, or 0 when the vertex gets nothing from it.
-double LightShare(const Vertex& vertex, const int32_t (&lightPos)[3], const LightEntity& light) {
+double lightShare(const Vertex& vertex, const int32_t (&lightPos)[3], const LightEntity& light) {
   int32_t d[3];
   for (int axis = 0; axis < 3; ++axis) {
     d[axis] = TruncToInt32(vertex.CamPos[axis] - static_cast<float>(lightPos[axis]));
@@ -57,7 +57,7 @@ double LightShare(const Vertex& vertex, const int32_t (&lightPos)[3], const Ligh
   return f > 0.0 ? f : 0.0;  // not a number gives nothing as well
 }
 
-void LightObject(ObjectEntity& object, const LightEntity& light) {
+void lightObject(ObjectEntity& object, const LightEntity& light) {
   const int32_t lightPos[3] = {TruncToInt32(light.Matrix[3][0]), TruncToInt32(light.Matrix[3][1]),
                                TruncToInt32(light.Matrix[3][2])};
   const bool rgb = XELK_RenderColorModel == 1;
@@ -66,9 +66,9 @@ void LightObject(ObjectEntity& object, const LightEntity& light) {
   const auto lb = static_cast<int32_t>(light.LightColor & 0xFF);
   for (uint32_t i = 0; i < object.VertexCount; ++i) {
     Vertex& vertex = object.Vertices[i];
-    const double f = LightShare(vertex, lightPos, light);
+    const double f = lightShare(vertex, lightPos, light);
     if (f == 0.0) continue;
-    vertex.Light = rgb ? AddColor(vertex.Light, f, lr, lg, lb) : AddIntensity(vertex.Light, f);
+    vertex.Light = rgb ? addColor(vertex.Light, f, lr, lg, lb) : addIntensity(vertex.Light, f);
   }
 }
 
@@ -77,10 +77,10 @@ void LightObject(ObjectEntity& object, const LightEntity& light) {
 void XELK_CalcGouraudLights(Scene* scene) {
   if (scene == nullptr) return;
   for (Entity* object = scene->Entities; object != nullptr; object = object->Next) {
-    if (!IsLitObject(*object)) continue;
+    if (!isLitObject(*object)) continue;
     for (Entity* light = scene->Entities; light != nullptr; light = light->Next) {
-      if (!IsShiningLight(*light)) continue;
-      LightObject(static_cast<ObjectEntity&>(*object), static_cast<const LightEntity&>(*light));
+      if (!isShiningLight(*light)) continue;
+      lightObject(static_cast<ObjectEntity&>(*object), static_cast<const LightEntity&>(*light));
     }
   }
 }

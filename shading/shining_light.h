@@ -3,7 +3,7 @@
 
 #include "xelk/entity.h"
 
-inline bool IsShiningLight(const Entity& entity) {
+inline bool isShiningLight(const Entity& entity) {
   if (entity.Kind != XELK_KindLight) return false;
   const auto& light = static_cast<const LightEntity&>(entity);
   return (light.LightFlags & 0x1) != 0 && light.Intensity != 0.0f;

@@ -16,7 +16,7 @@
 namespace {
 
 template <typename Record>
-Record* Push(Scene* scene, uint32_t kind) {
+Record* push(Scene* scene, uint32_t kind) {
   auto* e = static_cast<Record*>(XELK_calloc(1, sizeof(Record)));
   e->Kind = kind;
   e->Next = scene->Entities;
@@ -26,22 +26,22 @@ Record* Push(Scene* scene, uint32_t kind) {
 
 TEST(DeepBuffer, IsSizedForEveryEntityThatCanAddEntriesVisibleOrNot) {
   auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
-  auto* object = Push<ObjectEntity>(scene, XELK_KindObject);
+  auto* object = push<ObjectEntity>(scene, XELK_KindObject);
   object->FaceCount = 5;
   object->VertexCount = 7;
   object->SurfaceFlags = SFLightEffect | SFGlow;
-  auto* morph = Push<MorphEntity>(scene, XELK_KindMorph);
+  auto* morph = push<MorphEntity>(scene, XELK_KindMorph);
   morph->FaceCount = 3;
   morph->VertexCount = 100;  // no light effect: its vertices add nothing after the main pass
   morph->Flags = 0;          // invisible entities count as well
-  Push<LightEntity>(scene, XELK_KindLight);
-  auto* volume = Push<VolumeEntity>(scene, XELK_KindVolume);
+  push<LightEntity>(scene, XELK_KindLight);
+  auto* volume = push<VolumeEntity>(scene, XELK_KindVolume);
   volume->VolumeRes[0] = 4;
   volume->VolumeRes[1] = 8;
   volume->VolumeRes[2] = 2;
   volume->FaceCount = 1000;  // a volume counts its slices, not the stack it shows
-  Push<Entity>(scene, 0);
-  Push<CameraEntity>(scene, XELK_KindCamera);
+  push<Entity>(scene, 0);
+  push<CameraEntity>(scene, XELK_KindCamera);
 
   ASSERT_EQ(XELK_AllocDeepBuffer(scene), 1u);
   EXPECT_EQ(scene->DeepCapacity, 5u + 3 + 1 + 2 * 8);
@@ -86,7 +86,7 @@ TEST(DeepBuffer, SceneOperationsThatAddEntitiesMakeItAnew) {
 
   // Entities moved in from another scene count as well; that scene's own buffers stay its own.
   auto* other = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
-  auto* object = Push<ObjectEntity>(other, XELK_KindObject);
+  auto* object = push<ObjectEntity>(other, XELK_KindObject);
   object->FaceCount = 4;
   other->EntityCount = 1;
   ASSERT_EQ(XELK_AllocDeepBuffer(other), 1u);
@@ -97,7 +97,7 @@ TEST(DeepBuffer, SceneOperationsThatAddEntitiesMakeItAnew) {
   XELK_FreeScene(scene);  // buffers, entities and record: the sanitizers see nothing left
 }
 
-std::vector<std::pair<float, uintptr_t>> Sorted(const std::vector<float>& depths) {
+std::vector<std::pair<float, uintptr_t>> sorted(const std::vector<float>& depths) {
   auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
   const auto count = static_cast<uint32_t>(depths.size());
   scene->DeepBuffer = static_cast<DeepEntry*>(XELK_calloc(count + 2, sizeof(DeepEntry)));
@@ -133,7 +133,7 @@ TEST(DeepBuffer, SortPutsTheFarthestFirstByTheHalvingGapShellSort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Sorted(c.depths), c.sorted);
+    EXPECT_EQ(sorted(c.depths), c.sorted);
   }
 }
 
@@ -144,7 +144,7 @@ TEST(DeepBuffer, SortOrdersLargeBuffersFarToNear) {
     SCOPED_TRACE(n);
     std::vector<float> depths(n);
     for (float& d : depths) d = depth(random);
-    const auto got = Sorted(depths);
+    const auto got = sorted(depths);
     std::sort(depths.begin(), depths.end(), std::greater<>());
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(got[i].first, depths[i]) << i;
   }

@@ -14,13 +14,13 @@ namespace {
 
 using Point = std::array<float, 3>;
 
-Point Apply(const float (&m)[4][4], const Point& p) {
+Point transformPoint(const float (&m)[4][4], const Point& p) {
   return {p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0],
           p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1],
           p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2]};
 }
 
-void ExpectNear(const Point& got, const Point& want) {
+void expectNear(const Point& got, const Point& want) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << "component " << i;
 }
 
@@ -38,7 +38,7 @@ class Frame : public ::testing::Test {
     XELK_free(scene_);
   }
   // A unit-scaled entity at the head or tail of the scene list.
-  Entity* Add(bool atTail = true) {
+  Entity* add(bool atTail = true) {
     auto* e = static_cast<Entity*>(XELK_calloc(1, sizeof(Entity)));
     e->Kind = 0;
     e->Scale[0] = e->Scale[1] = e->Scale[2] = 1.0f;
@@ -53,7 +53,7 @@ class Frame : public ::testing::Test {
     }
     return e;
   }
-  void Transform() { XELK_CalcTransMatrices(scene_, camera_); }
+  void transform() { XELK_CalcTransMatrices(scene_, camera_); }
 
   Scene* scene_ = nullptr;
   CameraEntity* camera_ = nullptr;
@@ -77,7 +77,7 @@ TEST(MatrixHelpers, ElementaryMatricesMoveAPointTheDocumentedWay) {
     SCOPED_TRACE(c.name);
     float m[4][4];
     c.make(m, quarter);
-    ExpectNear(Apply(m, c.in), c.out);
+    expectNear(transformPoint(m, c.in), c.out);
   }
 }
 
@@ -86,9 +86,9 @@ TEST(MatrixHelpers, ProductAppliesTheLeftMatrixFirst) {
   CreateScalingMatrix(a, 2, 3, 4);
   CreateTranslationMatrix(b, 1, 1, 1);
   MulMatrix(a, b);  // scale, then move
-  ExpectNear(Apply(a, {1, 1, 1}), {3, 4, 5});
+  expectNear(transformPoint(a, {1, 1, 1}), {3, 4, 5});
   MulMatrix(a, a);  // the product may be taken in place of its own factor
-  ExpectNear(Apply(a, {0, 0, 0}), {3, 4, 5});
+  expectNear(transformPoint(a, {0, 0, 0}), {3, 4, 5});
 }
 
 TEST_F(Frame, WorldMatricesFollowPivotScaleRotationAndPosition) {
@@ -107,7 +107,7 @@ TEST_F(Frame, WorldMatricesFollowPivotScaleRotationAndPosition) {
       {"bank before pitch", {0, 0, 0}, {1, 1, 1}, {0, 90, 90}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
       {"scale about the pivot", {0, 1, 0}, {1, 3, 1}, {0, 0, 0}, {5, 0, 0}, {0, 2, 0}, {5, 3, 0}},
   };
-  Entity* e = Add();
+  Entity* e = add();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < 3; ++i) {
@@ -116,25 +116,25 @@ TEST_F(Frame, WorldMatricesFollowPivotScaleRotationAndPosition) {
       e->Rotation[i] = c.rotation[i];
       e->Position[i] = c.position[i];
     }
-    Transform();
-    ExpectNear(Apply(e->Matrix, c.in), c.out);
+    transform();
+    expectNear(transformPoint(e->Matrix, c.in), c.out);
     EXPECT_TRUE(e->Flags & EFMatrixDone);
   }
 }
 
 TEST_F(Frame, ChildrenUseTheirParentsMatrixOfTheSameFrameWhateverTheListOrder) {
-  Entity* child = Add();
-  Entity* grandchild = Add(false);  // head of the list, before its parent
-  Entity* parent = Add();           // tail: after its child
+  Entity* child = add();
+  Entity* grandchild = add(false);  // head of the list, before its parent
+  Entity* parent = add();           // tail: after its child
   child->Parent = parent;
   grandchild->Parent = child;
   child->Position[0] = 1;
   grandchild->Position[1] = 1;
   for (float x : {10.0f, 20.0f}) {  // two frames: the second must not reuse the first
     parent->Position[2] = x;
-    Transform();
-    ExpectNear(Apply(child->Matrix, {0, 0, 0}), {1, 0, x});
-    ExpectNear(Apply(grandchild->Matrix, {0, 0, 0}), {1, 1, x});
+    transform();
+    expectNear(transformPoint(child->Matrix, {0, 0, 0}), {1, 0, x});
+    expectNear(transformPoint(grandchild->Matrix, {0, 0, 0}), {1, 1, x});
   }
 }
 
@@ -148,43 +148,43 @@ TEST_F(Frame, ALoopOfParentsIsCutAtTheEntityThatClosesIt) {
     scene_->Entities = nullptr;
     std::vector<Entity*> loop;
     for (int i = 0; i < c.loopLength; ++i) {
-      Entity* e = Add();
+      Entity* e = add();
       e->Position[0] = static_cast<float>(1 << i);
       loop.push_back(e);
     }
     for (int i = 0; i < c.loopLength; ++i) loop[i]->Parent = loop[(i + 1) % c.loopLength];
-    Transform();
+    transform();
     // Walking from the first entity, the last one of the loop closes it: it stands alone and
     // every other entity adds its own offset to its parent's.
     float expected = 0;
     for (int i = c.loopLength - 1; i >= 0; --i) {
       expected += static_cast<float>(1 << i);
-      ExpectNear(Apply(loop[i]->Matrix, {0, 0, 0}), {expected, 0, 0});
+      expectNear(transformPoint(loop[i]->Matrix, {0, 0, 0}), {expected, 0, 0});
     }
   }
 }
 
 TEST_F(Frame, TheViewMatrixUndoesTheCameraPoseAndIsAppliedToEveryEntity) {
-  Entity* hidden = Add();  // no EFVisible: it still gets its matrices
+  Entity* hidden = add();  // no EFVisible: it still gets its matrices
   hidden->Position[2] = 5;
   camera_->Position[2] = -10;
   camera_->Rotation[0] = 90;  // the view turns by +heading: world -x comes to lie ahead (+z)
   camera_->Pivot[0] = 7;      // pivot and scale of the camera are not used
   camera_->Scale[0] = 3;
-  Transform();
-  ExpectNear(Apply(camera_->Matrix, {0, 0, -10}), {0, 0, 0});
-  ExpectNear(Apply(camera_->Matrix, {-1, 0, -10}), {0, 0, 1});
-  ExpectNear(Apply(hidden->Matrix, {0, 0, 0}), {15, 0, 0});
+  transform();
+  expectNear(transformPoint(camera_->Matrix, {0, 0, -10}), {0, 0, 0});
+  expectNear(transformPoint(camera_->Matrix, {-1, 0, -10}), {0, 0, 1});
+  expectNear(transformPoint(hidden->Matrix, {0, 0, 0}), {15, 0, 0});
 }
 
 TEST_F(Frame, NormalMatrixRowsAreTheRotationRowsScaledToUnitLength) {
-  Entity* e = Add();
+  Entity* e = add();
   e->Scale[0] = 2;
   e->Scale[1] = 0.5f;
   e->Scale[2] = 1;
   e->Rotation[0] = 30;
   e->Position[0] = 9;
-  Transform();
+  transform();
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);
     const float* n = e->NormalMatrix[row];
@@ -198,7 +198,7 @@ TEST_F(Frame, NormalMatrixRowsAreTheRotationRowsScaledToUnitLength) {
   // A row of exactly unit length is copied bit for bit.
   e->Scale[0] = e->Scale[1] = e->Scale[2] = 1;
   e->Rotation[0] = 0;
-  Transform();
+  transform();
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) EXPECT_EQ(e->NormalMatrix[row][col], e->Matrix[row][col]);
   }

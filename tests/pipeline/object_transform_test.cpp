@@ -34,7 +34,7 @@ class Transforms : public ::testing::Test {
     XELK_free(object_->Faces);
     XELK_free(object_);
   }
-  Vertex& Project(std::array<float, 3> p) {
+  Vertex& project(std::array<float, 3> p) {
     Vertex& v = object_->Vertices[0];
     for (int i = 0; i < 3; ++i) v.Position[i] = p[i];
     XELK_TransformObjectV(object_);
@@ -70,7 +70,7 @@ TEST_F(Transforms, VerticesAreProjectedAndGetTheirClipCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Vertex& v = Project(c.p);
+    const Vertex& v = project(c.p);
     EXPECT_FLOAT_EQ(v.ScreenX, c.screenX);
     EXPECT_FLOAT_EQ(v.ScreenY, c.screenY);
     EXPECT_EQ(v.ClipCode, c.code);
@@ -82,7 +82,7 @@ TEST_F(Transforms, VertexTransformUsesTheMatrixAndClearsOnlyTheLightEffectBits) 
   CreateTranslationMatrix(object_->Matrix, 0, 0, 9);
   object_->Vertices[0].VertexFlags = 0xF7;
   object_->Vertices[0].ClipCode = 0x3F;
-  const Vertex& v = Project({1, 1, 1});
+  const Vertex& v = project({1, 1, 1});
   EXPECT_EQ(v.CamPos[2], 10.0f);
   EXPECT_FLOAT_EQ(v.ScreenX, 176);
   EXPECT_EQ(v.VertexFlags, 0xF4u);
@@ -147,7 +147,7 @@ TEST_F(Transforms, LightsAreProjectedOrMarkedBeyondTheNearAndFarDistances) {
 // which entry each coordinate came from.
 class NormalTransforms : public Transforms {
  protected:
-  Vertex& Transform(std::array<float, 3> p, std::array<float, 3> n) {
+  Vertex& transform(std::array<float, 3> p, std::array<float, 3> n) {
     Vertex& v = object_->Vertices[0];
     for (int i = 0; i < 3; ++i) {
       v.Position[i] = p[i];
@@ -192,14 +192,14 @@ TEST_F(NormalTransforms, EnvironmentCoordinatesComeFromTheNormalAndTheScreenOffs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Vertex& v = Transform(c.p, c.n);
+    const Vertex& v = transform(c.p, c.n);
     EXPECT_EQ(v.EnvRow, c.envRow);
     EXPECT_EQ(v.EnvCol, c.envCol);
   }
   // Without the table the coordinates are left as they were.
   XELK_ArcSineTable = nullptr;
   object_->Vertices[0].EnvRow = 5;
-  EXPECT_EQ(Transform({0, 0, 10}, {0, 0, -127}).EnvRow, 5);
+  EXPECT_EQ(transform({0, 0, 10}, {0, 0, -127}).EnvRow, 5);
 }
 
 TEST_F(NormalTransforms, GouraudVerticesGetWholeNumberNormalsAndTheClutAmbientSeed) {
@@ -226,7 +226,7 @@ TEST_F(NormalTransforms, GouraudVerticesGetWholeNumberNormalsAndTheClutAmbientSe
     XELK_GlobalAmbientBright = c.bright;
     XELK_GlobalAmbientScale = c.scale;
     object_->Vertices[0].BaseLight = std::bit_cast<uint32_t>(c.base);
-    const Vertex& v = Transform({0, 0, 10}, {10.7f, -20.2f, -30.5f});
+    const Vertex& v = transform({0, 0, 10}, {10.7f, -20.2f, -30.5f});
     EXPECT_EQ(v.Light, c.light);
     EXPECT_EQ(v.CamNormal[0], 10.0f);
     EXPECT_EQ(v.CamNormal[1], -20.0f);
@@ -256,7 +256,7 @@ TEST_F(NormalTransforms, RgbSeedScalesEachChannelOfTheBaseLightOnTheAmbientColou
     object_->SurfaceFlags = SFGur | (c.baseLight ? uint32_t{SFBaseLight} : 0u);
     XELK_GlobalAmbientScale = c.scale;
     object_->Vertices[0].BaseLight = c.base;
-    EXPECT_EQ(Transform({0, 0, 10}, {0, 0, -127}).Light, c.light);
+    EXPECT_EQ(transform({0, 0, 10}, {0, 0, -127}).Light, c.light);
   }
 }
 
@@ -265,7 +265,7 @@ TEST_F(NormalTransforms, ObjectsWithoutGouraudKeepTheirCameraNormalsAndLight) {
   Vertex& v = object_->Vertices[0];
   v.Light = 77;
   v.CamNormal[0] = 3;
-  Transform({0, 0, 10}, {50, 0, 0});
+  transform({0, 0, 10}, {50, 0, 0});
   EXPECT_EQ(v.Light, 77);
   EXPECT_EQ(v.CamNormal[0], 3);
   EXPECT_FLOAT_EQ(v.ScreenX, 160);

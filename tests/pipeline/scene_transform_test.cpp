@@ -48,7 +48,7 @@ class SceneTransform : public ::testing::Test {
     XELK_free(camera_);
     XELK_free(scene_);
   }
-  void Append(Entity* e) {
+  void append(Entity* e) {
     Entity** tail = &scene_->Entities;
     while (*tail != nullptr) tail = &(*tail)->Next;
     *tail = e;
@@ -56,8 +56,8 @@ class SceneTransform : public ::testing::Test {
   }
   // An object of one triangle per corner triple, each corner given by its screen position at
   // depth z (160 by default).
-  ObjectEntity* AddObject(const std::vector<std::array<Screen, 3>>& faces, uint32_t surfaceFlags = 0,
-                          float z = 160) {
+  ObjectEntity* addObject(const std::vector<std::array<Screen, 3>>& faces,
+                          uint32_t surfaceFlags = 0, float z = 160) {
     auto* o = static_cast<ObjectEntity*>(XELK_calloc(1, sizeof(ObjectEntity)));
     o->Kind = XELK_KindObject;
     o->Flags = EFVisible;
@@ -77,23 +77,23 @@ class SceneTransform : public ::testing::Test {
       }
       o->Faces[f].Owner = o;
     }
-    Append(o);
+    append(o);
     return o;
   }
-  LightEntity* AddLight(std::array<float, 3> position) {
+  LightEntity* addLight(std::array<float, 3> position) {
     auto* l = static_cast<LightEntity*>(XELK_calloc(1, sizeof(LightEntity)));
     l->Kind = XELK_KindLight;
     l->Flags = EFVisible;
     l->Scale[0] = l->Scale[1] = l->Scale[2] = 1;
     for (int i = 0; i < 3; ++i) l->Position[i] = position[i];
-    Append(l);
+    append(l);
     return l;
   }
-  void Transform() {
+  void transform() {
     ASSERT_EQ(XELK_AllocDeepBuffer(scene_), 1u);
     XELK_TransformScene(scene_, camera_, view_);
   }
-  std::vector<void*> Items() const {
+  std::vector<void*> items() const {
     std::vector<void*> items;
     for (uint32_t i = 0; i < scene_->DeepCount; ++i) items.push_back(scene_->DeepBuffer[i].Item);
     return items;
@@ -105,7 +105,7 @@ class SceneTransform : public ::testing::Test {
 };
 
 TEST_F(SceneTransform, PublishesTheFrameStateFromSceneCameraAndView) {
-  Transform();
+  transform();
   EXPECT_EQ(XELK_ChunkyWidth, 320);
   EXPECT_EQ(XELK_ChunkyHeight, 200);
   EXPECT_EQ(XELK_ChunkyWidth2, 160);
@@ -125,7 +125,7 @@ TEST_F(SceneTransform, PublishesTheFrameStateFromSceneCameraAndView) {
   std::vector<uint8_t> second(320 * 200);
   view_->Flags = 1;
   view_->Buffer2 = second.data();
-  Transform();
+  transform();
   EXPECT_EQ(XELK_Chunky, second.data());
 }
 
@@ -139,7 +139,7 @@ TEST_F(SceneTransform, AmbientValuesAreTruncatedFromTheBrightness) {
     SCOPED_TRACE(c.brightness);
     scene_->AmbientBrightness = c.brightness;
     scene_->AmbientScale = 0.75f;
-    Transform();
+    transform();
     EXPECT_EQ(XELK_GlobalAmbientBright, c.bright);
     EXPECT_EQ(XELK_GlobalAmbientColor, c.color);
     EXPECT_EQ(scene_->AmbientColor, c.color);
@@ -175,7 +175,7 @@ TEST_F(SceneTransform, NearAndFarDistancesFollowTheFogFlagsOnlyWithFogOn) {
     SCOPED_TRACE(c.name);
     scene_->Flags = c.flags;
     scene_->NearPlane = c.nearPlane;
-    Transform();
+    transform();
     EXPECT_EQ(XELK_NearPlaneDistance1, c.near1);
     EXPECT_EQ(XELK_FarPlaneDistance1, c.far1);
     EXPECT_EQ(XELK_NearPlaneDistance2, c.near2);
@@ -201,14 +201,14 @@ TEST_F(SceneTransform, FogTablesArePublishedOnlyWithFogOn) {
   scene_->FogIndexTable = index.data();
   scene_->FogLUT = &fog;
   XELK_FogLUTdata = before.data();
-  Transform();
+  transform();
   EXPECT_EQ(XELK_FogIndexTable, index.data());
   EXPECT_EQ(XELK_FogLUTdata, before.data());  // fog off: left as it was
   scene_->Flags = 0x1000;
-  Transform();
+  transform();
   EXPECT_EQ(XELK_FogLUTdata, table.data());
   scene_->FogLUT = nullptr;  // fog on without a table: the last one stays
-  Transform();
+  transform();
   EXPECT_EQ(XELK_FogLUTdata, table.data());
 }
 
@@ -232,9 +232,9 @@ TEST_F(SceneTransform, FacesAreCulledOnTheirClipCodesAndTurnedAwayOnesRejected) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ObjectEntity* o = AddObject({c.corners}, c.surfaceFlags);
+    ObjectEntity* o = addObject({c.corners}, c.surfaceFlags);
     o->Faces[0].FaceFlags = c.clipped ? 0x00001234 : static_cast<int32_t>(0x80001234);
-    Transform();
+    transform();
     EXPECT_EQ(scene_->DeepCount, c.added ? 1u : 0u);
     if (c.added) {
       EXPECT_EQ(scene_->DeepBuffer[0].Type, 1u);
@@ -256,13 +256,13 @@ TEST_F(SceneTransform, FacesAreCulledOnTheirClipCodesAndTurnedAwayOnesRejected) 
 
 TEST_F(SceneTransform, DepthListRunsFarToNearWithBehindSurfacesFirst) {
   const std::array<Screen, 3> tri = {{{10, 10}, {10, 20}, {20, 10}}};
-  ObjectEntity* nearOne = AddObject({tri}, 0, 10);
-  ObjectEntity* farOne = AddObject({tri}, 0, 1000);
-  ObjectEntity* behind = AddObject({tri}, SFBehind, 10);
-  ObjectEntity* middle = AddObject({tri}, 0, 500);
-  LightEntity* light = AddLight({0, 0, 700});
-  Transform();
-  EXPECT_EQ(Items(), (std::vector<void*>{&behind->Faces[0], &farOne->Faces[0], light,
+  ObjectEntity* nearOne = addObject({tri}, 0, 10);
+  ObjectEntity* farOne = addObject({tri}, 0, 1000);
+  ObjectEntity* behind = addObject({tri}, SFBehind, 10);
+  ObjectEntity* middle = addObject({tri}, 0, 500);
+  LightEntity* light = addLight({0, 0, 700});
+  transform();
+  EXPECT_EQ(items(), (std::vector<void*>{&behind->Faces[0], &farOne->Faces[0], light,
                                          &middle->Faces[0], &nearOne->Faces[0]}));
   EXPECT_FLOAT_EQ(behind->Faces[0].Depth, 10 + 32767.0f);
   EXPECT_EQ(scene_->DeepBuffer[2].Type, 2u);
@@ -285,9 +285,9 @@ TEST_F(SceneTransform, LightsOutsideTheViewOrDepthRangeMakeNoEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LightEntity* l = AddLight(c.position);
+    LightEntity* l = addLight(c.position);
     l->LightFlags = 0;  // switched off: it is still sorted like any light
-    Transform();
+    transform();
     EXPECT_EQ(scene_->DeepCount, c.added ? 1u : 0u);
     TearDown();
     SetUp();
@@ -296,13 +296,13 @@ TEST_F(SceneTransform, LightsOutsideTheViewOrDepthRangeMakeNoEntry) {
 
 TEST_F(SceneTransform, InvisibleEntitiesGetMatricesButAreNeitherTransformedNorAdded) {
   const std::array<Screen, 3> tri = {{{10, 10}, {10, 20}, {20, 10}}};
-  ObjectEntity* hidden = AddObject({tri});
+  ObjectEntity* hidden = addObject({tri});
   hidden->Flags = 0;
   hidden->Position[2] = 5;
   hidden->Vertices[0].ClipCode = 0x3F;
-  LightEntity* light = AddLight({0, 0, 100});
+  LightEntity* light = addLight({0, 0, 100});
   light->Flags = 0;
-  Transform();
+  transform();
   EXPECT_EQ(scene_->DeepCount, 0u);
   EXPECT_EQ(hidden->Matrix[3][2], 5.0f);
   EXPECT_EQ(hidden->Vertices[0].ClipCode, 0x3F);
@@ -326,9 +326,9 @@ TEST_F(SceneTransform, FaceNormalsOnlyForShadowCastersWithShadowsOnAndGlowScalin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scene_->Flags = c.sceneFlags;
-    ObjectEntity* o = AddObject({tri}, c.surfaceFlags | SFGlowMaskScaled);
+    ObjectEntity* o = addObject({tri}, c.surfaceFlags | SFGlowMaskScaled);
     o->Faces[0].Normal[2] = 1;
-    Transform();
+    transform();
     EXPECT_EQ(o->Faces[0].CamNormal[2], c.normals ? 1.0f : 0.0f);
     EXPECT_EQ(o->SurfaceFlags, c.surfaceFlags);
     TearDown();
@@ -338,7 +338,7 @@ TEST_F(SceneTransform, FaceNormalsOnlyForShadowCastersWithShadowsOnAndGlowScalin
 
 TEST_F(SceneTransform, EntriesBeyondTheBufferCapacityAreDropped) {
   const std::array<Screen, 3> tri = {{{10, 10}, {10, 20}, {20, 10}}};
-  ObjectEntity* o = AddObject({tri, tri});
+  ObjectEntity* o = addObject({tri, tri});
   ASSERT_EQ(XELK_AllocDeepBuffer(scene_), 1u);
   // Faces added after the buffer was made: the buffer holds the two it was sized for.
   XELK_free(o->Faces);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "tests/support/counting_heap.h"
 #include "xelk/memory.h"
 
 namespace {
@@ -34,6 +36,37 @@ TEST(EngineMemory, CopyDownwardsOverAnOverlapIsSafe) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
   XELK_memcpy(bytes.data(), bytes.data() + 5, 50);
   for (size_t i = 0; i < 50; ++i) EXPECT_EQ(bytes[i], i + 5) << i;
+}
+
+// The freeing tests trust the counting heap to see each fault they guard against.
+TEST(CountingHeap, SeesABlockLeftLiveFreedTwiceOrNeverMade) {
+  {
+    CountingHeap heap;
+    void* block = XELK_malloc(8);
+    EXPECT_TRUE(heap.isLive(block));
+    EXPECT_FALSE(heap.everyBlockFreedOnce());
+    XELK_free(block);
+    XELK_free(nullptr);
+    EXPECT_FALSE(heap.isLive(block));
+    EXPECT_TRUE(heap.everyBlockFreedOnce());
+    XELK_free(block);  // refused, not passed on
+    const testing::AssertionResult twice = heap.everyBlockFreedOnce();
+    EXPECT_FALSE(twice);
+    EXPECT_NE(std::string(twice.message()).find("freed twice: 1;"), std::string::npos)
+        << twice.message();
+  }
+  {
+    CountingHeap heap;
+    uint64_t onTheStack = 0;
+    XELK_free(&onTheStack);
+    const testing::AssertionResult unknown = heap.everyBlockFreedOnce();
+    EXPECT_NE(std::string(unknown.message()).find("never made: 1"), std::string::npos)
+        << unknown.message();
+  }
+  // Removed, it hands the heap back to the process.
+  void* block = XELK_calloc(2, 4);
+  ASSERT_NE(block, nullptr);
+  XELK_free(block);
 }
 
 }  // namespace

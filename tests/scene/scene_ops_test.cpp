@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/counting_heap.h"
 #include "xelk/entity.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"
@@ -109,6 +110,7 @@ TEST(NewEntity, WithoutASceneTheEntityBelongsToTheCaller) {
 }
 
 TEST(RemoveEntity, ChildrenAndTheCameraLoseTheRemovedParent) {
+  CountingHeap heap;
   Entity* parent = newRecord<ObjectEntity>(XELK_KindObject, "parent");
   Entity* child = newRecord<LightEntity>(XELK_KindLight);
   Entity* other = newRecord<Entity>(77);
@@ -133,12 +135,14 @@ TEST(RemoveEntity, ChildrenAndTheCameraLoseTheRemovedParent) {
   EXPECT_EQ(listOf(scene), (std::vector<Entity*>{other}));
   EXPECT_EQ(scene->EntityCount, 1u);
   XELK_FreeScene(scene);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 TEST(RemoveEntity, AnEntityOutsideTheSceneIsLeftAlone) {
+  CountingHeap heap;
   Entity* member = newRecord<ObjectEntity>(XELK_KindObject);
   Scene* scene = newScene({member});
-  Entity outsider{};  // on the stack: freeing it would be caught
+  Entity outsider{};  // on the stack: the heap would count a free of it
   outsider.Kind = XELK_KindObject;
   member->Parent = &outsider;
   XELK_RemoveEntity(scene, &outsider);
@@ -148,6 +152,7 @@ TEST(RemoveEntity, AnEntityOutsideTheSceneIsLeftAlone) {
   EXPECT_EQ(member->Parent, &outsider);
   member->Parent = nullptr;
   XELK_FreeScene(scene);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 // Records of types this test does not know, linked through their first word.
@@ -171,6 +176,7 @@ std::vector<void*> chain(Record* head) {
 }
 
 TEST(AddEntities, EveryListOfTheOtherSceneFollowsTheScenesOwnInOrder) {
+  CountingHeap heap;
   Entity* a = newRecord<ObjectEntity>(XELK_KindObject);
   Entity* b = newRecord<LightEntity>(XELK_KindLight);
   Entity* c = newRecord<ObjectEntity>(XELK_KindObject);
@@ -208,12 +214,13 @@ TEST(AddEntities, EveryListOfTheOtherSceneFollowsTheScenesOwnInOrder) {
   }
   XELK_free(other);
   XELK_FreeScene(scene);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 // An object of every owned part, a volume with its eight buffers, a light, a camera and a bare
-// entity, each with a name and keys: freeing them leaves nothing behind (checked by the leak
-// checker of the sanitizer build).
+// entity, each with a name and keys: freeing them leaves nothing behind.
 TEST(FreeEntity, FreesEverythingTheEntityOwns) {
+  CountingHeap heap;
   auto* object = newRecord<ObjectEntity>(XELK_KindObject, "object");
   object->Vertices = static_cast<Vertex*>(block(4 * sizeof(Vertex)));
   object->Edges = static_cast<Edge*>(block());
@@ -241,16 +248,20 @@ TEST(FreeEntity, FreesEverythingTheEntityOwns) {
     XELK_FreeEntity(nullptr, entity);
   }
   XELK_FreeEntity(nullptr, nullptr);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 TEST(FreeEntity, EnvironmentTexelsAreOwnedOnlyWithDynamicLightSpots) {
+  CountingHeap heap;
   std::array<uint8_t, 16> texels{};
   auto* object = newRecord<ObjectEntity>(XELK_KindObject);
-  object->EnvTexels = texels.data();  // not the object's: freeing it would be caught
+  object->EnvTexels = texels.data();  // not the object's: the heap would count a free of it
   XELK_FreeEntity(nullptr, object);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 TEST(FreeScene, FreesTheCameraEntitiesAndEveryCachedLUT) {
+  CountingHeap heap;
   auto* camera = newRecord<CameraEntity>(XELK_KindCamera, "camera");
   Entity* target = newRecord<ObjectEntity>(XELK_KindObject, "target");
   camera->Parent = target;
@@ -270,6 +281,7 @@ TEST(FreeScene, FreesTheCameraEntitiesAndEveryCachedLUT) {
   ASSERT_NE(scene->LUTs->Next, nullptr);
   XELK_FreeScene(scene);
   XELK_FreeScene(nullptr);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class DynamicLightSpots : public ::testing::Test {
     object_->SurfaceFlags = SFEnv;
     object_->Matrix[3][2] = 100;
     ASSERT_EQ(XELK_EnableObjectDLS(object_), 1u);
-    light_ = AddLight({0, 0, 0}, 0.25f);
+    light_ = addLight({0, 0, 0}, 0.25f);
     scene_->Entities = object_;
   }
   void TearDown() override {
@@ -43,7 +43,7 @@ class DynamicLightSpots : public ::testing::Test {
     XELK_free(map_);
     XELK_free(scene_);
   }
-  LightEntity* AddLight(std::array<float, 3> pos, float intensity) {
+  LightEntity* addLight(std::array<float, 3> pos, float intensity) {
     auto* light = static_cast<LightEntity*>(XELK_calloc(1, sizeof(LightEntity)));
     light->Kind = XELK_KindLight;
     light->LightFlags = 1;
@@ -54,8 +54,8 @@ class DynamicLightSpots : public ::testing::Test {
     last->Next = light;
     return light;
   }
-  uint8_t Texel(int x, int y) const { return object_->EnvTexels[y * 256 + x]; }
-  int PaintedCount() const {
+  uint8_t texel(int x, int y) const { return object_->EnvTexels[y * 256 + x]; }
+  int paintedCount() const {
     int n = 0;
     for (int i = 0; i < 256 * 256; ++i) n += object_->EnvTexels[i] != 0;
     return n;
@@ -95,30 +95,30 @@ TEST_F(DynamicLightSpots, ALightInFrontPaintsOneSpotWhereItsDirectionMeetsTheMap
     light_->Range = c.range;
     XELK_CreateEnvLightMaps(scene_);
     if (c.size == 0) {
-      EXPECT_EQ(PaintedCount(), 0);
+      EXPECT_EQ(paintedCount(), 0);
       continue;
     }
-    EXPECT_EQ(Texel(c.centreX, c.centreY), kBrush);
+    EXPECT_EQ(texel(c.centreX, c.centreY), kBrush);
     // The spot spans size texels from centre - size / 2, clipped to the map.
     const int x0 = std::max(c.centreX - c.size / 2, 0), x1 = std::min(c.centreX - c.size / 2 + c.size, 256);
     const int y0 = std::max(c.centreY - c.size / 2, 0), y1 = std::min(c.centreY - c.size / 2 + c.size, 256);
-    EXPECT_EQ(PaintedCount(), (x1 - x0) * (y1 - y0));
+    EXPECT_EQ(paintedCount(), (x1 - x0) * (y1 - y0));
     if (x0 > 0) {
-      EXPECT_EQ(Texel(x0 - 1, c.centreY), 0);
+      EXPECT_EQ(texel(x0 - 1, c.centreY), 0);
     }
-    EXPECT_EQ(Texel(x0, c.centreY), kBrush);
-    EXPECT_EQ(Texel(x1 - 1, c.centreY), kBrush);
+    EXPECT_EQ(texel(x0, c.centreY), kBrush);
+    EXPECT_EQ(texel(x1 - 1, c.centreY), kBrush);
   }
 }
 
 TEST_F(DynamicLightSpots, TheMapIsRepaintedFromScratchAndSpotsOfSeveralLightsAdd) {
-  AddLight({0, 0, 0}, 0.1f);
-  AddLight({0, 0, 0}, 0.2f)->LightFlags = 0;  // off
-  AddLight({0, 0, 0}, 0.0f);                  // intensity 0
+  addLight({0, 0, 0}, 0.1f);
+  addLight({0, 0, 0}, 0.2f)->LightFlags = 0;  // off
+  addLight({0, 0, 0}, 0.0f);                  // intensity 0
   XELK_CreateEnvLightMaps(scene_);
   XELK_CreateEnvLightMaps(scene_);
-  EXPECT_EQ(Texel(127, 127), 2 * kBrush);
-  EXPECT_EQ(Texel(127 - 32, 127), kBrush);  // only the larger spot reaches out there
+  EXPECT_EQ(texel(127, 127), 2 * kBrush);
+  EXPECT_EQ(texel(127 - 32, 127), kBrush);  // only the larger spot reaches out there
 }
 
 TEST_F(DynamicLightSpots, OnlyVisibleObjectsWithDlsOnAndAUsableBrushArePainted) {
@@ -144,7 +144,7 @@ TEST_F(DynamicLightSpots, OnlyVisibleObjectsWithDlsOnAndAUsableBrushArePainted) 
     map_->Width = c.mapWidth;
     map_->Height = c.mapHeight;
     XELK_CreateEnvLightMaps(scene_);
-    EXPECT_EQ(PaintedCount() > 0, c.painted);
+    EXPECT_EQ(paintedCount() > 0, c.painted);
   }
   object_->SurfaceFlags |= SFDLS;
 }
@@ -170,7 +170,7 @@ TEST_F(DynamicLightSpots, EnablingAndDisablingSwapTheTexelsBetweenAPrivateBuffer
   EXPECT_TRUE(object_->SurfaceFlags & SFDLS);
   EXPECT_EQ(XELK_EnableObjectDLS(object_), 1u);  // the previous private buffer is freed
   XELK_CreateEnvLightMaps(scene_);
-  EXPECT_EQ(Texel(127, 127), kBrush);
+  EXPECT_EQ(texel(127, 127), kBrush);
 }
 
 TEST(DynamicLightSpotsWithoutMap, OnlyTheBitChanges) {

@@ -29,7 +29,7 @@ class GouraudLights : public ::testing::Test {
     light_->Intensity = 0.5f;
     object_->Next = light_;
     scene_->Entities = object_;
-    Place({0, 0, 10}, {0, 0, 128}, 6);
+    place({0, 0, 10}, {0, 0, 128}, 6);
   }
   void TearDown() override {
     XELK_RenderColorModel = savedModel_;
@@ -38,7 +38,7 @@ class GouraudLights : public ::testing::Test {
     XELK_free(light_);
     XELK_free(scene_);
   }
-  void Place(std::array<float, 3> pos, std::array<float, 3> normal, int32_t seed) {
+  void place(std::array<float, 3> pos, std::array<float, 3> normal, int32_t seed) {
     Vertex& v = object_->Vertices[0];
     for (int i = 0; i < 3; ++i) {
       v.CamPos[i] = pos[i];
@@ -46,7 +46,7 @@ class GouraudLights : public ::testing::Test {
     }
     v.Light = seed;
   }
-  int32_t Lit() {
+  int32_t lit() {
     XELK_CalcGouraudLights(scene_);
     return object_->Vertices[0].Light;
   }
@@ -89,8 +89,8 @@ TEST_F(GouraudLights, ClutIntensityGetsTheAttenuatedLambertTermWithinItsRange) {
     light_->Intensity = c.intensity;
     light_->Range = c.range;
     for (int i = 0; i < 3; ++i) light_->Matrix[3][i] = c.lightPos[i];
-    Place({0, 0, 10}, c.normal, c.seed);
-    EXPECT_EQ(Lit(), c.lit);
+    place({0, 0, 10}, c.normal, c.seed);
+    EXPECT_EQ(lit(), c.lit);
   }
 }
 
@@ -111,8 +111,8 @@ TEST_F(GouraudLights, RgbColourGetsEachChannelOfTheLightColourClamped) {
     SCOPED_TRACE(c.name);
     light_->Intensity = c.intensity;
     light_->LightColor = c.color;
-    Place({0, 0, 10}, {0, 0, 128}, c.seed);
-    EXPECT_EQ(Lit(), c.lit);
+    place({0, 0, 10}, {0, 0, 128}, c.seed);
+    EXPECT_EQ(lit(), c.lit);
   }
 }
 
@@ -137,8 +137,8 @@ TEST_F(GouraudLights, OnlyVisibleGouraudObjectsAndShiningLightsTakePart) {
     object_->SurfaceFlags = c.surfaceFlags;
     light_->LightFlags = c.lightFlags;
     light_->Intensity = c.intensity;
-    Place({0, 0, 10}, {0, 0, 128}, 6);
-    EXPECT_EQ(Lit(), c.lit ? 6 + 127 : 6);
+    place({0, 0, 10}, {0, 0, 128}, 6);
+    EXPECT_EQ(lit(), c.lit ? 6 + 127 : 6);
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(GouraudLights, TermsOfSeveralLightsAddUp) {
   second->LightFlags = 1;
   second->Intensity = 0.25f;
   light_->Next = second;
-  EXPECT_EQ(Lit(), 6 + 127 + 63);
+  EXPECT_EQ(lit(), 6 + 127 + 63);
   light_->Next = nullptr;
   XELK_free(second);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/counting_heap.h"
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
@@ -150,6 +151,7 @@ TEST(LightEffectSort, LargestAxisPositionFirstAndEqualPositionsKeepTheirOrder) {
 }
 
 TEST(LightEffectFree, OnlyTheGivenRecordUnlessFreeAllIsTrueInTheLow16Bits) {
+  CountingHeap heap;
   // Freeing one effect takes all of its elements with it, but leaves the effects after it.
   Scene scene{};
   const TagItem inScene[] = {{XELKT_LEffectScene, reinterpret_cast<uintptr_t>(&scene)},
@@ -162,6 +164,7 @@ TEST(LightEffectFree, OnlyTheGivenRecordUnlessFreeAllIsTrueInTheLow16Bits) {
   XELK_AllocLEffectElementA(toFirst);
   const TagItem highBitsOnly[] = {{XELKT_LEffectFreeAll, 0x10000}, {TAG_DONE, 0}};
   XELK_FreeLightEffectA(first, highBitsOnly);
+  ASSERT_TRUE(heap.isLive(second));
   EXPECT_EQ(second->Next, nullptr);
   XELK_FreeLightEffectA(second, kNoTags);
 
@@ -169,6 +172,7 @@ TEST(LightEffectFree, OnlyTheGivenRecordUnlessFreeAllIsTrueInTheLow16Bits) {
   LightEffect* effect = effectWith({1, 2, 3});
   const TagItem allElements[] = {{XELKT_LEElementFreeAll, 1}, {TAG_DONE, 0}};
   XELK_FreeLEffectElementA(effect->Elements->Next, allElements);
+  ASSERT_TRUE(heap.isLive(effect->Elements));
   EXPECT_STREQ(effect->Elements->Name, "0");
   effect->Elements->Next = nullptr;
   XELK_FreeLightEffectA(effect, kNoTags);
@@ -178,16 +182,18 @@ TEST(LightEffectFree, OnlyTheGivenRecordUnlessFreeAllIsTrueInTheLow16Bits) {
   LEffectElement* kept = effect->Elements->Next;
   XELK_FreeLEffectElementA(effect->Elements, kNoTags);
   effect->Elements = kept;
+  ASSERT_TRUE(heap.isLive(kept));
   EXPECT_STREQ(kept->Name, "1");
   XELK_FreeLightEffectA(effect, kNoTags);
 
   XELK_FreeLightEffectA(nullptr, kFreeAllEffects);
   XELK_FreeLEffectElementA(nullptr, allElements);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
-// Nothing may stay behind (the sanitizer run checks): the scene owns its effects and their
-// elements.
+// Nothing may stay behind: the scene owns its effects and their elements.
 TEST(LightEffectFree, AFreedSceneTakesEveryEffectAndElementWithIt) {
+  CountingHeap heap;
   auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
   const TagItem inScene[] = {{XELKT_LEffectName, reinterpret_cast<uintptr_t>("flare")},
                              {XELKT_LEffectScene, reinterpret_cast<uintptr_t>(scene)},
@@ -200,6 +206,7 @@ TEST(LightEffectFree, AFreedSceneTakesEveryEffectAndElementWithIt) {
     for (int elements = 0; elements < effects; ++elements) XELK_AllocLEffectElementA(element);
   }
   XELK_FreeScene(scene);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 }  // namespace

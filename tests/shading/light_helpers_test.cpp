@@ -26,7 +26,7 @@ TEST(SquareRoot, IsTheFloorOfTheRealRoot) {
 }
 
 // A brush whose texel tells where it was sampled: the column index in every row.
-std::vector<uint8_t> ColumnBrush() {
+std::vector<uint8_t> columnBrush() {
   std::vector<uint8_t> brush(256 * 256);
   for (size_t i = 0; i < brush.size(); ++i) brush[i] = static_cast<uint8_t>(i % 256);
   return brush;
@@ -36,7 +36,7 @@ struct Painted {
   int x0, y0, x1, y1;  // inclusive rectangle that changed; x1 < x0 when nothing did
 };
 
-Painted ChangedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+Painted changedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
   Painted p{256, 256, -1, -1};
   for (int y = 0; y < 256; ++y) {
     for (int x = 0; x < 256; ++x) {
@@ -74,7 +74,7 @@ TEST(AddLightMap, PaintsASpotCentredOnItsPointAndClippedToTheMap) {
     const std::vector<uint8_t> before(256 * 256, 0);
     std::vector<uint8_t> map = before;
     AddLightMap(c.u, c.v, brush.data(), 256, c.size, map.data());
-    const Painted p = ChangedArea(before, map);
+    const Painted p = changedArea(before, map);
     EXPECT_EQ(p.x0, c.area.x0);
     EXPECT_EQ(p.y0, c.area.y0);
     EXPECT_EQ(p.x1, c.area.x1);
@@ -83,7 +83,7 @@ TEST(AddLightMap, PaintsASpotCentredOnItsPointAndClippedToTheMap) {
 }
 
 TEST(AddLightMap, SamplesTheBrushByNearestTexelFromTheClippedOffset) {
-  const std::vector<uint8_t> brush = ColumnBrush();
+  const std::vector<uint8_t> brush = columnBrush();
   std::vector<uint8_t> map(256 * 256, 0);
   // Size 4 steps through the brush 64 texels at a time; a spot at u = 0 starts two texels left
   // of the map, so its first visible texel samples brush column 128.
