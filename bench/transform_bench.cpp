@@ -28,7 +28,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A closed sphere of rings × segments × 2 triangles, radius 10, normals of length 127, faces
 // wound so that the side facing the camera is kept.
-ObjectEntity* NewSphere(int rings, int segments, uint32_t surfaceFlags) {
+ObjectEntity* newSphere(int rings, int segments, uint32_t surfaceFlags) {
   auto* o = static_cast<ObjectEntity*>(XELK_calloc(1, sizeof(ObjectEntity)));
   o->Kind = XELK_KindObject;
   o->Flags = EFVisible;
@@ -65,14 +65,14 @@ ObjectEntity* NewSphere(int rings, int segments, uint32_t surfaceFlags) {
   return o;
 }
 
-void FreeObject(ObjectEntity* o) {
+void freeObject(ObjectEntity* o) {
   XELK_free(o->Vertices);
   XELK_free(o->Faces);
   XELK_free(o);
 }
 
 // The frame state of a 320 × 240 view with a 90 degree field of view, and an arc-sine table.
-void SetFrame() {
+void setFrame() {
   static std::array<int32_t, 256> arcSine;
   for (int k = 0; k < 256; ++k) {
     const auto x = static_cast<float>(127 - k);
@@ -91,9 +91,9 @@ void SetFrame() {
 }
 
 template <void (*Transform)(Entity*)>
-void VertexTransform(benchmark::State& state, uint32_t surfaceFlags) {
-  SetFrame();
-  ObjectEntity* o = NewSphere(99, 100, surfaceFlags);  // 10,000 vertices
+void vertexTransform(benchmark::State& state, uint32_t surfaceFlags) {
+  setFrame();
+  ObjectEntity* o = newSphere(99, 100, surfaceFlags);  // 10,000 vertices
   CreateTranslationMatrix(o->Matrix, 0, 0, 50);
   IdentityMatrix(o->NormalMatrix);
   for (auto _ : state) {
@@ -102,12 +102,12 @@ void VertexTransform(benchmark::State& state, uint32_t surfaceFlags) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * o->VertexCount);
-  FreeObject(o);
+  freeObject(o);
 }
 
-void BM_TransformObjectV(benchmark::State& state) { VertexTransform<XELK_TransformObjectV>(state, 0); }
+void BM_TransformObjectV(benchmark::State& state) { vertexTransform<XELK_TransformObjectV>(state, 0); }
 void BM_TransformObjectVN(benchmark::State& state) {
-  VertexTransform<XELK_TransformObjectVN>(state, SFGur | SFEnv);
+  vertexTransform<XELK_TransformObjectVN>(state, SFGur | SFEnv);
 }
 BENCHMARK(BM_TransformObjectV);
 BENCHMARK(BM_TransformObjectVN);
@@ -127,7 +127,7 @@ struct BigScene {
     view->Height = 240;
     Entity** tail = &scene->Entities;
     for (int i = 0; i < 100; ++i) {
-      ObjectEntity* o = NewSphere(25, 20, i % 5 < 2 ? (SFGur | SFEnv) : 0);
+      ObjectEntity* o = newSphere(25, 20, i % 5 < 2 ? (SFGur | SFEnv) : 0);
       o->Position[0] = static_cast<float>((i % 10 - 4.5) * 14);
       o->Position[1] = static_cast<float>((i / 10 - 4.5) * 10);
       o->Position[2] = static_cast<float>(60 + i);
@@ -141,7 +141,7 @@ struct BigScene {
     XELK_FreeDeepBuffer(scene);
     while (Entity* e = scene->Entities) {
       scene->Entities = e->Next;
-      FreeObject(static_cast<ObjectEntity*>(e));
+      freeObject(static_cast<ObjectEntity*>(e));
     }
     XELK_free(view);
     XELK_free(camera);
@@ -153,7 +153,7 @@ struct BigScene {
 };
 
 void BM_TransformScene100kFaces(benchmark::State& state) {
-  SetFrame();
+  setFrame();
   BigScene big;
   for (auto _ : state) {
     XELK_TransformScene(big.scene, big.camera, big.view);
@@ -166,8 +166,8 @@ BENCHMARK(BM_TransformScene100kFaces)->Unit(benchmark::kMillisecond);
 
 // The sort alone, from the order the face loop leaves (faces in list order), restored by a copy
 // before each sort; the copy's own cost is measured below it.
-void SortShare(benchmark::State& state, bool sort) {
-  SetFrame();
+void sortShare(benchmark::State& state, bool sort) {
+  setFrame();
   BigScene big;
   XELK_TransformScene(big.scene, big.camera, big.view);
   const uint32_t n = big.scene->DeepCount;
@@ -189,8 +189,8 @@ void SortShare(benchmark::State& state, bool sort) {
   }
   state.counters["entries"] = n;
 }
-void BM_SortDeepBufferOfThatScene(benchmark::State& state) { SortShare(state, true); }
-void BM_RestoreCopyOnly(benchmark::State& state) { SortShare(state, false); }
+void BM_SortDeepBufferOfThatScene(benchmark::State& state) { sortShare(state, true); }
+void BM_RestoreCopyOnly(benchmark::State& state) { sortShare(state, false); }
 BENCHMARK(BM_SortDeepBufferOfThatScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestoreCopyOnly)->Unit(benchmark::kMillisecond);
 

@@ -93,7 +93,7 @@ TEST(LightEffectElement, BlendModesMapToTheirTableTypesAndModeThreeToNone) {
       {LEffectAdd, LUTAdd}, {LEffectSub, LUTSub}, {LEffectMix, LUTMix}, {3, 0},
       {0x104, LUTAdd},  // only bits 0..1 are the mode
   };
-  for (const auto& [mode, type] : cases) EXPECT_EQ(LEffectLUTType(mode), type) << mode;
+  for (const auto& [mode, type] : cases) EXPECT_EQ(lightEffectLutType(mode), type) << mode;
 }
 
 TEST(LightEffectLists, NamesAreCopiedAndNewRecordsGoToTheEndOfTheirList) {
