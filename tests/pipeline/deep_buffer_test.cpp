@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/counting_heap.h"
 #include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/memory.h"
@@ -73,6 +74,7 @@ TEST(DeepBuffer, IsSizedForEveryEntityThatCanAddEntriesVisibleOrNot) {
 // Sorts entries of the given depths, each tagged with its original position 1, 2, ...; returns
 // (depth, tag) pairs in the sorted order.
 TEST(DeepBuffer, SceneOperationsThatAddEntitiesMakeItAnew) {
+  CountingHeap heap;
   auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
   const TagItem newLight[] = {{XELKT_EntityKind, XELK_KindLight},
                               {XELKT_EntityScene, reinterpret_cast<uintptr_t>(scene)},
@@ -94,7 +96,8 @@ TEST(DeepBuffer, SceneOperationsThatAddEntitiesMakeItAnew) {
   EXPECT_EQ(scene->DeepCapacity, 6u);
   XELK_FreeDeepBuffer(other);
   XELK_free(other);
-  XELK_FreeScene(scene);  // buffers, entities and record: the sanitizers see nothing left
+  XELK_FreeScene(scene);  // buffers, entities and record
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 std::vector<std::pair<float, uintptr_t>> sorted(const std::vector<float>& depths) {

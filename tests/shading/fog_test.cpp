@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/counting_heap.h"
 #include "tests/support/palette_fixture.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"
@@ -236,8 +237,9 @@ TEST_F(Fog, TagsAreCountedOnceAndFlagsAnsweredAs16BitWords) {
             0u);
 }
 
-// Nothing may stay behind (the sanitizer run checks): both tables are the scene's.
+// Both tables are the scene's: freeing it leaves nothing behind.
 TEST_F(Fog, AFreedSceneTakesBothTablesWithIt) {
+  CountingHeap heap;
   auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
   ASSERT_EQ(
       XELK_SetFogAttrsA(
@@ -247,6 +249,7 @@ TEST_F(Fog, AFreedSceneTakesBothTablesWithIt) {
   ASSERT_NE(scene->FogIndexTable, nullptr);
   ASSERT_NE(scene->FogLUT, nullptr);
   XELK_FreeScene(scene);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
 
 }  // namespace

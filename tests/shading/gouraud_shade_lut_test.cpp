@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/counting_heap.h"
 #include "tests/support/palette_fixture.h"
 #include "xelk/lights.h"
 #include "xelk/lut.h"
@@ -14,6 +15,7 @@ using xelk::test::Search;
 
 TEST(GouraudShadeLUT, IsMadeOnceOutsideTheSceneListAndFreedOnItsOwn) {
   auto palette = makePalette(cubePalette(), Search::Exact);
+  CountingHeap heap;
   auto* scene = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
   ASSERT_EQ(XELK_AllocGouraudShadeLUT(scene, palette.get()), 1u);
   LUT* made = scene->GouraudShadeLUT;
@@ -29,11 +31,12 @@ TEST(GouraudShadeLUT, IsMadeOnceOutsideTheSceneListAndFreedOnItsOwn) {
   EXPECT_EQ(scene->GouraudShadeLUT, made);
   EXPECT_EQ(made->UseCount, 1);
 
-  XELK_FreeGouraudShadeLUT(scene);  // the sanitizers see the table go
+  XELK_FreeGouraudShadeLUT(scene);
   EXPECT_EQ(scene->GouraudShadeLUT, nullptr);
   XELK_FreeGouraudShadeLUT(scene);
   XELK_FreeGouraudShadeLUT(nullptr);
   XELK_free(scene);
+  EXPECT_TRUE(heap.everyBlockFreedOnce());  // the record, the table and the scene, each once
 }
 
 TEST(GouraudShadeLUT, WithoutAPaletteNoneIsMade) {
