@@ -48,6 +48,10 @@ TEST(VideoModule, DecodesThroughCallMessages) {
   EXPECT_NE(second.y_plane, nullptr);
   EXPECT_NE(second.y_plane, first.y_plane);
 
+  // A refused frame's result, sign-extended into the result word.
+  EXPECT_EQ(video.call(kDivxDecode, {word(frames[1].data()), 4, word(&second)}),
+            uintptr_t(intptr_t{kDivxRefused}));
+
   EXPECT_EQ(video.call(kDivxDeinit), 0u);
   EXPECT_EQ(video.call(kDivxInit, {0, 0, word(parameters)}), 0u);
   EXPECT_EQ(video.call(3), 0u);  // beyond the table
