@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "toolkit/video_source.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,9 +20,8 @@ std::string errorText(int code) {
   return text;
 }
 
-bool beginsWithPlane(const std::vector<uint8_t>& frame) {
-  return frame.size() >= 4 && frame[0] == 0 && frame[1] == 0 && frame[2] == 1 &&
-         frame[3] == kPlaneCode;
+bool beginsWith(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& prefix) {
+  return frame.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), frame.begin());
 }
 
 }  // namespace
@@ -86,7 +87,9 @@ bool VideoSource::nextPacket(std::vector<uint8_t>& frame) {
 
 bool VideoSource::nextFrame(std::vector<uint8_t>& frame) {
   if (!nextPacket(frame)) return false;
-  if (first_ && beginsWithPlane(frame))
+  // Whatever the first frame begins with (a plane, a group-of-planes header), the container's
+  // headers go in front of it, unless it begins with them already.
+  if (first_ && !beginsWith(frame, headers_))
     frame.insert(frame.begin(), headers_.begin(), headers_.end());
   first_ = false;
   return true;

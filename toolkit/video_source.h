@@ -44,7 +44,7 @@ class VideoSource {
   // The next frame as stored; false at the end of the stream.
   bool nextPacket(std::vector<uint8_t>& frame);
   // The next frame as the module takes it: the container's stream headers go in front of the
-  // first frame when that frame begins with a plane rather than headers of its own.
+  // first frame unless that frame already begins with them.
   bool nextFrame(std::vector<uint8_t>& frame);
 
  private:

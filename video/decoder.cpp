@@ -38,7 +38,6 @@ Decoder::Opened Decoder::open(int32_t width, int32_t height, bool grey) {
   grey_ = grey;
   post_.on = false;
   frames_ = 0;
-  intraSeen_ = false;
   intake_.emplace(width_, height_, kFixedTimeResolution);
   if (!openCore() || !filter_.allocate(width_, height_)) {
     close();
@@ -110,16 +109,19 @@ bool Decoder::setLevel(int32_t level) {
   return true;
 }
 
-void Decoder::decode(const uint8_t* data, uint32_t length, divx_picture* picture) {
+bool Decoder::decode(const uint8_t* data, uint32_t length, divx_picture* picture) {
   if (core_ == nullptr) {
     if (picture != nullptr) *picture = divx_picture{};
-    return;
+    return false;
   }
-  if (decodeFrame(data, length)) ++frames_;
-  if (picture == nullptr) return;
-  Planes planes = currentPlanes();
-  *picture = divx_picture{planes.yStride, width_,   planes.uvStride, height_ >> 1,
-                          planes.y,       planes.u, planes.v};
+  bool decoded = decodeFrame(data, length);
+  if (decoded) ++frames_;
+  if (picture != nullptr) {
+    Planes planes = currentPlanes();
+    *picture = divx_picture{planes.yStride, width_,   planes.uvStride, height_ >> 1,
+                            planes.y,       planes.u, planes.v};
+  }
+  return decoded;
 }
 
 bool Decoder::decodeFrame(const uint8_t* data, uint32_t length) {
@@ -130,15 +132,19 @@ bool Decoder::decodeFrame(const uint8_t* data, uint32_t length) {
   // first plane, the padding moves up to the cut.
   std::memcpy(packet_->data, data, length);
   av_shrink_packet(packet_, static_cast<int>(firstPlaneEnd(packet_->data, length)));
-  std::optional<CodingType> type =
-      intake_->admit(packet_->data, static_cast<size_t>(packet_->size), intraSeen_);
+  std::optional<PlaneHeader> plane =
+      intake_->admit(packet_->data, static_cast<size_t>(packet_->size));
   bool decoded = false;
-  if (type) {
+  if (plane) {
     av_frame_unref(decoded_);
-    if (avcodec_send_packet(core_, packet_) == 0 && avcodec_receive_frame(core_, decoded_) == 0) {
-      intraSeen_ = intraSeen_ || *type == CodingType::Intra;
+    bool taken = avcodec_send_packet(core_, packet_) == 0;
+    if (taken && avcodec_receive_frame(core_, decoded_) == 0) {
+      if (plane->type == CodingType::Intra) intake_->intraDecoded();
       output(*decoded_);
       decoded = true;
+    } else {
+      // A plane that is not coded gives no picture: the last one holds for it.
+      decoded = taken && !plane->coded;
     }
   }
   av_packet_unref(packet_);

@@ -39,8 +39,10 @@ class Decoder {
   bool setLevel(int32_t level);
 
   // Decodes one frame and describes the picture: the new one, or the last one again when the
-  // frame is refused or yields no picture. Without an open decoder the description is zero.
-  void decode(const uint8_t* data, uint32_t length, divx_picture* picture);
+  // frame is refused, yields no picture or is a plane that is not coded. Without an open
+  // decoder the description is zero. False when the frame gave no picture (a plane that is not
+  // coded gives the last one again and counts as decoded).
+  bool decode(const uint8_t* data, uint32_t length, divx_picture* picture);
 
  private:
   bool openCore();
@@ -53,7 +55,6 @@ class Decoder {
   bool grey_ = false;
   PostState post_;       // the filter set outlives a close; post-processing does not
   uint32_t frames_ = 0;  // pictures decoded since open
-  bool intraSeen_ = false;
   std::optional<FrameIntake> intake_;
   std::optional<Planes> described_;
   FrameMemory memory_;

@@ -26,8 +26,7 @@ int32_t decore(uint32_t, uint32_t option, void* record1, void* record2) {
       return 0;
     case kDecoreDecode: {
       const auto* frame = static_cast<const DecoreFrame*>(record1);
-      decoder.decode(frame->data, frame->length, frame->picture);
-      return 0;
+      return decoder.decode(frame->data, frame->length, frame->picture) ? 0 : kDecoreNoPicture;
     }
     default:
       return 0;

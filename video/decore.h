@@ -22,6 +22,7 @@ enum DecoreResult : int32_t {
   kDecoreBadLevel = 2,   // set post-processing: a level outside 0..100
   kDecoreBadFormat = 3,  // initialise: an output form other than the picture description
   kDecoreBadSize = 4,    // initialise: not multiples of 16, or beyond 720 x 576
+  kDecoreNoPicture = 5,  // decode: the frame was refused or gave no picture
 };
 
 inline constexpr int32_t kPictureDescriptionForm = 32;

@@ -86,7 +86,7 @@ int timeIncrementBits(uint32_t resolution) {
 FrameIntake::FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution)
     : width_(width), height_(height), timeBits_(timeIncrementBits(timeResolution)) {}
 
-std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length, bool predictable) {
+std::optional<PlaneHeader> FrameIntake::admit(uint8_t* frame, size_t length) {
   int timeBits = timeBits_;
   size_t at = 0;
   while (true) {
@@ -97,7 +97,10 @@ std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length, bool
     size_t next = nextStartCode(frame, at + 4, length);
     if (isLayerCode(code)) {
       std::optional<LayerInfo> layer = readLayerHeader(frame + at + 4, next - at - 4);
-      if (!layer || layer->width != width_ || layer->height != height_) return std::nullopt;
+      if (!layer || layer->width != width_ || layer->height != height_) {
+        predictable_ = false;
+        return std::nullopt;
+      }
       timeBits = timeIncrementBits(layer->timeResolution);
     }
     at = next;
@@ -113,14 +116,14 @@ std::optional<CodingType> FrameIntake::admit(uint8_t* frame, size_t length, bool
   in.skip(1 + timeBits);
   size_t secondMarker = in.position();
   in.skip(1);
+  bool coded = in.bit();
   if (in.overrun()) return std::nullopt;
-  if (type != CodingType::Intra && !(type == CodingType::Predicted && predictable)) {
-    return std::nullopt;
-  }
+  if (type != CodingType::Intra && type != CodingType::Predicted) return std::nullopt;
+  if ((type == CodingType::Predicted || !coded) && !predictable_) return std::nullopt;
   setBit(plane, firstMarker);
   setBit(plane, secondMarker);
   timeBits_ = timeBits;
-  return type;
+  return PlaneHeader{type, coded};
 }
 
 }  // namespace xelk::video

@@ -34,14 +34,25 @@ size_t firstPlaneEnd(const uint8_t* frame, size_t length);
 // Bits of the time increment for a time-increment resolution (at least 1).
 int timeIncrementBits(uint32_t resolution);
 
+// What the header of an admitted plane says.
+struct PlaneHeader {
+  CodingType type;
+  bool coded;  // false: the plane repeats the picture before it
+};
+
 class FrameIntake {
  public:
   FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution);
 
-  // Checks the `length` bytes at `frame` and marks its plane header; the plane's coding type
-  // when the frame may go to the core, nothing when it is refused. P-planes are refused
-  // unless `predictable` (the core holds a picture to predict them from).
-  std::optional<CodingType> admit(uint8_t* frame, size_t length, bool predictable);
+  // Checks the `length` bytes at `frame` and marks its plane header; the plane's header when
+  // the frame may go to the core, nothing when it is refused. P-planes and planes that are not
+  // coded are refused while the core holds no picture of the decoder's size to predict them
+  // from: until an I-plane is decoded, and again from a frame refused for its layer header
+  // (the planes after it belong to that layer) until the next one.
+  std::optional<PlaneHeader> admit(uint8_t* frame, size_t length);
+
+  // The core decoded an I-plane: the planes after it can be predicted.
+  void intraDecoded() { predictable_ = true; }
 
   int timeBits() const { return timeBits_; }
 
@@ -49,6 +60,7 @@ class FrameIntake {
   uint32_t width_;
   uint32_t height_;
   int timeBits_;
+  bool predictable_ = false;
 };
 
 }  // namespace xelk::video

@@ -26,5 +26,17 @@ enum DivxParameter : uint32_t { kDivxPostLevel = 0, kDivxGreyMode = 1 };
 int32_t divx_init(int32_t width, int32_t height, const int32_t* parameters);
 // Releases what divx_init allocated; 0.
 int32_t divx_deinit();
-// Decodes one frame of `length` bytes and describes the picture in `picture`; 0.
+// Results of divx_decode.
+enum DivxDecodeResult : int32_t { kDivxDecoded = 0, kDivxRefused = -1 };
+
+// Decodes one frame of `length` bytes and describes the picture in `picture` (unless null).
+// kDivxDecoded: the description is the frame's picture (for a plane that is not coded, the
+// picture before it); a damaged frame counts as decoded when the decoder conceals the damage.
+// kDivxRefused: the frame gave no picture, and the description repeats the last one (before
+// the first, a reference frame that holds no picture; zero without a decoder set up). Refused
+// are frames without an I- or P-plane (B-planes and sprites included); P-planes and planes
+// that are not coded while no picture of the decoder's size exists to predict them from
+// (before the first I-plane, and from a layer header of another size, or unreadable, up to
+// the next I-plane); frames the decoder cannot decode; and any frame when no decoder is set
+// up. Through a call message the result word holds -1 sign-extended.
 int32_t divx_decode(const uint8_t* data, uint32_t length, divx_picture* picture);

@@ -4,6 +4,7 @@
 // size), and the next intact I-plane brings back the exact pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string_view>
@@ -84,29 +85,43 @@ TEST(UnexpectedFrames, PredictedPlanesBeforeAnyIntraPlaneAreRefused) {
   std::vector<RawPicture> expected = ffmpegDecode(makeStream(kMediumAdaptive));
   DecoderSession decoder(kMediumAdaptive.width, kMediumAdaptive.height);
   divx_picture before = decoder.decode(stream[1]);
+  EXPECT_EQ(decoder.result(), kDivxRefused);
   EXPECT_EQ(decoder.decode(stream[2]).y_plane, before.y_plane);
+  EXPECT_EQ(decoder.result(), kDivxRefused);
   EXPECT_EQ(visiblePlanes(decoder.decode(stream[10]), kMediumAdaptive.height), expected[10]);
+  EXPECT_EQ(decoder.result(), kDivxDecoded);
 }
 
-// B-planes are refused: each describes the picture before it again.
-TEST(UnexpectedFrames, BidirectionalPlanesRepeatThePreviousPicture) {
+// B-planes are refused: each describes the picture before it again, and the result tells it
+// apart from a decoded frame also where the description cannot (post-processing on, one
+// display frame).
+class BidirectionalPlanes : public testing::TestWithParam<int> {};
+
+TEST_P(BidirectionalPlanes, AreRefusedAndRepeatThePreviousPicture) {
   const StreamRecipe recipe{"medium_bframes.avi", 320, 240, 12, "-c:v mpeg4 -q:v 5 -bf 2 -g 12"};
   Frames stream = barePlanes(makeStream(recipe));
-  DecoderSession decoder(recipe.width, recipe.height);
+  DecoderSession decoder(recipe.width, recipe.height, GetParam());
   divx_picture previous{};
+  RawPicture previousShown;
   int refused = 0;
   for (const std::vector<uint8_t>& frame : stream) {
     bool bidirectional = frame.size() > 4 && (frame[4] >> 6) == 2;
     divx_picture picture = decoder.decode(frame);
     ASSERT_NE(picture.y_plane, nullptr);
+    RawPicture shown = visiblePlanes(picture, recipe.height);
+    EXPECT_EQ(decoder.result(), bidirectional ? kDivxRefused : kDivxDecoded);
     if (bidirectional) {
       EXPECT_EQ(picture.y_plane, previous.y_plane);
+      EXPECT_EQ(shown, previousShown);
       ++refused;
     }
     previous = picture;
+    previousShown = shown;
   }
   EXPECT_GT(refused, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, BidirectionalPlanes, testing::Values(0, 30));
 
 // A frame carries one plane. A second plane after it is dropped, even when the stream's user
 // data declares its frames packed: the core would keep that plane and decode it in place of
@@ -129,10 +144,10 @@ TEST(UnexpectedFrames, PlanesAfterTheFirstOfAFrameAreDropped) {
 TEST(UnexpectedFrames, NullDataAndNullPictureAreHarmless) {
   DecoderSession decoder(kMediumAdaptive.width, kMediumAdaptive.height);
   divx_picture picture{};
-  EXPECT_EQ(divx_decode(nullptr, 100, &picture), 0);
+  EXPECT_EQ(divx_decode(nullptr, 100, &picture), kDivxRefused);
   EXPECT_EQ(picture.y_stride, 384u);
   std::vector<uint8_t> frame = barePlanes(makeStream(kMediumAdaptive)).at(0);
-  EXPECT_EQ(divx_decode(frame.data(), uint32_t(frame.size()), nullptr), 0);
+  EXPECT_EQ(divx_decode(frame.data(), uint32_t(frame.size()), nullptr), kDivxDecoded);
 }
 
 // A layer header in a frame is taken when it describes the decoder's size, and refused with
@@ -143,6 +158,7 @@ TEST(StreamHeaders, LayerHeaderOfAnotherSizeRefusesItsFrame) {
   divx_picture first = decoder.decode(barePlanes(makeStream(kMediumAdaptive)).at(0));
   RawPicture shown = visiblePlanes(first, kMediumAdaptive.height);
   divx_picture refused = decoder.decode(small.at(0));
+  EXPECT_EQ(decoder.result(), kDivxRefused);
   EXPECT_EQ(refused.y_plane, first.y_plane);
   EXPECT_EQ(visiblePlanes(refused, kMediumAdaptive.height), shown);
 }
@@ -150,7 +166,7 @@ TEST(StreamHeaders, LayerHeaderOfAnotherSizeRefusesItsFrame) {
 // At 25 frames per second the time increment has 5 bits: the stream's own layer header,
 // handed over in front of the first plane, makes the decode exact.
 TEST(StreamHeaders, OwnLayerHeaderGivesTheStreamsTimeIncrementWidth) {
-  const StreamRecipe recipe{"medium_25fps.avi", 320, 240, 20, "-c:v mpeg4 -q:v 5 -g 8", 25};
+  const StreamRecipe& recipe = kAviAt25;
   std::string path = makeStream(recipe);
   Frames stream = storedFrames(path);
   std::vector<RawPicture> expected = ffmpegDecode(path);
@@ -160,6 +176,55 @@ TEST(StreamHeaders, OwnLayerHeaderGivesTheStreamsTimeIncrementWidth) {
     ASSERT_EQ(visiblePlanes(decoder.decode(stream[i]), recipe.height), expected[i]) << i;
   }
 }
+
+// A stream whose picture size changes: the key frame of the other size is refused, and so is
+// every plane after it until an intra plane of the decoder's size, since no picture of their
+// size exists to predict them from.
+struct SizeChange {
+  StreamRecipe own;
+  StreamRecipe other;
+};
+
+void PrintTo(const SizeChange& param, std::ostream* out) { *out << param.other.name; }
+
+class PictureSizeChange : public testing::TestWithParam<SizeChange> {};
+
+TEST_P(PictureSizeChange, PlanesOfTheOtherSizeAreRefusedUntilTheNextIntraPlane) {
+  const StreamRecipe& recipe = GetParam().own;
+  std::string path = makeStream(recipe);
+  Frames own = storedFrames(path);
+  Frames other = storedFrames(makeStream(GetParam().other));
+  std::vector<RawPicture> expected = ffmpegDecode(path);
+  ASSERT_EQ(own.size(), expected.size());
+  DecoderSession decoder(recipe.width, recipe.height);
+  divx_picture last{};
+  for (size_t i = 0; i < own.size(); ++i) {
+    last = decoder.decode(own[i]);
+    ASSERT_EQ(visiblePlanes(last, recipe.height), expected[i]) << "frame " << i;
+  }
+  for (size_t i = 0; i < other.size(); ++i) {
+    divx_picture picture = decoder.decode(other[i]);
+    EXPECT_EQ(decoder.result(), kDivxRefused) << "other frame " << i;
+    EXPECT_EQ(picture.y_plane, last.y_plane) << "other frame " << i;
+    ASSERT_EQ(visiblePlanes(picture, recipe.height), expected.back()) << "other frame " << i;
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    ASSERT_EQ(visiblePlanes(decoder.decode(own[i]), recipe.height), expected[i])
+        << "frame " << i << " again";
+    EXPECT_EQ(decoder.result(), kDivxDecoded);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, PictureSizeChange,
+    testing::Values(
+        SizeChange{kAviAt25, {"small_25fps.avi", 176, 144, 12, "-c:v mpeg4 -q:v 5 -g 12", 25}},
+        SizeChange{kMp4At30, {"small_30fps.mp4", 176, 144, 12, "-c:v mpeg4 -q:v 5 -g 12", 30}}),
+    [](const auto& info) {
+      std::string name = info.param.other.name;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
 
 }  // namespace
 }  // namespace xelk::test

@@ -2,6 +2,7 @@
 // Decoded pictures against ffmpeg's own decode of the same streams, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/video/streams.h"
@@ -44,6 +45,27 @@ INSTANTIATE_TEST_SUITE_P(Streams, PlainDecode,
                          [](const auto& info) {
                            std::string name = info.param.name;
                            return name.substr(0, name.find('.'));
+                         });
+
+// The container's stream headers reach the module in front of the first frame, although that
+// frame begins with a group-of-planes header rather than a plane.
+class ContainerDecode : public testing::TestWithParam<StreamRecipe> {};
+
+TEST_P(ContainerDecode, StoredFramesGiveFfmpegsPictures) {
+  std::string path = makeStream(GetParam());
+  std::vector<uint8_t> first = firstPacket(path);
+  ASSERT_GE(first.size(), 4u);
+  ASSERT_EQ(std::vector<uint8_t>(first.begin(), first.begin() + 4),
+            (std::vector<uint8_t>{0, 0, 1, 0xB3}));
+  expectFfmpegsPictures(GetParam(), storedFrames(path), ffmpegDecode(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ContainerDecode,
+                         testing::Values(kMp4At25, kMp4At30, kMovAt25, kMovAt30),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
                          });
 
 // ffmpeg's pp filter takes libpostproc's filter string; '|' separates the options there, as

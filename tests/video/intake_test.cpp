@@ -77,6 +77,7 @@ struct IntakeCase {
   std::optional<CodingType> type;
   std::vector<uint8_t> marked;  // the frame after admission, when admitted
   int timeBits;                 // the time-increment width afterwards
+  bool coded = true;
 };
 
 void PrintTo(const IntakeCase& param, std::ostream* out) { *out << param.name; }
@@ -86,9 +87,12 @@ class Intake : public testing::TestWithParam<IntakeCase> {};
 TEST_P(Intake, AdmitsIntraAndPredictedPlanesAndSetsTheirMarkers) {
   const IntakeCase& param = GetParam();
   FrameIntake intake(320, 240, kFixedTimeResolution);
+  intake.intraDecoded();
   std::vector<uint8_t> frame = param.frame;
-  EXPECT_EQ(intake.admit(frame.data(), frame.size(), true), param.type);
-  if (param.type) {
+  std::optional<PlaneHeader> admitted = intake.admit(frame.data(), frame.size());
+  EXPECT_EQ(admitted ? std::optional(admitted->type) : std::nullopt, param.type);
+  if (admitted && param.type) {
+    EXPECT_EQ(admitted->coded, param.coded);
     EXPECT_EQ(frame, param.marked);
   }
   EXPECT_EQ(intake.timeBits(), param.timeBits);
@@ -119,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         // coding type, modulo time base 0, marker, 4-bit increment, marker, coded
         IntakeCase{"IntraMarkersCleared", plane("00 0 0 0110 0 1"), CodingType::Intra,
                    plane("00 0 1 0110 1 1"), 4},
-        IntakeCase{"PredictedWithModuloSeconds", plane("01 110 1 1111 1 0"), CodingType::Predicted,
-                   plane("01 110 1 1111 1 0"), 4},
+        IntakeCase{"PredictedNotCodedWithModuloSeconds", plane("01 110 1 1111 1 0"),
+                   CodingType::Predicted, plane("01 110 1 1111 1 0"), 4, false},
         IntakeCase{"Bidirectional", plane("10 0 1 0001 1 1"), std::nullopt, {}, 4},
         IntakeCase{"Sprite", plane("11 0 1 0001 1 1"), std::nullopt, {}, 4},
         IntakeCase{"NoStartCode", {0x00, 0x00, 0x02, 0xB6, 0x00, 0x00}, std::nullopt, {}, 4},
@@ -186,9 +190,10 @@ TEST(Intake, LayerResolutionHoldsForTheFramesAfterIt) {
   FrameIntake intake(320, 240, kFixedTimeResolution);
   std::vector<uint8_t> first =
       joined(layerWithResolution(30000), plane("00 0 1 000000000000000 1 1"));
-  ASSERT_TRUE(intake.admit(first.data(), first.size(), false));
+  ASSERT_TRUE(intake.admit(first.data(), first.size()));
+  intake.intraDecoded();
   std::vector<uint8_t> next = plane("01 0 0 000000000000000 0 1");
-  ASSERT_TRUE(intake.admit(next.data(), next.size(), true));
+  ASSERT_TRUE(intake.admit(next.data(), next.size()));
   EXPECT_EQ(next, plane("01 0 1 000000000000000 1 1"));
 }
 
@@ -196,10 +201,52 @@ TEST(Intake, LayerResolutionHoldsForTheFramesAfterIt) {
 TEST(Intake, PredictedPlaneWithoutPictureIsRefusedWithItsLayerHeader) {
   FrameIntake intake(320, 240, kFixedTimeResolution);
   std::vector<uint8_t> first = joined(layerWithResolution(25), plane("01 0 1 00000 1 1"));
-  EXPECT_FALSE(intake.admit(first.data(), first.size(), false));
+  EXPECT_FALSE(intake.admit(first.data(), first.size()));
   EXPECT_EQ(intake.timeBits(), 4);
   std::vector<uint8_t> intra = plane("00 0 1 00000 1 1");
-  EXPECT_EQ(intake.admit(intra.data(), intra.size(), false), CodingType::Intra);
+  std::optional<PlaneHeader> admitted = intake.admit(intra.data(), intra.size());
+  ASSERT_TRUE(admitted);
+  EXPECT_EQ(admitted->type, CodingType::Intra);
+}
+
+// Which planes pass as the picture to predict from comes and goes: none at first, one from a
+// decoded I-plane, none again from a layer header the decoder does not take (its planes are
+// of another size) until the next decoded I-plane.
+TEST(Intake, PredictedAndNotCodedPlanesNeedAPictureOfTheDecodersSize) {
+  struct Step {
+    const char* what;
+    std::vector<uint8_t> frame;
+    bool admitted;
+    bool intraDecoded;  // the core decodes the frame's I-plane
+  };
+  const std::vector<uint8_t> intra = plane("00 0 1 0001 1 1");
+  const std::vector<uint8_t> predicted = plane("01 0 1 0010 1 1");
+  const std::vector<uint8_t> notCoded = plane("01 0 1 0011 1 0");
+  const std::vector<uint8_t> notCodedIntra = plane("00 0 1 0011 1 0");
+  const Step steps[] = {
+      {"P first", predicted, false, false},
+      {"not coded first", notCodedIntra, false, false},
+      {"I", intra, true, true},
+      {"P", predicted, true, false},
+      {"not coded", notCoded, true, false},
+      {"layer of another size", joined(videoObjectLayerHeader(176, 144), intra), false, false},
+      {"P after it", predicted, false, false},
+      {"not coded after it", notCoded, false, false},
+      {"I not yet decoded", intra, true, false},
+      {"P still", predicted, false, false},
+      {"I decoded", intra, true, true},
+      {"P again", predicted, true, false},
+      {"unreadable layer", joined({0, 0, 1, 0x20, 0x00}, intra), false, false},
+      {"P after that", predicted, false, false},
+      {"own layer", joined(kLayer320, intra), true, true},
+      {"P at last", predicted, true, false},
+  };
+  FrameIntake intake(320, 240, kFixedTimeResolution);
+  for (const Step& step : steps) {
+    std::vector<uint8_t> frame = step.frame;
+    EXPECT_EQ(intake.admit(frame.data(), frame.size()).has_value(), step.admitted) << step.what;
+    if (step.intraDecoded) intake.intraDecoded();
+  }
 }
 
 TEST(PostLevels, FollowTheLevelTable) {

@@ -47,6 +47,12 @@ TEST(VideoModule, DecodesThroughCallMessages) {
   EXPECT_NE(second.y_plane, nullptr);
   EXPECT_NE(second.y_plane, first.y_plane);
 
+  // A refused frame's result is sign-extended into the result word.
+  EXPECT_EQ(video.call(XELK_FUNCTION(divx_decode)::index,
+                       {toWord(frames[1].data()), 4, toWord(&second)}),
+            uintptr_t(intptr_t{kDivxRefused}));
+  EXPECT_EQ(XELK_CALL(video, divx_decode, frames[1].data(), 4, &second), kDivxRefused);
+
   EXPECT_EQ(XELK_CALL(video, divx_deinit), 0);
   EXPECT_EQ(XELK_CALL(video, divx_init, 0, 0, parameters), 0);
   EXPECT_EQ(video.call(uint32_t(kVideoFunctionNames.size())), 0u);  // beyond the table

@@ -89,6 +89,7 @@ TEST(ReferenceFrames, NotCodedPlaneDescribesThePreviousPictureAgain) {
   divx_picture first = decoder.decode(frames(kMediumAdaptive).at(0));
   RawPicture shown = visiblePlanes(first, kMediumAdaptive.height);
   divx_picture again = decoder.decode({0x00, 0x00, 0x01, 0xB6, 0x51, 0x9F});
+  EXPECT_EQ(decoder.result(), kDivxDecoded);
   EXPECT_EQ(again.y_plane, first.y_plane);
   EXPECT_EQ(visiblePlanes(again, kMediumAdaptive.height), shown);
 }
@@ -180,7 +181,7 @@ TEST_P(InitSize, RefusesSizesTheDecoderCannotCover) {
   EXPECT_EQ(divx_init(GetParam().width, GetParam().height, parameters), 0);
   divx_picture picture{1, 2, 3, 4, nullptr, nullptr, nullptr};
   uint8_t frame[] = {0, 0, 1, 0xB6, 0x10};
-  EXPECT_EQ(divx_decode(frame, sizeof frame, &picture), 0);
+  EXPECT_EQ(divx_decode(frame, sizeof frame, &picture), kDivxRefused);
   EXPECT_EQ(picture.y_plane, nullptr);
   EXPECT_EQ(picture.y_stride, 0u);
   EXPECT_EQ(divx_deinit(), 0);

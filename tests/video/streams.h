@@ -23,5 +23,13 @@ inline const StreamRecipe kMediumXvid{"medium_xvid.avi",           320, 240,    
 inline const StreamRecipe kSmallXvidAdaptive{
     "small_xvid_aq.avi", 176, 144, 16, "-c:v libxvid -b:v 150k -lumi_aq 1 -g 8", 15,
     "-idct simple"};
+inline const StreamRecipe kAviAt25{"medium_25fps.avi", 320, 240, 20, "-c:v mpeg4 -q:v 5 -g 8", 25};
+// ffmpeg's MP4 and MOV files keep the stream headers in the container only, and their first
+// frame begins with a group-of-planes header; at 25 and 30 frames per second the time
+// increment has 5 bits, not the 4 of the built-in layer.
+inline const StreamRecipe kMp4At25{"medium_25fps.mp4", 320, 240, 20, "-c:v mpeg4 -q:v 5 -g 8", 25};
+inline const StreamRecipe kMp4At30{"medium_30fps.mp4", 320, 240, 20, "-c:v mpeg4 -q:v 5 -g 8", 30};
+inline const StreamRecipe kMovAt25{"small_25fps.mov", 176, 144, 20, "-c:v mpeg4 -q:v 4 -g 6", 25};
+inline const StreamRecipe kMovAt30{"small_30fps.mov", 176, 144, 20, "-c:v mpeg4 -q:v 4 -g 6", 30};
 
 }  // namespace xelk::test

@@ -29,7 +29,7 @@ divx_picture DecoderSession::decode(const std::vector<uint8_t>& frame) {
   std::unique_ptr<uint8_t[]> exact(new uint8_t[frame.size()]);
   if (!frame.empty()) std::memcpy(exact.get(), frame.data(), frame.size());
   divx_picture picture{};
-  divx_decode(exact.get(), static_cast<uint32_t>(frame.size()), &picture);
+  result_ = divx_decode(exact.get(), static_cast<uint32_t>(frame.size()), &picture);
   return picture;
 }
 

@@ -21,9 +21,12 @@ class DecoderSession {
   // Decodes a frame handed over in a block of exactly its size, so that a read beyond it is
   // seen by the address sanitizer.
   divx_picture decode(const std::vector<uint8_t>& frame);
+  // The result of the last decode.
+  int32_t result() const { return result_; }
 
  private:
   bool ready_;
+  int32_t result_ = 0;
 };
 
 // The visible planes of a description, laid end to end (Y, U, V).

@@ -44,6 +44,7 @@ std::vector<uint8_t> readFile(const std::string& path) {
 // The muxer for a file name's extension.
 std::string muxer(const std::string& name) {
   if (name.ends_with(".mp4")) return "mp4";
+  if (name.ends_with(".mov")) return "mov";
   if (name.ends_with(".m4v")) return "m4v";
   return "avi";
 }
@@ -91,6 +92,13 @@ std::vector<RawPicture> ffmpegDecode(const std::string& path, const std::string&
     pictures.emplace_back(all.begin() + at, all.begin() + at + pictureBytes);
   }
   return pictures;
+}
+
+std::vector<uint8_t> firstPacket(const std::string& path) {
+  tools::VideoSource source(path);
+  std::vector<uint8_t> packet;
+  source.nextPacket(packet);
+  return packet;
 }
 
 std::vector<std::vector<uint8_t>> storedFrames(const std::string& path) {

@@ -35,6 +35,9 @@ using RawPicture = std::vector<uint8_t>;
 std::vector<RawPicture> ffmpegDecode(const std::string& path, const std::string& ppFilter = "",
                                      const std::string& decoderOptions = "");
 
+// The first frame of the stream exactly as the container holds it.
+std::vector<uint8_t> firstPacket(const std::string& path);
+
 // The stream's frames as stored, and as bare planes (everything before the plane start code
 // removed).
 std::vector<std::vector<uint8_t>> storedFrames(const std::string& path);
