@@ -111,10 +111,10 @@ TEST(CallServer, AfterQuitEveryCallComesBackUnserved) {
   Call after(test::kAdd, {1, 1});
   after.words[kCallResult] = 0xABC;
   ASSERT_TRUE(module.channel().send(quit, kQuit));
-  ASSERT_TRUE(module.channel().send(after, kSynchronousCall));
+  // Answered unserved, or refused when the server has ended already.
+  if (module.channel().send(after, kSynchronousCall)) module.channel().wait(after);
   module.channel().wait(quit);
   EXPECT_EQ(quit.status(), kCallServed);
-  module.channel().wait(after);
   EXPECT_EQ(after.status(), kCallServerGone);
   EXPECT_EQ(after.result(), 0xABCu);
   module.quit();  // returns once the server's task has ended
