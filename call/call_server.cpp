@@ -4,6 +4,7 @@
 
 #include "call/module_table.h"
 #include "xelk/call_message.h"
+#include "xelk/call_status.h"
 
 namespace xelk::call {
 
@@ -31,47 +32,59 @@ class Server {
  public:
   Server(PPCObject* object, PPCPort* port) : object_(object), port_(port) {}
 
+  // Serves until quit, and after it until every running asynchronous call has been answered, so
+  // that no task outlives the server with a host's call message still to write. Messages that
+  // arrive after quit are answered unserved; the kernel returns those still queued at the end.
   void run() {
     bool quit = false;
-    while (!quit) {
+    while (!quit || !pending_.empty()) {
       PPCWaitPort(port_);
       PPCMessage* message = PPCGetMessage(port_);
       if (message == nullptr) continue;
-      auto* call = reinterpret_cast<uintptr_t*>(PPCGetMessageAttr(message, PPCMSGATTR_DATA));
-      bool reply = true;
-      if (call != nullptr) {
-        switch (call[kCallCommand]) {
-          case kSynchronousCall:
-            call[kCallResult] = isServed(call[kCallFunction]) ? callFunction(call) : 0;
-            break;
-          case kAsynchronousCall:
-            reply = !startAsynchronousCall(message, call);
-            if (reply) call[kCallResult] = 0;
-            break;
-          case kAsynchronousCompletion:
-            // Only the server's own start-up messages complete a call; a host message with this
-            // command is answered like any unknown command.
-            reply = !complete(message, call);
-            break;
-          case kQuit:
-            quit = true;
-            break;
-          default:
-            break;
-        }
-      }
-      if (reply) {
-        PPCCacheFlushAll();
-        PPCReplyMessage(message);
+      if (pending_.count(message) != 0) {
+        complete(message);
+      } else if (quit) {
+        answer(message, kCallServerGone);
+      } else if (CallStatus status = serve(message, quit); status != kCallUnanswered) {
+        answer(message, status);
       }
     }
   }
 
  private:
-  // False when the call cannot be started (unknown index, no message, block or task): the host
-  // message is then answered at once.
+  // Serves a host's message; kCallUnanswered when its answer comes later, from its task.
+  CallStatus serve(PPCMessage* message, bool& quit) {
+    if (PPCGetMessageAttr(message, PPCMSGATTR_LENGTH) < sizeof(CallMessage)) return kCallRefused;
+    auto* call = reinterpret_cast<uintptr_t*>(PPCGetMessageAttr(message, PPCMSGATTR_DATA));
+    switch (call[kCallCommand]) {
+      case kSynchronousCall:
+        if (!isServed(call[kCallFunction])) break;
+        call[kCallResult] = callFunction(call);
+        return kCallServed;
+      case kAsynchronousCall:
+        if (!isServed(call[kCallFunction])) break;
+        if (startAsynchronousCall(message, call)) return kCallUnanswered;
+        call[kCallResult] = 0;
+        return kCallNotStarted;
+      case kQuit:
+        quit = true;
+        return kCallServed;
+      default:
+        // Not a command, or the completion command that only the server's own messages carry.
+        return kCallNotProvided;
+    }
+    call[kCallResult] = 0;
+    return kCallNotProvided;
+  }
+
+  static void answer(PPCMessage* message, CallStatus status) {
+    PPCSetMessageAttr(message, PPCMSGATTR_STATUS, status);
+    PPCCacheFlushAll();
+    PPCReplyMessage(message);
+  }
+
+  // False when the call cannot be started (no message, block or task).
   bool startAsynchronousCall(PPCMessage* hostMessage, uintptr_t* call) {
-    if (!isServed(call[kCallFunction])) return false;
     PPCMessage* startup = PPCCreateMessage(port_, kBlockBytes);
     auto* block = static_cast<uintptr_t*>(PPCAllocVec(kBlockBytes, 0));
     if (startup == nullptr || block == nullptr) {
@@ -103,13 +116,13 @@ class Server {
     return true;
   }
 
-  bool complete(PPCMessage* startup, uintptr_t* block) {
-    if (pending_.erase(startup) == 0) return false;
-    PPCCacheFlushAll();
-    PPCReplyMessage(reinterpret_cast<PPCMessage*>(block[kBlockHostMessage]));
+  // Answers the host's message of an asynchronous call whose task has ended.
+  void complete(PPCMessage* startup) {
+    pending_.erase(startup);
+    auto* block = reinterpret_cast<uintptr_t*>(PPCGetMessageAttr(startup, PPCMSGATTR_DATA));
+    answer(reinterpret_cast<PPCMessage*>(block[kBlockHostMessage]), kCallServed);
     PPCFreeVec(block);
     PPCDeleteMessage(startup);
-    return true;
   }
 
   PPCObject* object_;

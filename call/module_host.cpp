@@ -62,12 +62,12 @@ ModuleHost::ModuleHost(const std::string& path)
 void ModuleHost::quit() {
   if (!running_) return;
   running_ = false;
-  // The server may have been told to quit already; either way its task has ended once its
-  // start-up message is back, and a quit that arrived after the first one is never answered.
+  // The server may have been told to quit already (this quit is then answered unserved, or
+  // refused once the server is gone). It ends after answering its running asynchronous calls;
+  // its task has ended once its start-up message is back. The quit call waits for its answer.
   Call quitCall(0, {});
-  bool sent = channel_.send(quitCall, kQuit);
+  channel_.send(quitCall, kQuit);
   while (PPCGetMessage(startupReplies_) != startup_) PPCWaitPort(startupReplies_);
-  if (sent) channel_.waitFor(quitCall, 0);
 }
 
 ModuleHost::~ModuleHost() {

@@ -6,7 +6,7 @@ function(xelk_add_module name)
   target_link_libraries(${name} PUBLIC xelkppc)
   # Every symbol must resolve when the module is built, not when a host loads it (sanitizer
   # runtimes come with the host program, so instrumented modules are left open).
-  if(NOT XELK_SANITIZE)
+  if(NOT XELK_SANITIZE AND NOT XELK_SANITIZE_THREAD)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

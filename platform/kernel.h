@@ -23,6 +23,7 @@ struct PPCMessage {
   void* data = nullptr;
   uint32_t length = 0;
   uint32_t id = 0;
+  uintptr_t status = 0;
   PPCPort* queuedOn = nullptr;  // the port holding the message, null while no port holds it
 };
 
@@ -30,6 +31,7 @@ struct PPCObject {
   void* handle = nullptr;
   const PPCFunction* functionTable = nullptr;
   PPCTaskEntry taskEntry = nullptr;
+  size_t holds = 1;  // the loader's and one per running task created from it; under the lock
 };
 
 namespace xelk::kernel {
@@ -46,7 +48,8 @@ struct HostCall {
 std::mutex& lock();
 
 // Ports that exist. A reply to a port deleted meanwhile, or a message sent to one, goes nowhere
-// instead of into freed memory. The lock is held for all three.
+// instead of into freed memory. Messages still on a port that is destroyed go back to their
+// reply ports undelivered. The lock is held for all four.
 PPCPort* createPort();
 void destroyPort(PPCPort* port);
 bool isLive(PPCPort* port, uint64_t serial);
@@ -55,6 +58,10 @@ bool isLive(PPCPort* port);
 // Puts a message on a port and wakes its waiters; the kernel lock is held.
 void enqueue(PPCPort* port, PPCMessage* message);
 
+// Takes a hold on a module object (the lock is held), or drops one: the last unloads it.
+void holdObject(PPCObject* object);
+void releaseObject(PPCObject* object);
+
 }  // namespace xelk::kernel
 
 struct PPCTask : std::enable_shared_from_this<PPCTask> {
@@ -62,6 +69,7 @@ struct PPCTask : std::enable_shared_from_this<PPCTask> {
   PPCTaskEntry entry = nullptr;
   PPCPort* port = nullptr;
   PPCMessage* startupMessage = nullptr;
+  PPCObject* object = nullptr;  // held while the task runs
   uintptr_t startupData = 0;
   uint32_t startupLength = 0;
   uint32_t startupId = 0;

@@ -9,6 +9,24 @@ namespace {
 thread_local std::string loadError;
 }
 
+namespace xelk::kernel {
+
+void holdObject(PPCObject* object) {
+  if (object != nullptr) ++object->holds;
+}
+
+void releaseObject(PPCObject* object) {
+  if (object == nullptr) return;
+  {
+    std::lock_guard held(lock());
+    if (--object->holds != 0) return;
+  }
+  dlclose(object->handle);
+  delete object;
+}
+
+}  // namespace xelk::kernel
+
 extern "C" {
 
 PPCObject* PPCLoadObject(const char* path) {
@@ -31,11 +49,7 @@ PPCObject* PPCLoadObject(const char* path) {
   return new PPCObject{handle, table, entry};
 }
 
-void PPCUnLoadObject(PPCObject* object) {
-  if (object == nullptr) return;
-  dlclose(object->handle);
-  delete object;
-}
+void PPCUnLoadObject(PPCObject* object) { xelk::kernel::releaseObject(object); }
 
 const PPCFunction* PPCGetObjectFunctionTable(PPCObject* object) {
   return object ? object->functionTable : nullptr;

@@ -29,8 +29,12 @@ PPCPort* createPort() {
 }
 
 void destroyPort(PPCPort* port) {
-  for (PPCMessage* message : port->queue) message->queuedOn = nullptr;
   livePorts().erase(port);
+  for (PPCMessage* message : port->queue) {
+    message->queuedOn = nullptr;
+    message->status = PPCMSGSTATUS_UNDELIVERED;
+    if (isLive(message->replyPort, message->replySerial)) enqueue(message->replyPort, message);
+  }
   delete port;
 }
 
@@ -120,6 +124,7 @@ bool PPCSendMessage(PPCPort* port, PPCMessage* message, void* data, uint32_t len
   message->data = data;
   message->length = length;
   message->id = id;
+  message->status = 0;
   xelk::kernel::enqueue(port, message);
   return true;
 }
@@ -135,9 +140,25 @@ void PPCReplyMessage(PPCMessage* message) {
 }
 
 uintptr_t PPCGetMessageAttr(PPCMessage* message, uint32_t attribute) {
-  if (message == nullptr || attribute != PPCMSGATTR_DATA) return 0;
+  if (message == nullptr) return 0;
   std::lock_guard held(lock());
-  return reinterpret_cast<uintptr_t>(message->data);
+  switch (attribute) {
+    case PPCMSGATTR_DATA:
+      return reinterpret_cast<uintptr_t>(message->data);
+    case PPCMSGATTR_LENGTH:
+      return message->length;
+    case PPCMSGATTR_STATUS:
+      return message->status;
+    default:
+      return 0;
+  }
+}
+
+bool PPCSetMessageAttr(PPCMessage* message, uint32_t attribute, uintptr_t value) {
+  if (message == nullptr || attribute != PPCMSGATTR_STATUS) return false;
+  std::lock_guard held(lock());
+  message->status = value;
+  return true;
 }
 
 void PPCWaitPort(PPCPort* port) { xelk::kernel::waitPort(port, std::nullopt); }

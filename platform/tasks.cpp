@@ -32,15 +32,25 @@ thread_local CurrentTask current;
 // and instrumented builds need several times more.
 constexpr size_t kMinimumStack = size_t{1} << 20;
 
+// Tasks created and not yet ended, and the most there may be (0: no limit); under the lock.
+uint32_t runningTasks = 0;
+uint32_t taskLimit = 0;
+
+// Undoes what PPCCreateTask took for a task whose thread never ran or has finished its entry;
+// the lock is held.
+void unregisterTask(PPCTask& task) {
+  if (task.port != nullptr) {
+    destroyPort(task.port);
+    task.port = nullptr;
+  }
+  --runningTasks;
+}
+
 void endTask(PPCTask& task) {
   PPCMessage* startup;
   {
     std::lock_guard held(lock());
-    if (task.port != nullptr) {
-      // Messages still waiting are never answered; they belong to their senders.
-      destroyPort(task.port);
-      task.port = nullptr;
-    }
+    unregisterTask(task);
     startup = task.startupMessage;
   }
   if (startup != nullptr) PPCReplyMessage(startup);
@@ -54,6 +64,8 @@ void* runTask(void* started) {
   task->entry();
   endTask(*task);
   releaseCurrentTask();
+  // Last: whoever waited for the task's end may have unloaded the module meanwhile.
+  releaseObject(task->object);
   return nullptr;
 }
 
@@ -88,14 +100,20 @@ PPCTask* PPCCreateTask(PPCObject* object, const TagItem* tags) {
   task->startupData = GetTagData(PPCTASKTAG_STARTUP_MSGDATA, 0, tags);
   task->startupLength = static_cast<uint32_t>(GetTagData(PPCTASKTAG_STARTUP_MSGLENGTH, 0, tags));
   task->startupId = static_cast<uint32_t>(GetTagData(PPCTASKTAG_STARTUP_MSGID, 0, tags));
-  if (PPCMessage* startup = task->startupMessage) {
-    std::lock_guard held(lock());
-    startup->data = reinterpret_cast<void*>(task->startupData);
-    startup->length = task->startupLength;
-    startup->id = task->startupId;
-  }
-  if ((GetTagData(PPCTASKTAG_MSGPORT, 0, tags) & 0xFFFF) != 0) task->port = PPCCreatePort();
   PPCTask& creator = currentTask();
+  {
+    std::lock_guard held(lock());
+    if (taskLimit != 0 && runningTasks >= taskLimit) return nullptr;
+    ++runningTasks;
+    if ((GetTagData(PPCTASKTAG_MSGPORT, 0, tags) & 0xFFFF) != 0) task->port = createPort();
+    if (PPCMessage* startup = task->startupMessage) {
+      startup->data = reinterpret_cast<void*>(task->startupData);
+      startup->length = task->startupLength;
+      startup->id = task->startupId;
+    }
+    task->object = object;
+    holdObject(object);
+  }
   task->host = creator.isHost() ? creator.shared_from_this() : creator.host;
 
   pthread_attr_t attributes;
@@ -109,11 +127,20 @@ PPCTask* PPCCreateTask(PPCObject* object, const TagItem* tags) {
   int failed = pthread_create(&thread, &attributes, runTask, started);
   pthread_attr_destroy(&attributes);
   if (failed != 0) {
-    if ((*started)->port != nullptr) PPCDeletePort((*started)->port);
+    {
+      std::lock_guard held(lock());
+      unregisterTask(**started);
+    }
+    releaseObject(object);
     delete started;
     return nullptr;
   }
   return handle;
+}
+
+void PPCSetTaskLimit(uint32_t count) {
+  std::lock_guard held(lock());
+  taskLimit = count;
 }
 
 uintptr_t PPCGetTaskAttr(uint32_t attribute) {

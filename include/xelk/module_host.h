@@ -19,7 +19,8 @@ class ModuleHost {
  public:
   // Loads the module and starts its server task; throws std::runtime_error naming the reason.
   explicit ModuleHost(const std::string& path);
-  // Quits the server if it still runs, waits for its task to end, unloads the module.
+  // Quits the server if it still runs, waits for its task to end, unloads the module (the
+  // kernel keeps it loaded while a task started from it still runs).
   ~ModuleHost();
   ModuleHost(const ModuleHost&) = delete;
   ModuleHost& operator=(const ModuleHost&) = delete;
@@ -28,11 +29,13 @@ class ModuleHost {
   PPCPort* serverPort() const { return serverPort_; }
   CallChannel& channel() { return channel_; }
 
-  uintptr_t call(uint32_t function, std::initializer_list<uintptr_t> arguments = {}) {
-    return channel_.call(function, arguments);
+  uintptr_t call(uint32_t function, std::initializer_list<uintptr_t> arguments = {},
+                 CallStatus* status = nullptr) {
+    return channel_.call(function, arguments, status);
   }
 
-  // Sends quit, waits for its answer and for the server task's end.
+  // Sends quit, waits for its answer and for the server task's end, which comes once every
+  // asynchronous call still running has been answered (on whichever channel sent it).
   void quit();
 
  private:

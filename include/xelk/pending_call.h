@@ -15,37 +15,26 @@ class PendingCall {
  public:
   PendingCall(CallChannel& channel, uint32_t function, std::initializer_list<uintptr_t> arguments)
       : channel_(channel), call_(function, arguments), sent_(channel.send(call_, kAsynchronousCall)) {}
-  // The call's message may not go while the server holds it: an unanswered call is waited for
-  // (so a host must not quit the module while one of its pending calls is unanswered).
-  ~PendingCall() {
-    if (sent_ && !answered_) channel_.wait(call_);
-  }
-  PendingCall(const PendingCall&) = delete;
-  PendingCall& operator=(const PendingCall&) = delete;
+  // An unanswered call is waited for when it goes (its task still writes the result).
 
-  // False when the kernel refused the call (the server is gone); such a call is never answered.
+  // False when the call could not be sent; status() says why.
   bool sent() const { return sent_; }
 
-  // Waits for the answer and gives the result (a call that was not sent gives the result of 0).
+  // Waits for the answer and gives the result (a call that was not served gives the result of 0).
   R wait() {
-    if (sent_ && !answered_) {
-      channel_.wait(call_);
-      answered_ = true;
-    }
+    channel_.wait(call_);
     return result();
   }
   // True once answered; false when no answer came within `milliseconds`.
-  bool waitFor(uint32_t milliseconds) {
-    if (sent_ && !answered_) answered_ = channel_.waitFor(call_, milliseconds);
-    return answered_;
-  }
+  bool waitFor(uint32_t milliseconds) { return channel_.waitFor(call_, milliseconds); }
   R result() const { return fromWord<R>(call_.result()); }
+  // What the answer said: served, not provided, not started, server gone; unanswered until then.
+  CallStatus status() const { return call_.status(); }
 
  private:
   CallChannel& channel_;
   Call call_;
   bool sent_;
-  bool answered_ = false;
 };
 
 }  // namespace xelk

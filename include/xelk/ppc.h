@@ -35,8 +35,14 @@ enum : uint32_t {
   // The routine the new task begins in; without it, the module object's task entry.
   PPCTASKTAG_ENTRY = 0x800200F0,
 
-  // Attribute of PPCGetMessageAttr.
+  // Attributes of PPCGetMessageAttr.
   PPCMSGATTR_DATA = 0x80025000,
+  PPCMSGATTR_LENGTH = 0x80025001,  // the data length its sender gave
+  // A word its replier leaves beside the data (PPCSetMessageAttr); sending clears it.
+  PPCMSGATTR_STATUS = 0x800250F0,
+
+  // The status of a message that the kernel sent back unread because its port was deleted.
+  PPCMSGSTATUS_UNDELIVERED = 0xFFFFFFFF,
 };
 
 // Ports. A port may be deleted only while no message waits on it; false otherwise.
@@ -51,6 +57,8 @@ void PPCDeleteMessage(PPCMessage* message);
 bool PPCSendMessage(PPCPort* port, PPCMessage* message, void* data, uint32_t length, uint32_t id);
 void PPCReplyMessage(PPCMessage* message);
 uintptr_t PPCGetMessageAttr(PPCMessage* message, uint32_t attribute);
+// Sets PPCMSGATTR_STATUS, the only settable attribute; false for any other or a null message.
+bool PPCSetMessageAttr(PPCMessage* message, uint32_t attribute, uintptr_t value);
 
 // Waiting. Both return once the port holds a message (the timed form returns false when the
 // time ran out first). A host thread that waits also runs the host routines that its module
@@ -60,9 +68,14 @@ bool PPCWaitPortFor(PPCPort* port, uint32_t milliseconds);
 PPCMessage* PPCGetMessage(PPCPort* port);
 
 // Tasks. A task runs on a thread of its own. When it ends, its port is deleted (messages still
-// waiting there are never answered) and its start-up message returns to its reply port with its
-// data unchanged. A task handle is valid until then.
+// waiting there go back to their reply ports unread, with status PPCMSGSTATUS_UNDELIVERED) and
+// its start-up message returns to its reply port with its data unchanged. A task handle is
+// valid until then. A task keeps the module object it was created from loaded until it ends.
+// Creating a task fails (null) when it has no entry routine, when the thread cannot be started
+// or when the task limit is reached.
 PPCTask* PPCCreateTask(PPCObject* object, const TagItem* tags);
+// At most `count` tasks created by PPCCreateTask run at once; 0, the default, sets no limit.
+void PPCSetTaskLimit(uint32_t count);
 uintptr_t PPCGetTaskAttr(uint32_t attribute);  // of the calling task; 0 when it has none
 PPCPort* PPCGetTaskPort(PPCTask* task);
 
@@ -79,6 +92,7 @@ void PPCFreeVec(void* block);
 void PPCCacheFlushAll(void);
 
 // Module objects: a module's shared object with its function table and task entry.
+// Unloading drops the caller's hold: the shared object goes once no task created from it runs.
 PPCObject* PPCLoadObject(const char* path);
 void PPCUnLoadObject(PPCObject* object);
 const PPCFunction* PPCGetObjectFunctionTable(PPCObject* object);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
 #include <random>
 #include <thread>
 #include <vector>
@@ -23,12 +24,6 @@ constexpr uint32_t kNoAnswerMs = 50;
 std::string testModule() { return modulePath("libxelktestmodule.so"); }
 
 uintptr_t address(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
-
-// Takes the next answer from a reply port: the call message it carries.
-const uintptr_t* nextAnswer(PPCPort* port) {
-  PPCWaitPort(port);
-  return reinterpret_cast<const uintptr_t*>(PPCGetMessageAttr(PPCGetMessage(port), PPCMSGATTR_DATA));
-}
 
 TEST(EngineModule, PixelSizeFollowsTheColourModelAndEachMessageComesBackOnce) {
   ModuleHost engine(modulePath("libxelkengine.so"));
@@ -68,6 +63,7 @@ TEST(CallServer, UnknownAndUnbuiltIndicesAreAnsweredAtOnceWithZero) {
         ASSERT_TRUE(module.channel().send(call, command));
         ASSERT_TRUE(module.channel().waitFor(call, 5000)) << c.module << " index " << index;
         EXPECT_EQ(call.result(), 0u) << c.module << " index " << index << " command " << command;
+        EXPECT_EQ(call.status(), kCallNotProvided) << c.module << " index " << index;
       }
     }
   }
@@ -75,13 +71,16 @@ TEST(CallServer, UnknownAndUnbuiltIndicesAreAnsweredAtOnceWithZero) {
 
 TEST(CallServer, ConvertsArgumentsAndResultsByType) {
   ModuleHost module(testModule());
-  EXPECT_EQ(module.call(testFunction("add"), {5, 7}), 12u);
+  CallStatus status = kCallUnanswered;
+  EXPECT_EQ(module.call(testFunction("add"), {5, 7}, &status), 12u);
+  EXPECT_EQ(status, kCallServed);
   // Integer arguments are the low 32 bits of their words; signed results are sign-extended.
   EXPECT_EQ(module.call(testFunction("add"), {0xFFFFFFFF00000002u, static_cast<uintptr_t>(-5)}),
             static_cast<uintptr_t>(-3));
   EXPECT_EQ(module.call(testFunction("twice"), {std::bit_cast<uint32_t>(-2.25f)}),
             static_cast<uintptr_t>(-4));
-  EXPECT_EQ(module.call(testFunction("notYetThere"), {1}), 0u);
+  EXPECT_EQ(module.call(testFunction("notYetThere"), {1}, &status), 0u);
+  EXPECT_EQ(status, kCallNotProvided);
 }
 
 TEST(CallServer, AsynchronousCallIsAnsweredAfterItsFunctionWhileSynchronousCallsGoOn) {
@@ -93,9 +92,10 @@ TEST(CallServer, AsynchronousCallIsAnsweredAfterItsFunctionWhileSynchronousCalls
   EXPECT_EQ(module.call(testFunction("add"), {20, 22}), 42u);
   gate.release();
   module.channel().wait(held);
-  EXPECT_TRUE(gate.returned);
+  EXPECT_TRUE(gate.hasReturned());
   EXPECT_EQ(gate.taskName, "CallPPCAsyncTask");
   EXPECT_EQ(held.result(), 99u);
+  EXPECT_EQ(held.status(), kCallServed);
 }
 
 TEST(CallServer, AsynchronousCallsAreAnsweredInTheOrderTheyEnd) {
@@ -105,26 +105,63 @@ TEST(CallServer, AsynchronousCallsAreAnsweredInTheOrderTheyEnd) {
   Call b(testFunction("passGate"), {address(&second), 2});
   ASSERT_TRUE(module.channel().send(a, kAsynchronousCall));
   ASSERT_TRUE(module.channel().send(b, kAsynchronousCall));
-  PPCPort* replies = module.channel().replyPort();
   second.release();
-  EXPECT_EQ(nextAnswer(replies), b.words.data());
+  module.channel().wait(b);
+  EXPECT_FALSE(module.channel().waitFor(a, kNoAnswerMs));
   first.release();
-  EXPECT_EQ(nextAnswer(replies), a.words.data());
+  module.channel().wait(a);
   EXPECT_EQ(a.result(), 1u);
   EXPECT_EQ(b.result(), 2u);
 }
 
-TEST(CallServer, QuitIsAnsweredAndNothingAfterIt) {
+TEST(CallServer, AfterQuitEveryCallComesBackUnserved) {
   ModuleHost module(testModule());
   Call quit(0, {});
   Call after(testFunction("add"), {1, 1});
   after.words[kCallResult] = 0xABC;
   ASSERT_TRUE(module.channel().send(quit, kQuit));
-  ASSERT_TRUE(module.channel().send(after, kSynchronousCall));
+  // Answered unserved, or refused when the server has ended already.
+  if (module.channel().send(after, kSynchronousCall)) module.channel().wait(after);
   module.channel().wait(quit);
-  module.quit();  // returns once the server's task has ended
-  EXPECT_FALSE(module.channel().waitFor(after, kNoAnswerMs));
+  EXPECT_EQ(quit.status(), kCallServed);
+  EXPECT_EQ(after.status(), kCallServerGone);
   EXPECT_EQ(after.result(), 0xABCu);
+  module.quit();  // returns once the server's task has ended
+  CallStatus status = kCallUnanswered;
+  EXPECT_EQ(module.call(testFunction("add"), {2, 3}, &status), 0u);
+  EXPECT_EQ(status, kCallServerGone);
+}
+
+TEST(CallServer, MessagesShorterThanACallAreRefusedUntouched) {
+  ModuleHost module(testModule());
+  PPCPort* replies = PPCCreatePort();
+  PPCMessage* message = PPCCreateMessage(replies, 0);
+  for (uint32_t length : {0u, 8u, 10u * 8u, 87u, 88u}) {
+    CallMessage words{kSynchronousCall, testFunction("add"), 1, 2};
+    words[kCallResult] = 0xBEEF;
+    ASSERT_TRUE(PPCSendMessage(module.serverPort(), message, words.data(), length, 0));
+    PPCWaitPort(replies);
+    ASSERT_EQ(PPCGetMessage(replies), message);
+    bool whole = length == sizeof words;
+    EXPECT_EQ(PPCGetMessageAttr(message, PPCMSGATTR_STATUS), whole ? kCallServed : kCallRefused)
+        << length << " bytes";
+    EXPECT_EQ(words[kCallResult], whole ? 3u : 0xBEEFu) << length << " bytes";
+  }
+  PPCDeleteMessage(message);
+  PPCDeletePort(replies);
+}
+
+TEST(CallServer, AnAsynchronousCallWithoutATaskIsAnsweredAtOnce) {
+  ModuleHost module(testModule());
+  PPCSetTaskLimit(1);  // the server's own task
+  Call call(testFunction("add"), {1, 2});
+  call.words[kCallResult] = 0xBEEF;
+  ASSERT_TRUE(module.channel().send(call, kAsynchronousCall));
+  module.channel().wait(call);
+  EXPECT_EQ(call.status(), kCallNotStarted);
+  EXPECT_EQ(call.result(), 0u);
+  EXPECT_EQ(module.call(testFunction("add"), {1, 2}), 3u) << "synchronous calls need no task";
+  PPCSetTaskLimit(0);
 }
 
 TEST(CallServer, OtherCommandsComeBackWithTheResultUntouched) {
@@ -135,6 +172,7 @@ TEST(CallServer, OtherCommandsComeBackWithTheResultUntouched) {
     ASSERT_TRUE(module.channel().send(call, command));
     ASSERT_TRUE(module.channel().waitFor(call, 5000)) << "command " << command;
     EXPECT_EQ(call.result(), 0xC0FFEEu) << "command " << command;
+    EXPECT_EQ(call.status(), kCallNotProvided) << "command " << command;
   }
 }
 
@@ -155,6 +193,105 @@ TEST(CallServer, HostRoutinesRunOnTheWaitingHostsThread) {
     EXPECT_EQ(call.result(), 42u);
     EXPECT_EQ(routineThread, std::this_thread::get_id());
   }
+}
+
+TEST(CallLifetime, AHostThatQuitsWhileAsynchronousCallsRunGetsTheirAnswers) {
+  Gate gate;
+  Call held(testFunction("passGate"), {address(&gate), 99});
+  std::vector<std::unique_ptr<Call>> sleepers;
+  {
+    ModuleHost module(testModule());
+    ASSERT_TRUE(module.channel().send(held, kAsynchronousCall));
+    gate.awaitCall();
+    Call quit(0, {});
+    ASSERT_TRUE(module.channel().send(quit, kQuit));
+    module.channel().wait(quit);
+    // The server has quit and waits for the held call; what comes now is not served.
+    Call late(testFunction("add"), {1, 2});
+    ASSERT_TRUE(module.channel().send(late, kAsynchronousCall));
+    module.channel().wait(late);
+    EXPECT_EQ(late.status(), kCallServerGone);
+    gate.release();
+    module.channel().wait(held);
+  }
+  EXPECT_EQ(held.status(), kCallServed);
+  EXPECT_EQ(held.result(), 99u);
+  {
+    ModuleHost module(testModule());
+    for (uintptr_t id = 0; id < 8; ++id) {
+      sleepers.push_back(std::make_unique<Call>(testFunction("sleepThenReturn"),
+                                                std::initializer_list<uintptr_t>{20000, id}));
+      ASSERT_TRUE(module.channel().send(*sleepers.back(), kAsynchronousCall));
+    }
+  }  // quits and unloads while the calls sleep in the module
+  for (uintptr_t id = 0; id < sleepers.size(); ++id) {
+    EXPECT_FALSE(sleepers[id]->outstanding());
+    EXPECT_EQ(sleepers[id]->status(), kCallServed);
+    EXPECT_EQ(sleepers[id]->result(), id);
+  }
+}
+
+TEST(CallLifetime, ARunningTaskKeepsItsModuleLoaded) {
+  PPCObject* object = PPCLoadObject(testModule().c_str());
+  ASSERT_NE(object, nullptr) << PPCGetLoadError();
+  PPCPort* ends = PPCCreatePort();
+  PPCMessage* startup = PPCCreateMessage(ends, sizeof(uintptr_t));
+  uintptr_t startupData[1] = {address(object)};
+  const TagItem tags[] = {
+      {PPCTASKTAG_STARTUP_MSG, address(startup)},
+      {PPCTASKTAG_STARTUP_MSGDATA, address(startupData)},
+      {PPCTASKTAG_MSGPORT, 1},
+      {TAG_DONE, 0},
+  };
+  PPCPort* server = PPCGetTaskPort(PPCCreateTask(object, tags));
+  ASSERT_NE(server, nullptr);
+  PPCUnLoadObject(object);  // the server task still runs the module's code
+  {
+    CallChannel channel(server);
+    EXPECT_EQ(channel.call(testFunction("add"), {40, 2}), 42u);
+    Call quit(0, {});
+    ASSERT_TRUE(channel.send(quit, kQuit));
+    channel.wait(quit);
+  }
+  while (PPCGetMessage(ends) != startup) PPCWaitPort(ends);
+  PPCDeleteMessage(startup);
+  PPCDeletePort(ends);
+}
+
+bool routineRan = false;
+
+uintptr_t noteRun(uintptr_t argument) {
+  routineRan = true;
+  return argument;
+}
+
+TEST(CallLifetime, DestroyingAnOutstandingCallWaitsForItsAnswer) {
+  ModuleHost module(testModule());
+  {
+    // The routine runs on this thread only while it waits for an answer.
+    Call call(testFunction("callHost"), {address(reinterpret_cast<const void*>(&noteRun)), 5});
+    ASSERT_TRUE(module.channel().send(call, kAsynchronousCall));
+  }
+  EXPECT_TRUE(routineRan);
+}
+
+TEST(CallLifetime, AnOutstandingCallIsNotSentAgain) {
+  ModuleHost module(testModule());
+  Gate gate;
+  Call call(testFunction("passGate"), {address(&gate), 7});
+  ASSERT_TRUE(module.channel().send(call, kAsynchronousCall));
+  gate.awaitCall();  // the server has taken the message
+  EXPECT_FALSE(module.channel().send(call, kAsynchronousCall));
+  EXPECT_FALSE(module.channel().send(call, kSynchronousCall));
+  EXPECT_TRUE(call.outstanding());
+  gate.release();
+  module.channel().wait(call);
+  EXPECT_EQ(call.status(), kCallServed);
+  EXPECT_EQ(call.result(), 7u);
+  EXPECT_TRUE(module.channel().send(call, kSynchronousCall)) << "answered: it may go again";
+  module.channel().wait(call);
+  EXPECT_EQ(call.result(), 7u);
+  EXPECT_FALSE(PPCWaitPortFor(module.channel().replyPort(), kNoAnswerMs)) << "answered once each";
 }
 
 TEST(CallServerLoad, ManyAsynchronousCallsFromSeveralThreadsAreEachAnsweredOnce) {
@@ -195,6 +332,55 @@ TEST(CallServerLoad, ManyAsynchronousCallsFromSeveralThreadsAreEachAnsweredOnce)
   };
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) threads.emplace_back(client, t);
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(CallServerLoad, QuittingUnderLoadAnswersEveryCallOnce) {
+  constexpr int kThreads = 4;
+  constexpr size_t kInFlight = 16;
+  constexpr int kServedBeforeQuit = 2000;
+  auto module = std::make_unique<ModuleHost>(testModule());
+  PPCPort* server = module->serverPort();
+  std::atomic<int> served{0};
+  std::atomic<int> wrong{0};
+  auto client = [&](int thread) {
+    CallChannel channel(server);
+    std::mt19937 random(static_cast<uint32_t>(thread));
+    std::deque<std::unique_ptr<Call>> pending;
+    auto settle = [&](Call& call) {
+      channel.wait(call);
+      if (call.status() == kCallServed && call.result() == call.words[kCallArguments + 1]) {
+        ++served;
+      } else if (call.status() != kCallServerGone) {
+        ++wrong;
+      }
+    };
+    for (uintptr_t id = 0;; ++id) {
+      if (pending.size() == kInFlight) {
+        settle(*pending.front());
+        pending.pop_front();
+      }
+      auto call = std::make_unique<Call>(testFunction("sleepThenReturn"),
+                                         std::initializer_list<uintptr_t>{random() % 200, id});
+      bool synchronous = id % 5 == 0;
+      if (!channel.send(*call, synchronous ? kSynchronousCall : kAsynchronousCall)) {
+        if (call->status() != kCallServerGone) ++wrong;
+        break;
+      }
+      if (synchronous) {
+        settle(*call);
+      } else {
+        pending.push_back(std::move(call));
+      }
+    }
+    for (auto& call : pending) settle(*call);
+    if (PPCWaitPortFor(channel.replyPort(), 10)) ++wrong;  // nothing answered twice
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(client, t);
+  while (served < kServedBeforeQuit) std::this_thread::yield();
+  module.reset();  // quits while every client has calls running or queued
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
 }

@@ -98,7 +98,13 @@ TEST(TypedCall, EngineFunctionsByName) {
   XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
   EXPECT_EQ(XELK_CALL(engine, XELK_GetRenderColorModel), uint32_t(XELK_RGB15));
   auto pixelSize = XELK_CALL_ASYNC(engine, XELK_GetPixelSize);
+  EXPECT_EQ(pixelSize.status(), kCallUnanswered);
   EXPECT_EQ(pixelSize.wait(), 2u);
+  EXPECT_EQ(pixelSize.status(), kCallServed);
+  engine.quit();
+  auto late = XELK_CALL_ASYNC(engine, XELK_GetPixelSize);
+  late.wait();
+  EXPECT_EQ(late.status(), kCallServerGone);
 }
 
 }  // namespace

@@ -58,6 +58,29 @@ TEST(Ports, MessagesTravelToTheirPortAndBackToTheirReplyPort) {
   EXPECT_TRUE(PPCDeletePort(replies));
 }
 
+TEST(Ports, StatusAndLengthTravelBesideTheDataAndSendingClearsTheStatus) {
+  PPCPort* server = PPCCreatePort();
+  PPCPort* replies = PPCCreatePort();
+  PPCMessage* message = PPCCreateMessage(replies, 4);
+  uint32_t data[2] = {};
+  ASSERT_TRUE(PPCSendMessage(server, message, data, 6, 0));
+  ASSERT_EQ(PPCGetMessage(server), message);
+  EXPECT_EQ(PPCGetMessageAttr(message, PPCMSGATTR_LENGTH), 6u);
+  EXPECT_EQ(PPCGetMessageAttr(message, PPCMSGATTR_STATUS), 0u);
+  EXPECT_TRUE(PPCSetMessageAttr(message, PPCMSGATTR_STATUS, 0x5A));
+  EXPECT_FALSE(PPCSetMessageAttr(message, PPCMSGATTR_DATA, 0)) << "only the status is settable";
+  EXPECT_FALSE(PPCSetMessageAttr(nullptr, PPCMSGATTR_STATUS, 1));
+  PPCReplyMessage(message);
+  ASSERT_EQ(PPCGetMessage(replies), message);
+  EXPECT_EQ(PPCGetMessageAttr(message, PPCMSGATTR_STATUS), 0x5Au);
+  ASSERT_TRUE(PPCSendMessage(server, message, data, 8, 0));
+  EXPECT_EQ(PPCGetMessageAttr(message, PPCMSGATTR_STATUS), 0u);
+  EXPECT_EQ(PPCGetMessage(server), message);
+  PPCDeleteMessage(message);
+  EXPECT_TRUE(PPCDeletePort(server));
+  EXPECT_TRUE(PPCDeletePort(replies));
+}
+
 TEST(Ports, BadArgumentsAreRefusedWithoutHarm) {
   PPCPort* port = PPCCreatePort();
   PPCMessage* message = PPCCreateMessage(port, 0);
@@ -141,6 +164,50 @@ TEST(Tasks, AMessageToATaskPortIsServedThere) {
   startup.awaitEnd();
   PPCDeleteMessage(message);
   EXPECT_TRUE(PPCDeletePort(replies));
+}
+
+// A task that ends, without taking a message, once the test lets it.
+uintptr_t endWhenLet() {
+  auto* let = reinterpret_cast<std::atomic<bool>*>(PPCGetTaskAttr(PPCTASKTAG_STARTUP_MSGDATA));
+  while (!*let) std::this_thread::yield();
+  return 0;
+}
+
+TEST(Tasks, MessagesLeftOnAnEndedTasksPortGoBackUndelivered) {
+  Startup startup;
+  std::atomic<bool> let{false};
+  PPCPort* port = PPCGetTaskPort(startTask(endWhenLet, startup, &let, true));
+  ASSERT_NE(port, nullptr);
+  PPCPort* replies = PPCCreatePort();
+  PPCMessage* first = PPCCreateMessage(replies, 4);
+  PPCMessage* second = PPCCreateMessage(replies, 4);
+  uint32_t data[2] = {1, 2};
+  ASSERT_TRUE(PPCSendMessage(port, first, &data[0], 4, 0));
+  ASSERT_TRUE(PPCSendMessage(port, second, &data[1], 4, 0));
+  let = true;
+  startup.awaitEnd();
+  for (PPCMessage* message : {first, second}) {
+    ASSERT_EQ(PPCGetMessage(replies), message);
+    EXPECT_EQ(PPCGetMessageAttr(message, PPCMSGATTR_STATUS), PPCMSGSTATUS_UNDELIVERED);
+  }
+  EXPECT_EQ(PPCGetMessageAttr(second, PPCMSGATTR_DATA), address(&data[1]));
+  EXPECT_FALSE(PPCSendMessage(port, first, &data[0], 4, 0)) << "the port is gone";
+  PPCDeleteMessage(first);
+  PPCDeleteMessage(second);
+  EXPECT_TRUE(PPCDeletePort(replies));
+}
+
+TEST(Tasks, NoMoreTasksRunAtOnceThanTheLimit) {
+  PPCSetTaskLimit(1);
+  Startup first, second;
+  std::atomic<bool> let{false};
+  ASSERT_NE(startTask(endWhenLet, first, &let), nullptr);
+  EXPECT_EQ(startTask(endWhenLet, second, &let), nullptr);
+  let = true;
+  first.awaitEnd();
+  EXPECT_NE(startTask(endWhenLet, second, &let), nullptr) << "the first has ended";
+  second.awaitEnd();
+  PPCSetTaskLimit(0);
 }
 
 std::atomic<std::thread::id> routineThread;

@@ -17,7 +17,8 @@ namespace xelk::test {
 // Holds a call inside the module until the test opens it; records the task it ran in.
 struct Gate {
   std::mutex mutex;
-  std::condition_variable opened;
+  std::condition_variable changed;
+  bool reached = false;
   bool open = false;
   bool returned = false;
   std::string taskName;
@@ -25,12 +26,23 @@ struct Gate {
   void release() {
     std::lock_guard held(mutex);
     open = true;
-    opened.notify_all();
+    changed.notify_all();
+  }
+  // Returns once a call has come to the gate.
+  void awaitCall() {
+    std::unique_lock held(mutex);
+    changed.wait(held, [this] { return reached; });
   }
   void pass(const char* name) {
     std::unique_lock held(mutex);
     taskName = name;
-    opened.wait(held, [this] { return open; });
+    reached = true;
+    changed.notify_all();
+    changed.wait(held, [this] { return open; });
+  }
+  bool hasReturned() {
+    std::lock_guard held(mutex);
+    return returned;
   }
 };
 
