@@ -121,7 +121,7 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
     if (options->frames > 1 && !isFramePattern(options->output)) {
       throw CLI::ValidationError("-o", "with --frames the output must be a pattern such as out/%04d.png");
     }
-    action = [options] { return renderDemo(*options); };
+    action = {options->output, [options] { return renderDemo(*options); }};
   });
 }
 

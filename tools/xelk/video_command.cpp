@@ -129,13 +129,17 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
                           "write one line per frame: its number and the MD5 of its Y, U, V planes");
   decodeCommand->add_option("--frames", options->frames, "decode at most N frames")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-  decodeCommand->callback([options, &action] { action = [options] { return decode(*options); }; });
+  decodeCommand->callback([options, &action] {
+    action = {options->input, [options] { return decode(*options); }};
+  });
 
   auto input = std::make_shared<std::string>();
   CLI::App* infoCommand =
       video->add_subcommand("info", "print the size, frame count and coding types of a file");
   infoCommand->add_option("INPUT", *input, "the video file")->required();
-  infoCommand->callback([input, &action] { action = [input] { return info(*input); }; });
+  infoCommand->callback([input, &action] {
+    action = {*input, [input] { return info(*input); }};
+  });
 }
 
 }  // namespace xelk::tools
