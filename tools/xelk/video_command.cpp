@@ -62,8 +62,10 @@ int decode(const DecodeOptions& options) {
   checkSize(options.input, *source);
   StreamShape shape{source->width(), source->height(), source->rateNumerator(),
                     source->rateDenominator()};
-  std::string output = options.output.empty() ? "-" : options.output;
-  std::unique_ptr<FrameSink> sink = makeFrameSink(output, options.md5, shape);
+  // Without an output the MD5 lines go to standard output.
+  const bool md5 = options.md5 || options.output.empty();
+  std::unique_ptr<FrameSink> sink =
+      makeFrameSink(options.output.empty() ? "-" : options.output, md5, shape);
 
   std::unique_ptr<ModuleHost> video;
   std::string module = modulePath("libxelkvideo.so");
@@ -121,7 +123,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   decodeCommand->add_option("INPUT", options->input, "the video file")->required();
   decodeCommand->add_option("-o,--output", options->output,
                             "out.y4m, out.yuv, a PNG pattern such as frame%04d.png, or - "
-                            "(MD5 lines to standard output)");
+                            "(Y4M to standard output); without it MD5 lines to standard output");
   decodeCommand->add_option("--pp", options->level, "post-processing level 0..100 (0 off)")
       ->check(CLI::Range(0, 100));
   decodeCommand->add_flag("--grey", options->grey, "decode luminance only");
