@@ -27,8 +27,8 @@ namespace xelk::tools {
 namespace {
 
 constexpr uint32_t kRawSide = 256;
-// The largest map file read: the largest picture a map can be made from, with room for its
-// chunks. The one place to change it.
+// The largest map file the command reads (an ILBM picture with all its chunks, or a raw block);
+// the one place to change it.
 constexpr size_t kLargestMapFile = 64 << 20;
 
 struct MapOptions {
