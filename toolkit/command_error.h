@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace xelk::tools {
 
@@ -16,5 +17,10 @@ class CommandError : public std::runtime_error {
  private:
   std::string file_;
 };
+
+// `text` safe to print on a terminal, on one line: control bytes (C0, DEL, and the C1 controls
+// in their UTF-8 form) and backslashes become "\xNN"; other bytes, UTF-8 included, stay.
+// Whatever comes from a file or names one goes through here before it reaches a message.
+std::string printable(std::string_view text);
 
 }  // namespace xelk::tools

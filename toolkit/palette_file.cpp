@@ -12,6 +12,8 @@ namespace xelk::tools {
 namespace {
 
 constexpr size_t kPens = 256;
+// A PPM palette is 256 pixels; an ILBM one may carry a picture besides its CMAP.
+constexpr size_t kLargestPaletteFile = 4 << 20;
 
 // A header number of a binary PPM: whitespace and # comments before it.
 bool ppmNumber(const std::vector<uint8_t>& bytes, size_t& at, uint32_t& value) {
@@ -58,7 +60,7 @@ PenColours readPpm(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 PenColours readPaletteFile(const std::string& path) {
-  const std::vector<uint8_t> bytes = readFileBytes(path);
+  const std::vector<uint8_t> bytes = readFileBytes(path, kLargestPaletteFile);
   if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '6') return readPpm(path, bytes);
   std::optional<IlbmPicture> picture;
   try {

@@ -10,8 +10,9 @@
 
 namespace xelk::tools {
 
-// Reads a palette file; throws CommandError naming the file and the reason. A CMAP of fewer
-// than 256 colours leaves the further pens black; colours past the 256th are not used.
+// Reads a palette file of at most 4 MiB; throws CommandError naming the file and the reason.
+// A CMAP of fewer than 256 colours leaves the further pens black; colours past the 256th are
+// not used.
 PenColours readPaletteFile(const std::string& path);
 
 // The first 256 colours, the rest black.

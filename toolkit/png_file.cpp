@@ -2,11 +2,8 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "toolkit/command_error.h"
+#include "toolkit/output_file.h"
 
 namespace xelk::tools {
 
@@ -15,8 +12,7 @@ namespace {
 // One picture of `channels` bytes per pixel; `colours` only for the indexed form.
 void writePng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* pixels,
               int channels, const PenColours* colours) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw CommandError(path, std::string("cannot create: ") + std::strerror(errno));
+  OutputFile file(path);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   png_color palette[256];
@@ -28,7 +24,7 @@ void writePng(const std::string& path, uint32_t width, uint32_t height, const ui
   }
   volatile bool written = false;
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
+    png_init_io(png, file.stream());
     png_set_IHDR(png, info, width, height, 8,
                  colours != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -40,8 +36,8 @@ void writePng(const std::string& path, uint32_t width, uint32_t height, const ui
     written = true;
   }
   png_destroy_write_struct(&png, &info);
-  written = std::fclose(file) == 0 && written;
   if (!written) throw CommandError(path, "cannot write the PNG picture");
+  file.close();
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ namespace xelk::tools {
 // 256 colours 0x00RRGGBB, pen order.
 using PenColours = std::array<uint32_t, 256>;
 
-// Writes width × height pens, row after row, as an 8-bit indexed PNG carrying `colours`;
-// throws CommandError naming the file when it cannot be written.
+// Writes width × height pens, row after row, as an 8-bit indexed PNG carrying `colours`, to
+// the file or to standard output (see OutputFile); throws CommandError naming the file when it
+// cannot be written.
 void writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
                      const uint8_t* pens, const PenColours& colours);
 

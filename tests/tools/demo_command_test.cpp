@@ -89,6 +89,32 @@ TEST(DemoCommand, OrbitFramesAreNumberedAndEachShowsItsStep) {
   EXPECT_NE(frames[1], frames[2]);
 }
 
+TEST(DemoCommand, StandardOutputCarriesThePictureAloneUnderEachOfItsNames) {
+  TempDir dir;
+  ASSERT_EQ(runXelk("demo --size 32x24 -o " + dir.file("demo.png")).exitCode, 0);
+  const std::string picture = tooltest::readText(dir.file("demo.png"));
+  for (const std::string output : {"-", "/dev/stdout", "/proc/self/fd/1"}) {
+    const Outcome outcome = runXelk("demo --size 32x24 -o " + output);
+    EXPECT_EQ(outcome.exitCode, 0) << output;
+    EXPECT_TRUE(outcome.out == picture) << output << ": standard output holds more than the picture";
+    // A path naming standard output is told on standard error; "-" names none.
+    const std::vector<std::string> told = output == "-" ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{output};
+    EXPECT_EQ(outcome.errorLines, told) << output;
+  }
+}
+
+TEST(DemoCommand, EachFrameOfASeriesIsToldWhenItIsWritten) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("f0"));
+  const Outcome outcome = runXelk("demo --size 32x24 --frames 2 -o " + dir.file("f%d") + "/x.png");
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, dir.file("f0/x.png") + "\n") << "the frame written before the failure";
+  ASSERT_EQ(outcome.errorLines.size(), 1u);
+  EXPECT_NE(outcome.errorLines[0].find(dir.file("f1/x.png") + ": cannot create"), std::string::npos)
+      << outcome.errorLines[0];
+}
+
 TEST(DemoCommand, BadOptionsAreUsageErrorsAndAnUnwritableFileAFailure) {
   TempDir dir;
   for (const std::string arguments : {"--size 0x48", "--size 64", "--size 64x48x2", "--size 9000x10",

@@ -248,6 +248,19 @@ TEST(MapCommand, FailuresEndWithOneLineNamingTheFile) {
   }
 }
 
+TEST(MapCommand, StandardOutputCarriesThePicture) {
+  TempDir dir;
+  const std::string raw = dir.file("raw.bin");
+  std::FILE* out = std::fopen(raw.c_str(), "wb");
+  for (int i = 0; i < 65536; ++i) std::fputc(i * 13 % 256, out);
+  std::fclose(out);
+  ASSERT_EQ(runXelk("map " + raw + " -o " + dir.file("raw.png")).exitCode, 0);
+  const Outcome outcome = runXelk("map " + raw + " -o -");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.errorLines.empty());
+  EXPECT_TRUE(outcome.out == tooltest::readText(dir.file("raw.png")));
+}
+
 TEST(MapCommand, UsageErrorsEndWithExitCodeTwo) {
   for (const char* arguments : {"map", "map picture.ilbm", "map picture.ilbm --model rgb24 -o x.png",
                                 "map picture.ilbm -o x.png --frobnicate"}) {

@@ -89,6 +89,24 @@ TEST(DecodeFormats, Y4mHoldsTheStreamHeaderAndOneFramePerPicture) {
   EXPECT_EQ(y4m.substr(header.size()), expected);
 }
 
+TEST(DecodeFormats, StandardOutputCarriesTheY4mStreamAndExtensionsMatchInAnyCase) {
+  std::string directory = scratch();
+  std::string path = makeStream(kSmallFixedQuantiser);
+  ASSERT_EQ(xelk("video decode " + path + " -o " + directory + "/out.y4m", directory).code, 0);
+  ASSERT_EQ(xelk("video decode " + path + " -o " + directory + "/out.yuv", directory).code, 0);
+  const std::string y4m = bytes(directory + "/out.y4m"), yuv = bytes(directory + "/out.yuv");
+  for (const std::string output : {"-", "/dev/stdout"}) {
+    Outcome outcome = xelk("video decode " + path + " -o " + output, directory);
+    EXPECT_EQ(outcome.code, 0) << output << ": " << outcome.err;
+    EXPECT_TRUE(outcome.out == y4m) << output;
+  }
+  for (const auto& [name, expected] : {std::pair{"/OUT.Y4M", y4m}, std::pair{"/Out.Yuv", yuv}}) {
+    Outcome outcome = xelk("video decode " + path + " -o " + directory + name, directory);
+    EXPECT_EQ(outcome.code, 0) << name << ": " << outcome.err;
+    EXPECT_TRUE(bytes(directory + name) == expected) << name;
+  }
+}
+
 TEST(DecodeFormats, Md5LinesMatchFfmpegsFrameHashes) {
   std::string directory = scratch();
   std::string path = makeStream(kMediumXvid);
@@ -124,13 +142,15 @@ std::pair<png_uint_32, png_uint_32> pngSize(const std::string& path) {
 TEST(DecodeFormats, PngPatternGivesOnePicturePerFrameAndFramesLimitsThem) {
   std::string directory = scratch();
   std::string path = makeStream(kSmallFixedQuantiser);
-  ASSERT_EQ(
-      xelk("video decode " + path + " --frames 3 -o " + directory + "/frame%d.png", directory).code,
-      0);
+  Outcome outcome = xelk("video decode " + path + " --frames 3 -o " + directory + "/frame%d.png", directory);
+  ASSERT_EQ(outcome.code, 0);
+  std::string told;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(pngSize(directory + "/frame" + std::to_string(i) + ".png"),
-              (std::pair<png_uint_32, png_uint_32>{176, 144}));
+    const std::string picture = directory + "/frame" + std::to_string(i) + ".png";
+    EXPECT_EQ(pngSize(picture), (std::pair<png_uint_32, png_uint_32>{176, 144}));
+    told += std::filesystem::absolute(picture).string() + "\n";
   }
+  EXPECT_EQ(outcome.out, told) << "each picture's path";
   EXPECT_FALSE(std::filesystem::exists(directory + "/frame3.png"));
 }
 

@@ -6,10 +6,16 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string>
 
 namespace xelk::tools {
 
-using CommandAction = std::function<int()>;
+struct CommandAction {
+  // The file the subcommand works on: failures that come without a file of their own (memory
+  // running out) are reported against it.
+  std::string file;
+  std::function<int()> run;
+};
 
 void addVideoCommand(CLI::App& app, CommandAction& action);
 void addMapCommand(CLI::App& app, CommandAction& action);

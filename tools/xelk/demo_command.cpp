@@ -6,13 +6,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "toolkit/demo_scene.h"
 #include "toolkit/engine_module.h"
 #include "toolkit/frame_names.h"
+#include "toolkit/output_file.h"
 #include "toolkit/png_file.h"
 #include "tools/xelk/command.h"
 
@@ -87,18 +87,15 @@ int renderDemo(const DemoOptions& options) {
   DemoScene demo(*engine, options.width, options.height);
   const bool numbered = isFramePattern(options.output);
   Progress progress(options.frames);
-  std::vector<std::string> written;
   for (uint32_t index = 0; index < options.frames; ++index) {
     progress.frame(index);
     demo.placeCamera(index, options.frames);
     demo.render([&] { progress.show(); });
     const std::string path = numbered ? framePath(options.output, index) : options.output;
     writeIndexedPng(path, demo.width(), demo.height(), demo.pens(), demo.colours());
-    written.push_back(path);
+    progress.finish();
+    reportWritten(path);
   }
-  progress.show();
-  progress.finish();
-  for (const std::string& path : written) std::printf("%s\n", std::filesystem::absolute(path).c_str());
   return 0;
 }
 
@@ -121,7 +118,7 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
     if (options->frames > 1 && !isFramePattern(options->output)) {
       throw CLI::ValidationError("-o", "with --frames the output must be a pattern such as out/%04d.png");
     }
-    action = [options] { return renderDemo(*options); };
+    action = {options->output, [options] { return renderDemo(*options); }};
   });
 }
 

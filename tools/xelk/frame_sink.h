@@ -28,10 +28,10 @@ class FrameSink {
   virtual void finish() = 0;
 };
 
-// The sink for an output path: "-" or any path with `md5` set gives MD5 lines ("-" to
-// standard output); a frame pattern (one integer conversion such as "%d" or "%04d") gives PNG
-// pictures; ".y4m" a Y4M file; ".yuv" a raw file. CommandError for any other path or one
-// that cannot be created.
+// The sink for an output path: with `md5` set, MD5 lines; else a frame pattern (one integer
+// conversion such as "%d" or "%04d") gives PNG pictures, ".y4m" a Y4M file, ".yuv" a raw file
+// (extensions in any case), and "-" or another name of standard output the Y4M stream there.
+// CommandError for any other path or one that cannot be created.
 std::unique_ptr<FrameSink> makeFrameSink(const std::string& path, bool md5,
                                          const StreamShape& shape);
 

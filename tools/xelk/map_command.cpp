@@ -28,6 +28,9 @@ namespace xelk::tools {
 namespace {
 
 constexpr uint32_t kRawSide = 256;
+// The largest map file the command reads (an ILBM picture with all its chunks, or a raw block);
+// the one place to change it.
+constexpr size_t kLargestMapFile = 64 << 20;
 
 struct MapOptions {
   std::string input;
@@ -112,7 +115,7 @@ void checkLoadable(const MapOptions& options, const std::optional<IlbmPicture>& 
 }
 
 int showMap(const MapOptions& options) {
-  const std::vector<uint8_t> bytes = readFileBytes(options.input);
+  const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestMapFile);
   std::optional<IlbmPicture> picture;
   try {
     picture = inspectIlbm(bytes);
@@ -202,7 +205,7 @@ void addMapCommand(CLI::App& app, CommandAction& action) {
   map->add_flag("--mip", options->mip, "build mip levels");
   map->callback([options, &action] {
     if (!options->info && options->output.empty()) throw CLI::RequiredError("-o,--output");
-    action = [options] { return showMap(*options); };
+    action = {options->input, [options] { return showMap(*options); }};
   });
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // One PNG picture per frame, named by a pattern whose integer conversion ("%d", "%04d")
-// becomes the frame number; the planes are converted to RGB with libswscale.
+// becomes the frame number; the planes are converted to RGB with libswscale. The path of each
+// picture is told as it is written.
 #include <vector>
 
 #include "toolkit/frame_names.h"
+#include "toolkit/output_file.h"
 #include "toolkit/png_file.h"
 #include "tools/xelk/frame_sink.h"
 
@@ -35,8 +37,9 @@ class PngSink : public FrameSink {
     uint8_t* out[1] = {rgb_.data()};
     const int outStride[1] = {width_ * 3};
     sws_scale(scaler_, planes, strides, 0, height_, out, outStride);
-    writeRgbPng(framePath(pattern_, uint32_t(index)), uint32_t(width_), uint32_t(height_),
-                rgb_.data());
+    const std::string path = framePath(pattern_, uint32_t(index));
+    writeRgbPng(path, uint32_t(width_), uint32_t(height_), rgb_.data());
+    reportWritten(path);
   }
 
   void finish() override {}

@@ -61,8 +61,10 @@ int decode(const DecodeOptions& options) {
   checkSize(options.input, *source);
   StreamShape shape{source->width(), source->height(), source->rateNumerator(),
                     source->rateDenominator()};
-  std::string output = options.output.empty() ? "-" : options.output;
-  std::unique_ptr<FrameSink> sink = makeFrameSink(output, options.md5, shape);
+  // Without an output the MD5 lines go to standard output.
+  const bool md5 = options.md5 || options.output.empty();
+  std::unique_ptr<FrameSink> sink =
+      makeFrameSink(options.output.empty() ? "-" : options.output, md5, shape);
 
   std::unique_ptr<ModuleHost> video;
   std::string module = modulePath("libxelkvideo.so");
@@ -119,7 +121,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   decodeCommand->add_option("INPUT", options->input, "the video file")->required();
   decodeCommand->add_option("-o,--output", options->output,
                             "out.y4m, out.yuv, a PNG pattern such as frame%04d.png, or - "
-                            "(MD5 lines to standard output)");
+                            "(Y4M to standard output); without it MD5 lines to standard output");
   decodeCommand->add_option("--pp", options->level, "post-processing level 0..100 (0 off)")
       ->check(CLI::Range(0, 100));
   decodeCommand->add_flag("--grey", options->grey, "decode luminance only");
@@ -127,13 +129,17 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
                           "write one line per frame: its number and the MD5 of its Y, U, V planes");
   decodeCommand->add_option("--frames", options->frames, "decode at most N frames")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-  decodeCommand->callback([options, &action] { action = [options] { return decode(*options); }; });
+  decodeCommand->callback([options, &action] {
+    action = {options->input, [options] { return decode(*options); }};
+  });
 
   auto input = std::make_shared<std::string>();
   CLI::App* infoCommand =
       video->add_subcommand("info", "print the size, frame count and coding types of a file");
   infoCommand->add_option("INPUT", *input, "the video file")->required();
-  infoCommand->callback([input, &action] { action = [input] { return info(*input); }; });
+  infoCommand->callback([input, &action] {
+    action = {*input, [input] { return info(*input); }};
+  });
 }
 
 }  // namespace xelk::tools

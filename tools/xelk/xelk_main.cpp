@@ -1,14 +1,68 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The xelk command-line host: one subcommand per job. Exit code 0 on success, 1 on a failure
-// (one line on standard error naming the file and the reason), 2 on a usage error.
+// (one line on standard error naming the file and the reason), 2 on a usage error (one line
+// on standard error).
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <optional>
+#include <string>
 
 #include "toolkit/command_error.h"
 #include "tools/xelk/command.h"
 
+namespace {
+
+using xelk::tools::printable;
+
+// The subcommands `level` offers, as "a, b, c".
+std::string subcommandList(CLI::App& level) {
+  std::string names;
+  for (const CLI::App* sub : level.get_subcommands([](const CLI::App*) { return true; })) {
+    names += (names.empty() ? "" : ", ") + sub->get_name();
+  }
+  return names;
+}
+
+// Follows the words of the command line that are not options down the levels of subcommands;
+// tells when one of them names no subcommand, or when a level that needs one is left without.
+std::optional<std::string> subcommandMistake(CLI::App& app, int argc, char** argv) {
+  CLI::App* level = &app;
+  std::string where;
+  for (int i = 1; i < argc && !subcommandList(*level).empty(); ++i) {
+    const std::string word = argv[i];
+    if (word.starts_with("-")) continue;
+    CLI::App* next = nullptr;
+    for (CLI::App* sub : level->get_subcommands([](CLI::App*) { return true; })) {
+      if (sub->check_name(word)) next = sub;
+    }
+    if (next == nullptr) {
+      return "'" + word + "' is not a subcommand" + (where.empty() ? "" : " of" + where) +
+             "; the subcommands are " + subcommandList(*level);
+    }
+    level = next;
+    where += " " + level->get_name();
+  }
+  if (subcommandList(*level).empty()) return std::nullopt;
+  return (where.empty() ? std::string("a subcommand is needed") : where.substr(1) + " needs a subcommand") +
+         ": " + subcommandList(*level);
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "xelk: %s (see --help)\n", printable(message).c_str());
+  return 2;
+}
+
+int failure(const std::string& file, const std::string& reason) {
+  std::fprintf(stderr, "xelk: %s: %s\n", printable(file).c_str(), printable(reason).c_str());
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"xelk: the XELK engine and video module from the command line"};
+  app.set_version_flag("--version", "xelk " XELK_VERSION);
   app.require_subcommand(1);
   xelk::tools::CommandAction action;
   xelk::tools::addVideoCommand(app, action);
@@ -16,20 +70,18 @@ int main(int argc, char** argv) {
   xelk::tools::addMapCommand(app, action);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::CallForAllHelp& help) {
-    return app.exit(help);
+  } catch (const CLI::Success& done) {  // --help, --help-all, --version
+    return app.exit(done);
   } catch (const CLI::ParseError& usage) {
-    app.exit(usage);
-    return 2;
+    return usageError(subcommandMistake(app, argc, argv).value_or(usage.what()));
   }
   try {
-    return action();
-  } catch (const xelk::tools::CommandError& failure) {
-    std::fprintf(stderr, "xelk: %s: %s\n", failure.file().c_str(), failure.what());
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "xelk: %s\n", failure.what());
+    return action.run();
+  } catch (const xelk::tools::CommandError& error) {
+    return failure(error.file(), error.what());
+  } catch (const std::bad_alloc&) {
+    return failure(action.file, "out of memory");
+  } catch (const std::exception& error) {
+    return failure(action.file, error.what());
   }
-  return 1;
 }

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The xelk command line as a whole: its version, and every way a run can fail. A failure is
+// exactly one line on standard error, "xelk: " first, naming the file and the reason with
+// control bytes escaped, and nothing on standard output; usage errors end with 2, failures
+// with 1.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/tools/run_tool.h"
+#include "tests/video/streams.h"
+
+namespace {
+
+using tooltest::Outcome;
+using tooltest::runXelk;
+using tooltest::TempDir;
+
+TEST(CommandLine, VersionIsTheProjectsVersion) {
+  const Outcome outcome = runXelk("--version");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, "xelk " XELK_PROJECT_VERSION "\n");
+  EXPECT_TRUE(outcome.errorLines.empty());
+}
+
+struct ErrorPath {
+  const char* name;
+  // $D: a folder holding "empty", "text", "raw.bin" (a raw block of clut8 texels), "folder",
+  // "unreadable" and "chunk.ilbm" (a chunk named with control bytes); $V: a small video.
+  std::string arguments;
+  int exitCode;
+  std::string line;  // a part of the one line, after "xelk: ", with $D
+  bool unreadable = false;  // needs a file its owner cannot read, which root can
+};
+
+void PrintTo(const ErrorPath& path, std::ostream* out) { *out << path.name; }
+
+std::string substituted(std::string text, const std::string& name, const std::string& value) {
+  for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+  return text;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+class ErrorPaths : public testing::TestWithParam<ErrorPath> {};
+
+TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
+  const ErrorPath& path = GetParam();
+  if (path.unreadable && geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  writeFile(dir.file("empty"), "");
+  writeFile(dir.file("text"), "neither a picture nor a video\n");
+  writeFile(dir.file("raw.bin"), std::string(65536, 'x'));
+  writeFile(dir.file("unreadable"), std::string(65536, 'x'));
+  chmod(dir.file("unreadable").c_str(), 0);
+  writeFile(dir.file("chunk.ilbm"), std::string("FORM\0\0\0\x10ILBM\x1b[2J\0\0\0\x64", 20) + "pad!");
+  std::filesystem::create_directory(dir.file("folder"));
+  const std::string folder = std::filesystem::path(dir.file("")).parent_path().string();
+  std::string arguments = substituted(path.arguments, "$D", folder);
+  if (arguments.find("$V") != std::string::npos) {
+    arguments = substituted(arguments, "$V", xelk::test::makeStream(xelk::test::kSmallFixedQuantiser));
+  }
+
+  const Outcome outcome = runXelk(arguments);
+  EXPECT_EQ(outcome.exitCode, path.exitCode);
+  std::string all;
+  for (const std::string& line : outcome.errorLines) all += line + "\n";
+  ASSERT_EQ(outcome.errorLines.size(), 1u) << all;
+  const std::string& line = outcome.errorLines[0];
+  EXPECT_TRUE(line.starts_with("xelk: ")) << line;
+  EXPECT_NE(line.find(substituted(path.line, "$D", folder)), std::string::npos) << line;
+  EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorPaths,
+    testing::Values(
+        // Usage errors.
+        ErrorPath{"NoSubcommand", "", 2, "a subcommand is needed: video, demo, map"},
+        ErrorPath{"UnknownSubcommand", "bogus", 2,
+                  "'bogus' is not a subcommand; the subcommands are video, demo, map"},
+        ErrorPath{"UnknownVideoSubcommand", "video play $D/text", 2,
+                  "'play' is not a subcommand of video; the subcommands are decode, info"},
+        ErrorPath{"VideoWithoutSubcommand", "video", 2, "video needs a subcommand: decode, info"},
+        ErrorPath{"UnknownOption", "demo --colours 5", 2, "--colours"},
+        ErrorPath{"BadSize", "demo --size 0x48", 2, "'0x48' is not WxH"},
+        ErrorPath{"BadModel", "map $D/raw.bin --model rgb24 -o $D/o.png", 2, "--model"},
+        ErrorPath{"MapWithoutOutput", "map $D/raw.bin", 2, "--output is required"},
+        ErrorPath{"LevelOutOfRange", "video decode $D/text --pp 101 -o $D/o.y4m", 2, "--pp"},
+        // demo
+        ErrorPath{"DemoIntoMissingFolder", "demo --size 32x24 -o $D/missing/demo.png", 1,
+                  "$D/missing/demo.png: cannot create: No such file or directory"},
+        ErrorPath{"DemoOntoFolder", "demo --size 32x24 -o $D/folder", 1,
+                  "$D/folder: cannot create: Is a directory"},
+        ErrorPath{"DemoSeriesIntoMissingFolder", "demo --size 32x24 --frames 2 -o $D/missing/%d.png", 1,
+                  "$D/missing/0.png: cannot create"},
+        // map
+        ErrorPath{"MapMissing", "map $D/none.ilbm -o $D/o.png", 1,
+                  "$D/none.ilbm: cannot open: No such file or directory"},
+        ErrorPath{"MapFolder", "map $D/folder -o $D/o.png", 1, "$D/folder: cannot read: Is a directory"},
+        ErrorPath{"MapUnreadable", "map $D/unreadable -o $D/o.png", 1,
+                  "$D/unreadable: cannot open: Permission denied", true},
+        ErrorPath{"MapEmpty", "map $D/empty -o $D/o.png", 1,
+                  "$D/empty: neither an ILBM picture nor a raw block of 65536 bytes"},
+        ErrorPath{"MapText", "map $D/text -o $D/o.png", 1, "$D/text: neither an ILBM picture"},
+        ErrorPath{"MapEndless", "map /dev/zero -o $D/o.png", 1, "/dev/zero: larger than 67108864 bytes"},
+        ErrorPath{"MapIntoMissingFolder", "map $D/raw.bin -o $D/missing/o.png", 1,
+                  "$D/missing/o.png: cannot create: No such file or directory"},
+        ErrorPath{"MapControlBytesInName", "map '$D/bad\x1b[2J\nname.ilbm' -o $D/o.png", 1,
+                  "$D/bad\\x1b[2J\\x0aname.ilbm: cannot open"},
+        ErrorPath{"MapControlBytesInChunk", "map $D/chunk.ilbm -o $D/o.png", 1,
+                  "$D/chunk.ilbm: damaged ILBM picture: its \\x1b[2J chunk overruns the FORM"},
+        ErrorPath{"PaletteMissing", "map $D/raw.bin --palette $D/none.ppm -o $D/o.png", 1,
+                  "$D/none.ppm: cannot open: No such file or directory"},
+        ErrorPath{"PaletteFolder", "map $D/raw.bin --palette $D/folder -o $D/o.png", 1,
+                  "$D/folder: cannot read: Is a directory"},
+        ErrorPath{"PaletteEndless", "map $D/raw.bin --palette /dev/zero -o $D/o.png", 1,
+                  "/dev/zero: larger than 4194304 bytes"},
+        ErrorPath{"PaletteText", "map $D/raw.bin --palette $D/text -o $D/o.png", 1,
+                  "$D/text: a palette must be a binary PPM picture or an ILBM picture"},
+        // video
+        ErrorPath{"VideoMissing", "video decode $D/none.avi -o $D/o.y4m", 1,
+                  "$D/none.avi: cannot open: No such file or directory"},
+        ErrorPath{"VideoFolder", "video decode $D/folder -o $D/o.y4m", 1,
+                  "$D/folder: cannot open: Is a directory"},
+        ErrorPath{"VideoUnreadable", "video info $D/unreadable", 1,
+                  "$D/unreadable: cannot open: Permission denied", true},
+        ErrorPath{"VideoEmpty", "video decode $D/empty -o $D/o.y4m", 1, "$D/empty: cannot open"},
+        ErrorPath{"VideoText", "video info $D/text", 1, "$D/text: cannot open"},
+        ErrorPath{"VideoIntoMissingFolder", "video decode $V -o $D/missing/o.y4m", 1,
+                  "$D/missing/o.y4m: cannot create: No such file or directory"},
+        ErrorPath{"VideoFramesIntoMissingFolder", "video decode $V -o $D/missing/f%d.png", 1,
+                  "$D/missing/f0.png: cannot create"},
+        ErrorPath{"VideoUnknownOutputKind", "video decode $V -o $D/o.mkv", 1, "$D/o.mkv: unknown output kind"},
+        ErrorPath{"VideoControlBytesInName", "video info '$D/v\x1b]0;owned\x07.avi'", 1,
+                  "$D/v\\x1b]0;owned\\x07.avi: cannot open"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
