@@ -19,6 +19,16 @@ bool isStandardOutput(const std::string& path) {
          named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
 }
 
+void refuseOutputOverInput(const std::string& input, const std::string& output) {
+  struct stat read {}, written {};
+  if (stat(input.c_str(), &read) != 0) return;  // opening the input reports it
+  const bool exists = output == "-" ? fstat(STDOUT_FILENO, &written) == 0
+                                    : stat(output.c_str(), &written) == 0;
+  if (exists && read.st_dev == written.st_dev && read.st_ino == written.st_ino) {
+    throw CommandError(output, "is the input " + input + "; choose another output");
+  }
+}
+
 bool hasExtension(std::string_view path, std::string_view extension) {
   if (path.size() < extension.size()) return false;
   const std::string_view end = path.substr(path.size() - extension.size());

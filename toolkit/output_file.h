@@ -12,6 +12,11 @@ namespace xelk::tools {
 // True for "-" and for a path naming the same file (device and inode) as standard output.
 bool isStandardOutput(const std::string& path);
 
+// Refuses, with a CommandError naming `output`, an output that is the same file (device and
+// inode) as `input`: writing it would destroy the input while it is read, or feed the output
+// back in without end. Standard output counts as the file it is.
+void refuseOutputOverInput(const std::string& input, const std::string& output);
+
 // True when `path` ends in `extension` (such as ".y4m"), letters compared without case.
 bool hasExtension(std::string_view path, std::string_view extension);
 

@@ -196,6 +196,70 @@ TEST(Info, TellsSizeFrameCountAndCodingTypes) {
             "coding types IPPPPPPPIPPPPPPP\n");
 }
 
+// Frames the module could not decode are counted and fail the run unless it is asked to keep
+// going; a stream with no frames, or output over the input, fails before anything is written.
+TEST(Losses, RefusedFramesFailTheRunUnlessItKeepsGoing) {
+  std::string directory = scratch();
+  std::string path = makeStream({"bframes.avi", 176, 144, 10, "-c:v mpeg4 -q:v 5 -bf 2"});
+  Outcome strict = xelk("video decode " + path + " -o " + directory + "/strict.y4m", directory);
+  EXPECT_EQ(strict.code, 1);
+  EXPECT_EQ(std::count(strict.err.begin(), strict.err.end(), '\n'), 1) << strict.err;
+  EXPECT_NE(strict.err.find("bframes.avi: "), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find(" of 10 frames could not be decoded (the first is frame "),
+            std::string::npos)
+      << strict.err;
+
+  Outcome lenient =
+      xelk("video decode --keep-going " + path + " -o " + directory + "/lenient.y4m", directory);
+  EXPECT_EQ(lenient.code, 0);
+  EXPECT_EQ(lenient.err, strict.err) << "the losses are still told";
+  const std::string y4m = readText(directory + "/lenient.y4m");
+  size_t frames = 0;
+  for (size_t at = 0; (at = y4m.find("FRAME\n", at)) != std::string::npos; ++at) ++frames;
+  EXPECT_EQ(frames, 10u) << "every frame has a picture, a refused one the one before it";
+}
+
+TEST(Losses, AnAviCutBeforeItsFirstFrameFailsAndWritesNothing) {
+  std::string directory = scratch();
+  const std::string whole = readText(makeStream(kSmallFixedQuantiser));
+  const size_t movi = whole.find("movi");
+  ASSERT_NE(movi, std::string::npos);
+  std::ofstream(directory + "/cut.avi", std::ios::binary) << whole.substr(0, movi + 4);
+  Outcome outcome =
+      xelk("video decode " + directory + "/cut.avi -o " + directory + "/out.y4m", directory);
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_NE(outcome.err.find("cut.avi: "), std::string::npos) << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(directory + "/out.y4m"));
+}
+
+TEST(Losses, OutputNamingTheInputIsRefusedAndTheInputKept) {
+  std::string directory = scratch();
+  const std::string stream = directory + "/in.m4v";
+  std::filesystem::copy_file(makeStream({"elementary.m4v", 176, 144, 4, "-c:v mpeg4 -q:v 5"}),
+                             stream);
+  std::filesystem::create_hard_link(stream, directory + "/link.y4m");
+  const std::string before = readText(stream);
+  for (const std::string& output : {stream, directory + "/link.y4m", directory + "/./in.m4v"}) {
+    Outcome outcome = xelk("video decode " + stream + " -o " + output, directory);
+    EXPECT_EQ(outcome.code, 1) << output;
+    EXPECT_NE(outcome.err.find(output + ": is the input"), std::string::npos) << outcome.err;
+    EXPECT_EQ(readText(stream), before) << output;
+  }
+}
+
+TEST(Losses, InfoOnWhatHoldsNoPictureFails) {
+  std::string directory = scratch();
+  std::ofstream(directory + "/empty.m4v");
+  std::ofstream(directory + "/text.m4v") << "neither a picture nor a video\n";
+  std::ofstream(directory + "/zeros.m4v") << std::string(4096, '\0');
+  for (const char* name : {"empty.m4v", "text.m4v", "zeros.m4v"}) {
+    Outcome outcome = xelk("video info " + directory + "/" + name, directory);
+    EXPECT_EQ(outcome.code, 1) << name << ": " << outcome.out;
+    EXPECT_EQ(outcome.out, "") << name;
+    EXPECT_NE(outcome.err.find(std::string(name) + ": "), std::string::npos) << outcome.err;
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::string arguments;  // $D is the scratch folder, $IN the input stream

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/command_error.h"
+#include "toolkit/frame_names.h"
+#include "toolkit/output_file.h"
 #include "toolkit/video_source.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/frame_sink.h"
@@ -33,6 +36,7 @@ struct DecodeOptions {
   int level = 0;
   bool grey = false;
   bool md5 = false;
+  bool keepGoing = false;
   int frames = -1;
 };
 
@@ -56,15 +60,34 @@ void checkSize(const std::string& path, const VideoSource& source) {
   }
 }
 
+// Frames the module refused: they repeat the picture before them in the output.
+struct Losses {
+  int refused = 0;
+  int first = -1;
+
+  void note(int index) {
+    if (refused++ == 0) first = index;
+  }
+  std::string text(int frames) const {
+    return std::to_string(refused) + " of " + std::to_string(frames) +
+           " frames could not be decoded (the first is frame " + std::to_string(first) +
+           "); each repeats the picture before it";
+  }
+};
+
 int decode(const DecodeOptions& options) {
+  const std::string output = options.output.empty() ? "-" : options.output;
+  if (!isFramePattern(output)) refuseOutputOverInput(options.input, output);
   std::unique_ptr<VideoSource> source = openSource(options.input);
   checkSize(options.input, *source);
   StreamShape shape{source->width(), source->height(), source->rateNumerator(),
                     source->rateDenominator()};
+  std::vector<uint8_t> frame;
+  bool more = options.frames != 0 && source->nextFrame(frame);
+  if (!more && options.frames != 0) throw CommandError(options.input, "holds no video frames");
   // Without an output the MD5 lines go to standard output.
   const bool md5 = options.md5 || options.output.empty();
-  std::unique_ptr<FrameSink> sink =
-      makeFrameSink(options.output.empty() ? "-" : options.output, md5, shape);
+  std::unique_ptr<FrameSink> sink = makeFrameSink(output, md5, shape);
 
   std::unique_ptr<ModuleHost> video;
   std::string module = modulePath("libxelkvideo.so");
@@ -79,19 +102,25 @@ int decode(const DecodeOptions& options) {
   }
   // In grey mode the chrominance planes hold no picture: neutral ones are written instead.
   std::vector<uint8_t> neutral(size_t(shape.width / 2) * (shape.height / 2), kNeutralChroma);
-  std::vector<uint8_t> frame;
   divx_picture picture{};
-  for (int index = 0; (options.frames < 0 || index < options.frames) && source->nextFrame(frame);
-       ++index) {
-    XELK_CALL(*video, divx_decode, frame.data(), frame.size(), &picture);
+  Losses losses;
+  int index = 0;
+  for (; more; more = (options.frames < 0 || index < options.frames) && source->nextFrame(frame)) {
+    if (XELK_CALL(*video, divx_decode, frame.data(), frame.size(), &picture) != kDivxDecoded) {
+      losses.note(index);
+    }
     if (options.grey) {
       picture.u_plane = picture.v_plane = neutral.data();
       picture.uv_stride = uint32_t(shape.width / 2);
     }
-    sink->write(picture, index);
+    sink->write(picture, index++);
   }
   XELK_CALL(*video, divx_deinit);
   sink->finish();
+  if (losses.refused == 0) return 0;
+  if (!options.keepGoing) throw CommandError(options.input, losses.text(index));
+  std::fprintf(stderr, "xelk: %s: %s\n", printable(options.input).c_str(),
+               losses.text(index).c_str());
   return 0;
 }
 
@@ -100,6 +129,12 @@ int info(const std::string& input) {
   std::string types;
   std::vector<uint8_t> frame;
   while (source->nextPacket(frame)) types += planeCodingType(frame);
+  if (source->width() <= 0 || source->height() <= 0) {
+    throw CommandError(input, "holds no picture size: not an MPEG-4 Part 2 video");
+  }
+  if (types.find_first_not_of('?') == std::string::npos) {
+    throw CommandError(input, "holds no coded picture");
+  }
   std::printf("size %dx%d\n", source->width(), source->height());
   std::printf("frames %zu\n", types.size());
   for (char type : std::string("IPBS")) {
@@ -127,6 +162,8 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   decodeCommand->add_flag("--grey", options->grey, "decode luminance only");
   decodeCommand->add_flag("--md5", options->md5,
                           "write one line per frame: its number and the MD5 of its Y, U, V planes");
+  decodeCommand->add_flag("--keep-going", options->keepGoing,
+                          "exit 0 even when frames could not be decoded (they are still counted)");
   decodeCommand->add_option("--frames", options->frames, "decode at most N frames")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   decodeCommand->callback([options, &action] {
