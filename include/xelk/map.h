@@ -97,6 +97,7 @@ enum MapReason : uint32_t {
 
 // A short text for a MapReason, to follow a file name in a message; "unknown reason" for any
 // other value.
+static_assert(kMapMaxSide == 16384, "the text of MRTooLarge names the largest side");
 inline const char* mapReasonText(uint32_t reason) {
   constexpr const char* kTexts[MRReasonCount] = {
       "no fault",
@@ -107,7 +108,7 @@ inline const char* mapReasonText(uint32_t reason) {
       "the file is shorter than a raw block of 256 x 256 texels",
       "not an IFF ILBM picture (no FORM ILBM header)",
       "the FORM holds no chunks",
-      "a chunk runs past the end of the FORM",
+      "a chunk runs past the end of the FORM or the file",
       "BMHD chunk is shorter than 20 bytes",
       "BMHD chunk comes after the BODY",
       "the picture has a width or height of 0",
@@ -134,12 +135,13 @@ inline const char* mapReasonText(uint32_t reason) {
 // picture raw.
 //
 // Who owns the XELKT_MapMemory block: it stays the caller's, unless the data is taken raw and
-// a map is returned (XELKT_MapRaw receives 1). Then the block is the map's texels, so it must
-// come from XELK_malloc, and the map frees it: XELK_FreeMap (or XELK_FreeScene for a scene's
-// map) frees it, and XELK_AddMipToMap frees it when the mip levels replace Pixels. The caller
-// must then neither free the block nor use its address; comparing Pixels with the block does
-// not tell whether the map took it, since mip levels replace Pixels. When null is returned the
-// block is the caller's, whatever failed.
+// a map is returned (XELKT_MapRaw receives 1, also when the map comes with error -1 because its
+// mip levels failed). Then the block is the map's texels and the map frees it: XELK_FreeMap (or
+// XELK_FreeScene for a scene's map) frees it, and XELK_AddMipToMap frees it when the mip levels
+// replace Pixels; the caller neither frees the block nor uses its address again. Comparing
+// Pixels with the block does not tell whether the map took it, since mip levels replace Pixels.
+// When null is returned the block is the caller's, whatever failed. So a block that may be
+// taken raw must come from XELK_malloc and hold at least 256 × 256 texels.
 Map* XELK_LoadMapA(const TagItem* tags);
 
 // Reads an ILBM picture from the file `name` or, when name is null, from `memory`, whose bytes

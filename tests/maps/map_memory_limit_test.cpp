@@ -182,6 +182,10 @@ TEST(MapMemoryLimit, MipLevelsWithoutRoomLeaveTheMapAsItWas) {
 // A raw block that becomes a map whose planes cannot be made: a null result leaves the block
 // with the caller, a map returned without its mip levels keeps it.
 TEST(MapMemoryLimit, ARawBlockStaysWithWhoeverTheResultNames) {
+#ifdef XELK_TEST_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator ends the process when it cannot map a size class, "
+                  "so the heap cannot be used up here";
+#endif
   const struct {
     const char* what;
     uint32_t model;
