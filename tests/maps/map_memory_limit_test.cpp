@@ -237,13 +237,11 @@ TEST(MapMemoryLimit, APictureLargerThanAMapIsRefusedBeforeAllocating) {
                 if (!maptest::limitAddressSpace(16 * kMiB)) return std::string("no limit");
                 const Outcome out = load({.memory = block});
                 const bool refused = out.map && out.error == 0 && out.raw == 1 && out.reason == MRTooLarge;
-                if (out.map && out.raw == 1) {
-                  XELK_FreeMap(out.map);
-                } else {
-                  XELK_FreeMap(out.map);
-                  XELK_free(block);
-                }
-                return refused ? std::string() : "got " + describe(out);
+                const std::string wrong = refused ? "" : "got " + describe(out);
+                const bool mapOwnsBlock = out.map && out.raw == 1;
+                XELK_FreeMap(out.map);
+                if (!mapOwnsBlock) XELK_free(block);
+                return wrong;
               }),
               "")
         << "model " << model;
