@@ -147,7 +147,8 @@ Map* XELK_LoadMapA(const TagItem* tags);
 // Reads an ILBM picture from the file `name` or, when name is null, from `memory`, whose bytes
 // are read no further than its FORM size says. Returns a new block of width × (height + 1)
 // texels (the last row a copy of row 0), or null. CLUT8 pictures of more than 8 planes are
-// fitted to `palette`.
+// fitted to `palette`. Pictures with a side longer than kMapMaxSide, or whose rows need more
+// bytes than the FORM (or the file) holds, are refused before their texels are allocated.
 void* XELK_LoadMapIFF(const char* name, const void* memory, uint32_t* width, uint32_t* height,
                       Palette* palette);
 
