@@ -16,25 +16,25 @@ enum : uint32_t { Uncompressed = 0, ByteRun1 = 1, MaskPlane = 1 };
 // One plane row. ByteRun1: a control byte n >= 0 copies the next n + 1 bytes, n < 0 repeats the
 // next byte 1 - n times (-128 included); a literal or run that would cross the end of the row
 // fails.
-bool readPlaneRow(IlbmSource& source, uint8_t* row, uint32_t rowBytes, uint32_t compression) {
-  if (compression == Uncompressed) return source.read(row, rowBytes);
+MapReason readPlaneRow(IlbmSource& source, uint8_t* row, uint32_t rowBytes, uint32_t compression) {
+  if (compression == Uncompressed) return source.read(row, rowBytes) ? MRNone : MRBodyCut;
   uint32_t produced = 0;
   while (produced < rowBytes) {
     uint8_t control;
-    if (!source.read(&control, 1)) return false;
+    if (!source.read(&control, 1)) return MRBodyCut;
     const int32_t n = static_cast<int8_t>(control);
     const uint32_t count = n >= 0 ? static_cast<uint32_t>(n) + 1 : static_cast<uint32_t>(1 - n);
-    if (count > rowBytes - produced) return false;
+    if (count > rowBytes - produced) return MRRunPastRow;
     if (n >= 0) {
-      if (!source.read(row + produced, count)) return false;
+      if (!source.read(row + produced, count)) return MRBodyCut;
     } else {
       uint8_t value;
-      if (!source.read(&value, 1)) return false;
+      if (!source.read(&value, 1)) return MRBodyCut;
       std::memset(row + produced, value, count);
     }
     produced += count;
   }
-  return true;
+  return MRNone;
 }
 
 // The fewest bytes that can hold the BODY: a ByteRun1 run of 2 bytes makes at most 129.
@@ -80,13 +80,17 @@ void storeFittedPens(const uint8_t* line, uint8_t* row, uint32_t width, const Pa
 }  // namespace
 
 void* decodeIlbmBody(IlbmSource& source, const IlbmHeader& header, const IlbmColorMap& colorMap,
-                     Palette* palette, uint32_t texelSize) {
-  if (header.compression != Uncompressed && header.compression != ByteRun1) return nullptr;
+                     Palette* palette, uint32_t texelSize, MapReason& reason) {
+  const auto refuse = [&reason](MapReason why) -> void* {
+    reason = why;
+    return nullptr;
+  };
+  if (header.compression != Uncompressed && header.compression != ByteRun1) return refuse(MRCompression);
   const bool trueColor = header.planes > 8;
   const bool rgb15 = texelSize == 2;
-  if (!rgb15 && trueColor && !palette) return nullptr;
-  if (rgb15 && !trueColor && !colorMap.rgb) return nullptr;
-  if (leastBodyBytes(header) > source.bytesLeft()) return nullptr;
+  if (!rgb15 && trueColor && !palette) return refuse(MRNeedsPalette);
+  if (rgb15 && !trueColor && !colorMap.rgb) return refuse(MRNoColorMap);
+  if (leastBodyBytes(header) > source.bytesLeft()) return refuse(MRBodyCut);
 
   const uint32_t width = header.width;
   const uint32_t rowBytes = ilbmRowBytes(width);
@@ -96,17 +100,18 @@ void* decodeIlbmBody(IlbmSource& source, const IlbmHeader& header, const IlbmCol
   auto planeRows = allocateBlock<uint8_t>(uint64_t{trueColor ? 24u : 8u} * rowBytes);
   auto maskRow = allocateBlock<uint8_t>(rowBytes);
   auto line = allocateBlock<uint8_t>(uint64_t{rowBytes} * 8 * (trueColor ? 3 : 1));
-  if (!texels || !planeRows || !maskRow || !line) return nullptr;
+  if (!texels || !planeRows || !maskRow || !line) return refuse(MROutOfMemory);
   const ColorMapTexels colors(colorMap);
 
   for (uint32_t y = 0; y < header.height; ++y) {
     for (uint32_t plane = 0; plane < header.planes; ++plane) {
-      if (!readPlaneRow(source, planeRows.get() + plane * rowBytes, rowBytes, header.compression))
-        return nullptr;
+      const MapReason row = readPlaneRow(source, planeRows.get() + plane * rowBytes, rowBytes, header.compression);
+      if (row != MRNone) return refuse(row);
     }
-    if (header.masking == MaskPlane &&
-        !readPlaneRow(source, maskRow.get(), rowBytes, header.compression))
-      return nullptr;
+    if (header.masking == MaskPlane) {
+      const MapReason mask = readPlaneRow(source, maskRow.get(), rowBytes, header.compression);
+      if (mask != MRNone) return refuse(mask);
+    }
     uint8_t* row = texels.get() + size_t{y} * width * texelSize;
     if (trueColor) {
       p2c_line24(planeRows.get(), line.get(), rowBytes);
@@ -120,7 +125,7 @@ void* decodeIlbmBody(IlbmSource& source, const IlbmHeader& header, const IlbmCol
       if (!rgb15) {
         std::memcpy(row, line.get(), width);
       } else if (!storeColorMapTexels(line.get(), reinterpret_cast<uint16_t*>(row), width, colors)) {
-        return nullptr;
+        return refuse(MRPenWithoutColor);
       }
     }
   }

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "maps/ilbm_source.h"
+#include "xelk/map.h"
 
 struct Palette;
 
 struct IlbmHeader {
-  uint32_t width;   // 1..65535
-  uint32_t height;  // 1..65535
+  uint32_t width;   // 1..kMapMaxSide
+  uint32_t height;  // 1..kMapMaxSide
   uint32_t planes;  // 1..24
   uint32_t masking;
   uint32_t compression;
@@ -24,8 +25,8 @@ struct IlbmColorMap {
 constexpr uint32_t ilbmRowBytes(uint32_t width) { return ((width + 15) & ~15u) / 8; }
 
 // Decodes the BODY at the source's position into a new block of width × (height + 1) texels of
-// `texelSize` bytes, the extra row left as zeros; null on any failure. Palette pictures in RGB15
-// take their colours from `colorMap`; CLUT8 pictures of more than 8 planes are fitted to
-// `palette`.
+// `texelSize` bytes, the extra row left as zeros; null on any failure, with `reason` set. Palette
+// pictures in RGB15 take their colours from `colorMap`; CLUT8 pictures of more than 8 planes are
+// fitted to `palette`. Nothing is allocated unless the source holds enough bytes for the rows.
 void* decodeIlbmBody(IlbmSource& source, const IlbmHeader& header, const IlbmColorMap& colorMap,
-                     Palette* palette, uint32_t texelSize);
+                     Palette* palette, uint32_t texelSize, MapReason& reason);

@@ -3,6 +3,8 @@
 // sanitizers catch any read beyond it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -183,6 +185,7 @@ TEST(IlbmReader, FilesAndMemoryLoadTheSameTexels) {
 struct BadCase {
   const char* what;
   uint32_t model;
+  uint32_t reason;  // what XELKT_MapReason tells for it
   std::function<Bytes()> bytes;
 };
 
@@ -205,96 +208,115 @@ Bytes truncated(Bytes bytes, size_t keep) {
 }
 
 const std::vector<BadCase> kBadCases = {
-    {"not a FORM", XELK_CLUT8,
+    {"not a FORM", XELK_CLUT8, MRNotIlbm,
      [] {
        Bytes bytes = ilbm::file(small());
        bytes[1] = 'A';
        return bytes;
      }},
-    {"a FORM of another type", XELK_CLUT8,
+    {"a FORM of another type", XELK_CLUT8, MRNotIlbm,
      [] { return ilbm::form({ilbm::bmhd(small()), ilbm::body(small())}, {}, "PBM "); }},
-    {"an empty FORM", XELK_CLUT8, [] { return ilbm::form({}); }},
-    {"a FORM size below its type", XELK_CLUT8,
+    {"an empty FORM", XELK_CLUT8, MREmptyForm, [] { return ilbm::form({}); }},
+    {"a FORM size below its type", XELK_CLUT8, MREmptyForm,
      [] {
        Bytes bytes = ilbm::form({});
        bytes[7] = 2;
        return bytes;
      }},
-    {"no BODY", XELK_CLUT8, [] { return ilbm::form({ilbm::bmhd(small()), ilbm::cmap({0, 1})}); }},
-    {"BODY before BMHD", XELK_CLUT8,
+    {"no BODY", XELK_CLUT8, MRNoBody, [] { return ilbm::form({ilbm::bmhd(small()), ilbm::cmap({0, 1})}); }},
+    {"BODY before BMHD", XELK_CLUT8, MRBodyBeforeBmhd,
      [] { return ilbm::form({ilbm::body(small()), ilbm::bmhd(small())}); }},
-    {"RGB15: BODY before CMAP", XELK_RGB15,
+    {"RGB15: BODY before CMAP", XELK_RGB15, MRNoColorMap,
      [] {
        return ilbm::form({ilbm::bmhd(small()), ilbm::body(small()), ilbm::cmap({0, 1, 2, 3})});
      }},
-    {"RGB15: CMAP too short for the pens used", XELK_RGB15,
+    {"RGB15: CMAP too short for the pens used", XELK_RGB15, MRPenWithoutColor,
      [] { return ilbm::file(small(), {0x111111, 0x222222, 0x333333}); }},
-    {"RGB15: CMAP of no colours", XELK_RGB15,
+    {"RGB15: CMAP of no colours", XELK_RGB15, MRNoColorMap,
      [] { return ilbm::form({ilbm::bmhd(small()), ilbm::cmap({}), ilbm::body(small())}); }},
-    {"width 0", XELK_CLUT8, [] { return withBmhdByte(small(), 1, 0); }},
-    {"height 0", XELK_CLUT8, [] { return withBmhdByte(small(), 3, 0); }},
-    {"no planes", XELK_CLUT8, [] { return withBmhdByte(small(), 8, 0); }},
-    {"25 planes", XELK_RGB15, [] { return withBmhdByte(small(), 8, 25); }},
-    {"255 planes", XELK_RGB15, [] { return withBmhdByte(small(), 8, 255); }},
-    {"compression 2", XELK_CLUT8, [] { return withBmhdByte(small(), 10, 2); }},
-    {"CLUT8: 24 planes without a palette", XELK_CLUT8,
+    {"width 0", XELK_CLUT8, MRNoSize, [] { return withBmhdByte(small(), 1, 0); }},
+    {"height 0", XELK_CLUT8, MRNoSize, [] { return withBmhdByte(small(), 3, 0); }},
+    {"no planes", XELK_CLUT8, MRPlanes, [] { return withBmhdByte(small(), 8, 0); }},
+    {"25 planes", XELK_RGB15, MRPlanes, [] { return withBmhdByte(small(), 8, 25); }},
+    {"255 planes", XELK_RGB15, MRPlanes, [] { return withBmhdByte(small(), 8, 255); }},
+    {"compression 2", XELK_CLUT8, MRCompression, [] { return withBmhdByte(small(), 10, 2); }},
+    {"CLUT8: 24 planes without a palette", XELK_CLUT8, MRNeedsPalette,
      [] { return ilbm::file(patterned(4, 1, 24)); }},
-    {"ByteRun1 literal across the row end", XELK_CLUT8,
+    {"ByteRun1 literal across the row end", XELK_CLUT8, MRRunPastRow,
      [] {
        Picture picture{16, 1, 1, {}, 0, ilbm::ByteRun1};
        return ilbm::form({ilbm::bmhd(picture), {"BODY", {0x02, 1, 2, 3}}});
      }},
-    {"ByteRun1 run across the row end", XELK_CLUT8,
+    {"ByteRun1 run across the row end", XELK_CLUT8, MRRunPastRow,
      [] {
        Picture picture{16, 1, 1, {}, 0, ilbm::ByteRun1};
        return ilbm::form({ilbm::bmhd(picture), {"BODY", {0x00, 1, 0xFE, 9}}});
      }},
-    {"BODY cut short", XELK_CLUT8,
+    {"BODY cut short", XELK_CLUT8, MRChunkPastForm,
      [] {
        const Bytes whole = ilbm::file(small(8));
        return truncated(whole, whole.size() - 2);
      }},
-    {"ByteRun1 literal cut by the end of the FORM", XELK_CLUT8,
+    {"ByteRun1 literal cut by the end of the FORM", XELK_CLUT8, MRBodyCut,
      [] {
        Picture picture{16, 1, 1, {}, 0, ilbm::ByteRun1};
        return ilbm::form({ilbm::bmhd(picture), {"BODY", {0x01, 5}}});
      }},
-    {"BMHD cut by the FORM size", XELK_CLUT8,
+    {"BMHD cut by the FORM size", XELK_CLUT8, MRChunkPastForm,
      [] { return truncated(ilbm::file(small()), 12 + 8 + 10); }},
-    {"chunk header cut by the FORM size", XELK_CLUT8,
+    {"chunk header cut by the FORM size", XELK_CLUT8, MRChunkPastForm,
      [] { return truncated(ilbm::file(small()), 12 + 8 + 20 + 5); }},
-    {"BODY larger than the FORM", XELK_CLUT8,
+    {"BODY larger than the FORM", XELK_CLUT8, MRChunkPastForm,
      [] {
        ilbm::Chunk body = ilbm::body(small());
        body.size = static_cast<uint32_t>(body.data.size() + 2);
        return ilbm::form({ilbm::bmhd(small()), body});
      }},
-    {"CMAP larger than the FORM", XELK_CLUT8,
+    {"CMAP larger than the FORM", XELK_CLUT8, MRChunkPastForm,
      [] {
        ilbm::Chunk colors = ilbm::cmap({1, 2});
        colors.size = 0xFFFFFFF0;
        return ilbm::form({ilbm::bmhd(small()), colors, ilbm::body(small())});
      }},
-    {"other chunk larger than the FORM", XELK_CLUT8,
+    {"other chunk larger than the FORM", XELK_CLUT8, MRChunkPastForm,
      [] {
        return ilbm::form({ilbm::bmhd(small()), {"ANNO", {1, 2}, 0xFFFFFFFF}, ilbm::body(small())});
      }},
-    {"a second BODY", XELK_CLUT8,
+    {"a second BODY", XELK_CLUT8, MRSecondBody,
      [] { return ilbm::form({ilbm::bmhd(small()), ilbm::body(small()), ilbm::body(small())}); }},
-    {"BMHD after the BODY", XELK_CLUT8,
+    {"BMHD after the BODY", XELK_CLUT8, MRBmhdAfterBody,
      [] { return ilbm::form({ilbm::bmhd(small()), ilbm::body(small()), ilbm::bmhd(small())}); }},
-    {"bytes after the BODY too few for a chunk", XELK_CLUT8,
+    {"bytes after the BODY too few for a chunk", XELK_CLUT8, MRChunkPastForm,
      [] {
        Bytes bytes = ilbm::file(small());
        bytes.insert(bytes.end(), {0, 0, 0, 0});
        return truncated(bytes, bytes.size());
      }},
-    {"a picture far larger than its bytes", XELK_CLUT8,
+    {"a picture far larger than its bytes", XELK_CLUT8, MRTooLarge,
      [] {
        Picture picture = small(1, ilbm::ByteRun1);
        ilbm::Chunk header = ilbm::bmhd(picture);
        for (size_t i = 0; i < 4; ++i) header.data[i] = 0xFF;  // 65535 x 65535
        return ilbm::form({header, ilbm::body(picture)});
+     }},
+    {"one texel wider than a map can be", XELK_CLUT8, MRTooLarge,
+     [] { return ilbm::file(patterned(kMapMaxSide + 1, 1, 1)); }},
+    {"a large picture with a BODY of a few bytes", XELK_CLUT8, MRBodyCut,
+     [] {
+       const Picture picture{kMapMaxSide, kMapMaxSide, 1, {}, 0, ilbm::ByteRun1};
+       return ilbm::form({ilbm::bmhd(picture), {"BODY", {0x81, 0, 0x81, 0}}});
+     }},
+    {"BMHD shorter than 20 bytes", XELK_CLUT8, MRShortBmhd,
+     [] {
+       ilbm::Chunk header = ilbm::bmhd(small());
+       header.data.resize(18);
+       return ilbm::form({header, ilbm::body(small())});
+     }},
+    {"BODY rows past the BODY chunk, more chunks after it", XELK_CLUT8, MRBodyPastChunk,
+     [] {
+       ilbm::Chunk body = ilbm::body(small());
+       body.size = static_cast<uint32_t>(body.data.size() - 2);
+       return ilbm::form({ilbm::bmhd(small()), body, {"ANNO", {1, 2, 3, 4}}});
      }},
 };
 
@@ -304,10 +326,67 @@ TEST(IlbmReader, BadPicturesFailCleanlyFromMemoryAndFiles) {
   for (const BadCase& c : kBadCases) {
     XELK_SetRenderColorModel(c.model);
     const Bytes bytes = c.bytes();
+    const std::string path = dir.write("bad.ilbm", bytes);
     EXPECT_FALSE(loadMemory(bytes).texels) << c.what << " (memory)";
-    EXPECT_FALSE(loadFile(dir.write("bad.ilbm", bytes)).texels) << c.what << " (file)";
+    EXPECT_FALSE(loadFile(path).texels) << c.what << " (file)";
+
+    // The map loader takes the data raw and tells why it is no picture.
+    int32_t error = 1;
+    uint32_t reason = MRNone;
+    EXPECT_TRUE(maptest::loadFromMemory(bytes, {}, &error, &reason)) << c.what;
+    EXPECT_EQ(error, 0) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what << ": " << mapReasonText(reason);
+    if (bytes.size() >= 65536) continue;  // the file would load raw
+    // A file too short for a raw block fails; the reason is the picture's, unless it is none.
+    reason = MRNone;
+    EXPECT_FALSE(maptest::loadFromFile(path, {}, &error, &reason)) << c.what;
+    EXPECT_EQ(reason, c.reason == MRNotIlbm ? MRShortRawFile : c.reason)
+        << c.what << " (file): " << mapReasonText(reason);
   }
   EXPECT_EQ(maptest::openFileCount(), openFiles) << "every failed load closes its file";
+}
+
+// IFF lets a chunk grow: a BMHD longer than its 20 bytes is read for those and skipped with its
+// pad byte, and chunks after an odd-sized BODY are found past its pad byte.
+TEST(IlbmReader, LongerHeadersAndChunksAfterAnOddBodyAreRead) {
+  XELK_SetRenderColorModel(XELK_RGB15);
+  // Pens 1 0 1 0 ... 0 1 0 1: one ByteRun1 literal of two bytes, a BODY of 3.
+  Picture picture{16, 1, 1, {}, 0, ilbm::ByteRun1};
+  for (uint32_t x = 0; x < 16; ++x) picture.pixels.push_back(x < 8 ? (x + 1) % 2 : x % 2);
+  const ilbm::Chunk body = ilbm::body(picture);
+  ASSERT_EQ(body.data.size(), 3u);
+  const std::vector<uint32_t> colours = {0x102030, 0xF0E0D0};
+  const Loaded plain = loadMemory(ilbm::file(picture, colours));
+  ASSERT_TRUE(plain.texels);
+  const size_t bytes = 16 * 2 * 2;
+
+  for (size_t extra : {1u, 2u, 5u, 44u}) {
+    ilbm::Chunk header = ilbm::bmhd(picture);
+    header.data.resize(header.data.size() + extra, 0xEE);
+    const Loaded longer = loadMemory(ilbm::form({header, ilbm::cmap(colours), body}));
+    ASSERT_TRUE(longer.texels) << "BMHD of " << header.data.size() << " bytes";
+    EXPECT_EQ(longer.width, 16u);
+    EXPECT_EQ(longer.height, 1u);
+    EXPECT_EQ(std::memcmp(longer.texels.get(), plain.texels.get(), bytes), 0);
+  }
+
+  const Loaded after =
+      loadMemory(ilbm::form({ilbm::bmhd(picture), ilbm::cmap(colours), body, {"ANNO", {'x', 'y', 'z'}}}));
+  ASSERT_TRUE(after.texels);
+  EXPECT_EQ(std::memcmp(after.texels.get(), plain.texels.get(), bytes), 0);
+}
+
+TEST(IlbmReader, EveryReasonHasItsOwnText) {
+  std::vector<std::string> texts;
+  for (uint32_t reason = 0; reason < MRReasonCount; ++reason) {
+    const std::string text = mapReasonText(reason);
+    EXPECT_FALSE(text.empty()) << reason;
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 0) << text;
+    texts.push_back(text);
+  }
+  EXPECT_STREQ(mapReasonText(MRReasonCount), "unknown reason");
+  EXPECT_STREQ(mapReasonText(MRBodyCut), "BODY ends before the last row");
+  EXPECT_STREQ(mapReasonText(MRShortBmhd), "BMHD chunk is shorter than 20 bytes");
 }
 
 TEST(IlbmReader, FilesCutAnywhereFailCleanly) {

@@ -32,32 +32,28 @@ using Texels = std::unique_ptr<uint8_t, FreeBlock>;
 constexpr size_t kRawBlockBytes = 256 * 256 * 2;
 
 // Loads from an engine-heap copy of `bytes`, at least a raw block's size, so that a raw fallback
-// may own it; the copy is freed here when the map did not take it, that is when the bytes hold a
-// picture the loader reads (the texels of a raw map may have been replaced by its mip levels).
+// may own it. The copy is freed here unless a map was returned that took it raw.
 inline MapPtr loadFromMemory(const ilbm::Bytes& bytes, std::vector<TagItem> tags = {},
-                             int32_t* error = nullptr) {
+                             int32_t* error = nullptr, uint32_t* reason = nullptr) {
   const size_t size = std::max(bytes.size(), kRawBlockBytes);
   auto* block = static_cast<uint8_t*>(XELK_malloc(static_cast<uint32_t>(size)));
   std::copy(bytes.begin(), bytes.end(), block);
+  int32_t raw = 0;
   tags.push_back({XELKT_MapMemory, reinterpret_cast<uintptr_t>(block)});
+  tags.push_back({XELKT_MapRaw, reinterpret_cast<uintptr_t>(&raw)});
   if (error) tags.push_back({XELKT_MapError, reinterpret_cast<uintptr_t>(error)});
+  if (reason) tags.push_back({XELKT_MapReason, reinterpret_cast<uintptr_t>(reason)});
   tags.push_back({TAG_DONE, 0});
-
-  const auto* scene = reinterpret_cast<const Scene*>(GetTagData(XELKT_MapScene, 0, tags.data()));
-  uint32_t width = 0, height = 0;
-  void* picture = XELK_LoadMapIFF(nullptr, block, &width, &height, scene ? scene->Palette : nullptr);
-  const bool isPicture = picture != nullptr;
-  XELK_free(picture);
-
   MapPtr map(XELK_LoadMapA(tags.data()));
-  if (!map || isPicture) XELK_free(block);
+  if (raw != 1) XELK_free(block);
   return map;
 }
 
 inline MapPtr loadFromFile(const std::string& path, std::vector<TagItem> tags = {},
-                           int32_t* error = nullptr) {
+                           int32_t* error = nullptr, uint32_t* reason = nullptr) {
   tags.push_back({XELKT_MapName, reinterpret_cast<uintptr_t>(path.c_str())});
   if (error) tags.push_back({XELKT_MapError, reinterpret_cast<uintptr_t>(error)});
+  if (reason) tags.push_back({XELKT_MapReason, reinterpret_cast<uintptr_t>(reason)});
   tags.push_back({TAG_DONE, 0});
   return MapPtr(XELK_LoadMapA(tags.data()));
 }
