@@ -17,6 +17,8 @@ void put16(Bytes& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value));
 }
 
+}  // namespace
+
 // ByteRun1: runs of 3 or more equal bytes as repeats, the rest as literals, at most 128 each.
 void packByteRun1(Bytes& out, const uint8_t* row, size_t count) {
   size_t i = 0;
@@ -44,8 +46,6 @@ void packByteRun1(Bytes& out, const uint8_t* row, size_t count) {
 }
 
 uint32_t rowBytes(uint32_t width) { return ((width + 15) & ~15u) / 8; }
-
-}  // namespace
 
 Bytes form(const std::vector<Chunk>& chunks, std::optional<uint32_t> formSize, const char* type) {
   Bytes body(type, type + 4);

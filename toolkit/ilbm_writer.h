@@ -40,6 +40,12 @@ constexpr uint32_t rgbBits(uint32_t red, uint32_t green, uint32_t blue) {
   return red | green << 8 | blue << 16;
 }
 
+// Bytes of one plane row: the width rounded up to 16 pixels, one bit each.
+uint32_t rowBytes(uint32_t width);
+
+// Appends `count` bytes of a row packed with ByteRun1.
+void packByteRun1(Bytes& out, const uint8_t* row, size_t count);
+
 // A FORM of the chunks, each padded to even length; `formSize` overrides the size written.
 Bytes form(const std::vector<Chunk>& chunks, std::optional<uint32_t> formSize = {},
            const char* type = "ILBM");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/maps/child_process.h"
-#include "tests/maps/ilbm_writer.h"
+#include "toolkit/ilbm_writer.h"
 #include "tests/maps/map_test_support.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
@@ -42,7 +42,8 @@ constexpr size_t kMiB = 1 << 20;
 Bytes smallestPicture(uint32_t width, uint32_t height) {
   const ilbm::Picture picture{width, height, 1, {}, 0, ilbm::ByteRun1};
   const std::vector<uint8_t> zeros(ilbm::rowBytes(width));
-  const Bytes row = ilbm::packByteRun1(zeros.data(), zeros.size());
+  Bytes row;
+  ilbm::packByteRun1(row, zeros.data(), zeros.size());
   ilbm::Chunk body{"BODY", {}};
   body.data.reserve(row.size() * height);
   for (uint32_t y = 0; y < height; ++y) body.data.insert(body.data.end(), row.begin(), row.end());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/maps/child_process.h"
-#include "tests/maps/ilbm_writer.h"
+#include "toolkit/ilbm_writer.h"
 #include "tests/maps/map_test_support.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"

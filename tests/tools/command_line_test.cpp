@@ -29,8 +29,9 @@ TEST(CommandLine, VersionIsTheProjectsVersion) {
 
 struct ErrorPath {
   const char* name;
-  // $D: a folder holding "empty", "text", "raw.bin" (a raw block of clut8 texels), "folder",
-  // "unreadable" and "chunk.ilbm" (a chunk named with control bytes); $V: a small video.
+  // $D: a folder holding "empty", "text", "raw.bin" (a raw block of clut8 texels), "p.ppm" (a
+  // palette), "folder", "unreadable" and "chunk.ilbm" (a chunk named with control bytes); $V: a
+  // small video.
   std::string arguments;
   int exitCode;
   std::string line;  // a part of the one line, after "xelk: ", with $D
@@ -59,6 +60,7 @@ TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
   writeFile(dir.file("empty"), "");
   writeFile(dir.file("text"), "neither a picture nor a video\n");
   writeFile(dir.file("raw.bin"), std::string(65536, 'x'));
+  writeFile(dir.file("p.ppm"), "P6\n16 16\n255\n" + std::string(768, 'y'));
   writeFile(dir.file("unreadable"), std::string(65536, 'x'));
   chmod(dir.file("unreadable").c_str(), 0);
   writeFile(dir.file("chunk.ilbm"), std::string("FORM\0\0\0\x10ILBM\x1b[2J\0\0\0\x64", 20) + "pad!");
@@ -109,22 +111,30 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorPath{"MapUnreadable", "map $D/unreadable -o $D/o.png", 1,
                   "$D/unreadable: cannot open: Permission denied", true},
         ErrorPath{"MapEmpty", "map $D/empty -o $D/o.png", 1,
+                  "$D/empty: not an IFF ILBM picture (with --raw its first 65536 bytes"},
+        ErrorPath{"MapEmptyRaw", "map --raw $D/empty -o $D/o.png", 1,
                   "$D/empty: neither an ILBM picture nor a raw block of 65536 bytes"},
-        ErrorPath{"MapText", "map $D/text -o $D/o.png", 1, "$D/text: neither an ILBM picture"},
+        ErrorPath{"MapText", "map $D/text -o $D/o.png", 1, "$D/text: not an IFF ILBM picture"},
+        ErrorPath{"MapRawWithoutAsking", "map $D/raw.bin -o $D/o.png", 1,
+                  "$D/raw.bin: not an IFF ILBM picture (with --raw"},
+        ErrorPath{"MapOverItsInput", "map --raw $D/raw.bin -o $D/raw.bin", 1,
+                  "$D/raw.bin: is the input $D/raw.bin"},
+        ErrorPath{"MapOverItsPalette", "map --raw $D/raw.bin --palette $D/p.ppm -o $D/p.ppm", 1,
+                  "$D/p.ppm: is the input $D/p.ppm"},
         ErrorPath{"MapEndless", "map /dev/zero -o $D/o.png", 1, "/dev/zero: larger than 67108864 bytes"},
-        ErrorPath{"MapIntoMissingFolder", "map $D/raw.bin -o $D/missing/o.png", 1,
+        ErrorPath{"MapIntoMissingFolder", "map --raw $D/raw.bin -o $D/missing/o.png", 1,
                   "$D/missing/o.png: cannot create: No such file or directory"},
         ErrorPath{"MapControlBytesInName", "map '$D/bad\x1b[2J\nname.ilbm' -o $D/o.png", 1,
                   "$D/bad\\x1b[2J\\x0aname.ilbm: cannot open"},
         ErrorPath{"MapControlBytesInChunk", "map $D/chunk.ilbm -o $D/o.png", 1,
                   "$D/chunk.ilbm: damaged ILBM picture: its \\x1b[2J chunk overruns the FORM"},
-        ErrorPath{"PaletteMissing", "map $D/raw.bin --palette $D/none.ppm -o $D/o.png", 1,
+        ErrorPath{"PaletteMissing", "map --raw $D/raw.bin --palette $D/none.ppm -o $D/o.png", 1,
                   "$D/none.ppm: cannot open: No such file or directory"},
-        ErrorPath{"PaletteFolder", "map $D/raw.bin --palette $D/folder -o $D/o.png", 1,
+        ErrorPath{"PaletteFolder", "map --raw $D/raw.bin --palette $D/folder -o $D/o.png", 1,
                   "$D/folder: cannot read: Is a directory"},
-        ErrorPath{"PaletteEndless", "map $D/raw.bin --palette /dev/zero -o $D/o.png", 1,
+        ErrorPath{"PaletteEndless", "map --raw $D/raw.bin --palette /dev/zero -o $D/o.png", 1,
                   "/dev/zero: larger than 4194304 bytes"},
-        ErrorPath{"PaletteText", "map $D/raw.bin --palette $D/text -o $D/o.png", 1,
+        ErrorPath{"PaletteText", "map --raw $D/raw.bin --palette $D/text -o $D/o.png", 1,
                   "$D/text: a palette must be a binary PPM picture or an ILBM picture"},
         // video
         ErrorPath{"VideoMissing", "video decode $D/none.avi -o $D/o.y4m", 1,

@@ -129,7 +129,7 @@ TEST(MapCommand, PalettesComeFromAPpmPictureOrAnIlbmCmap) {
   std::fclose(out);
 
   for (const char* paletteFile : {"palette.ppm", "palette.ilbm"}) {
-    expectSuccess(runXelk("map " + dir.file("raw.bin") + " --palette " + dir.file(paletteFile) + " -o " +
+    expectSuccess(runXelk("map --raw " + dir.file("raw.bin") + " --palette " + dir.file(paletteFile) + " -o " +
                           dir.file("out.png")),
                   paletteFile);
     const tooltest::PngPicture png = tooltest::readPng(dir.file("out.png"));
@@ -143,7 +143,7 @@ TEST(MapCommand, PalettesComeFromAPpmPictureOrAnIlbmCmap) {
     EXPECT_EQ(given, expected) << paletteFile;
   }
   // Without a palette the pens show as greys.
-  expectSuccess(runXelk("map " + dir.file("raw.bin") + " -o " + dir.file("grey.png")), "grey");
+  expectSuccess(runXelk("map --raw " + dir.file("raw.bin") + " -o " + dir.file("grey.png")), "grey");
   const tooltest::PngPicture grey = tooltest::readPng(dir.file("grey.png"));
   ASSERT_EQ(grey.palette.size(), 256u);
   EXPECT_EQ(grey.palette[200], 0xC8C8C8u);
@@ -156,7 +156,7 @@ TEST(MapCommand, RawRgb15TexelsAreWidenedToEightBits) {
   std::FILE* out = std::fopen(dir.file("raw.bin").c_str(), "wb");
   std::fwrite(texels.data(), 2, texels.size(), out);
   std::fclose(out);
-  expectSuccess(runXelk("map " + dir.file("raw.bin") + " --model rgb15 -o " + dir.file("out.png")), "rgb15");
+  expectSuccess(runXelk("map --raw " + dir.file("raw.bin") + " --model rgb15 -o " + dir.file("out.png")), "rgb15");
   const tooltest::PngPicture png = tooltest::readPng(dir.file("out.png"));
   ASSERT_EQ(png.samples.size(), texels.size() * 3);
   for (size_t i : {size_t(0), size_t(1), size_t(12345), size_t(65535)}) {
@@ -194,6 +194,23 @@ TEST(MapCommand, InfoTellsSizesFlagsAndPlanes) {
   }
 }
 
+// Mip levels replace a raw block's texels: the block is then the map's, and the tool must not
+// free it again (a double free once, for blocks of any size).
+TEST(MapCommand, MipLevelsOfARawBlockLeaveItToTheMap) {
+  TempDir dir;
+  for (const size_t size : {size_t{131072}, size_t{200000}}) {
+    const std::string path = dir.file("zeros" + std::to_string(size) + ".bin");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const std::vector<uint8_t> zeros(size);
+    std::fwrite(zeros.data(), 1, zeros.size(), out);
+    std::fclose(out);
+    const Outcome info = runXelk("map --raw " + path + " --model rgb15 --mip --info");
+    expectSuccess(info, path);
+    EXPECT_NE(info.out.find("mip-levels 8"), std::string::npos) << info.out;
+    expectSuccess(runXelk("map --raw " + path + " --model rgb15 --mip -o " + path + ".png"), path);
+  }
+}
+
 TEST(MapCommand, FailuresEndWithOneLineNamingTheFile) {
   TempDir dir;
   writePpm(dir.file("source.ppm"), pictureOf(40, 30, coloursOf(8)));
@@ -213,6 +230,8 @@ TEST(MapCommand, FailuresEndWithOneLineNamingTheFile) {
   noBody[4] = 0, noBody[5] = 0, noBody[6] = char((noBody.size() - 8) >> 8), noBody[7] = char(noBody.size() - 8);
   std::string packing = good;
   packing[12 + 8 + 10] = 7;  // compression
+  std::string wide = good;
+  wide[12 + 8] = char(20000 >> 8), wide[12 + 8 + 1] = char(20000 & 0xFF);  // the BMHD's width
   const struct {
     std::string file;
     std::string extra;
@@ -223,8 +242,15 @@ TEST(MapCommand, FailuresEndWithOneLineNamingTheFile) {
       {write("overrun.ilbm", overrun), "", "overruns the FORM"},
       {write("nobody.ilbm", noBody), "", "no BODY"},
       {write("packing.ilbm", packing), "", "compression 7"},
-      {write("short.bin", std::string(1000, 'x')), "", "neither an ILBM picture nor a raw block of 65536 bytes"},
-      {write("halfraw.bin", std::string(65536, 'x')), " --model rgb15", "raw block of 131072 bytes"},
+      {write("short.bin", std::string(1000, 'x')), " --raw", "neither an ILBM picture nor a raw block of 65536 bytes"},
+      {write("halfraw.bin", std::string(65536, 'x')), " --model rgb15 --raw", "raw block of 131072 bytes"},
+      // Raw texels only when asked for: a PNG or a program is no texture.
+      {write("picture.png", "\x89PNG\r\n\x1a\n" + std::string(70000, 'x')), "",
+       "not an IFF ILBM picture (with --raw its first 65536 bytes are taken as texels)"},
+      {write("program", "\x7f" "ELF" + std::string(140000, 'x')), " --model rgb15",
+       "not an IFF ILBM picture (with --raw its first 131072 bytes are taken as texels)"},
+      // The engine's reader, not the tool, refuses this one: its reason reaches the line.
+      {write("wide.ilbm", wide), "", "the engine refused the picture: the picture is larger than a map can be"},
       {dir.file("missing.ilbm"), "", "cannot open"},
       {dir.file("true.ilbm"), "", "needs --palette"},
       {dir.file("good.ilbm"), " --palette " + write("bad.ppm", "P6\n3 3\n255\n123"), "256 pixels",
@@ -254,8 +280,8 @@ TEST(MapCommand, StandardOutputCarriesThePicture) {
   std::FILE* out = std::fopen(raw.c_str(), "wb");
   for (int i = 0; i < 65536; ++i) std::fputc(i * 13 % 256, out);
   std::fclose(out);
-  ASSERT_EQ(runXelk("map " + raw + " -o " + dir.file("raw.png")).exitCode, 0);
-  const Outcome outcome = runXelk("map " + raw + " -o -");
+  ASSERT_EQ(runXelk("map --raw " + raw + " -o " + dir.file("raw.png")).exitCode, 0);
+  const Outcome outcome = runXelk("map --raw " + raw + " -o -");
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(outcome.errorLines.empty());
   EXPECT_TRUE(outcome.out == tooltest::readText(dir.file("raw.png")));

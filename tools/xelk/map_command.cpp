@@ -13,6 +13,7 @@
 #include "toolkit/engine_module.h"
 #include "toolkit/file_bytes.h"
 #include "toolkit/ilbm_picture.h"
+#include "toolkit/output_file.h"
 #include "toolkit/palette_file.h"
 #include "toolkit/png_file.h"
 #include "tools/xelk/command.h"
@@ -41,6 +42,7 @@ struct MapOptions {
   bool bump = false;
   bool alpha = false;
   bool mip = false;
+  bool raw = false;
 };
 
 // RGB15 channel of 5 bits widened to 8: the top bits repeated below.
@@ -99,6 +101,10 @@ void checkLoadable(const MapOptions& options, const std::optional<IlbmPicture>& 
                    size_t fileSize, uint32_t texelBytes, bool havePalette) {
   if (!picture) {
     const size_t rawBytes = size_t(kRawSide) * kRawSide * texelBytes;
+    if (!options.raw) {
+      throw CommandError(options.input, "not an IFF ILBM picture (with --raw its first " +
+                                            std::to_string(rawBytes) + " bytes are taken as texels)");
+    }
     if (fileSize < rawBytes) {
       throw CommandError(options.input, "neither an ILBM picture nor a raw block of " +
                                             std::to_string(rawBytes) + " bytes");
@@ -115,6 +121,10 @@ void checkLoadable(const MapOptions& options, const std::optional<IlbmPicture>& 
 }
 
 int showMap(const MapOptions& options) {
+  if (!options.info) {
+    refuseOutputOverInput(options.input, options.output);
+    if (!options.palette.empty()) refuseOutputOverInput(options.palette, options.output);
+  }
   const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestMapFile);
   std::optional<IlbmPicture> picture;
   try {
@@ -143,32 +153,37 @@ int showMap(const MapOptions& options) {
     if (scene.Palette == nullptr) throw CommandError(options.palette, "the engine cannot make the palette");
   }
 
-  // The bytes go in from engine memory: a block that the engine takes as raw texels becomes
-  // the map's own, which tells a refused picture from a loaded one.
+  // The bytes go in from engine memory; a block the engine takes as raw texels becomes the
+  // map's own (XELKT_MapRaw says so), any other stays ours to free.
+  static_assert(kLargestMapFile <= UINT32_MAX, "the engine's heap takes 32-bit sizes");
   const size_t blockSize = std::max(bytes.size(), size_t(kRawSide) * kRawSide * texelBytes);
-  if (blockSize > UINT32_MAX) throw CommandError(options.input, "too large to load");
   auto* block = static_cast<uint8_t*>(XELK_CALL(*engine, XELK_malloc, blockSize));
   if (block == nullptr) throw CommandError(options.input, "the engine's heap cannot hold it");
   std::memcpy(block, bytes.data(), bytes.size());
   int32_t error = -1;
+  int32_t raw = 0;
+  uint32_t reason = MRNone;
   const TagItem mapTags[] = {{XELKT_MapMemory, toWord(block)},
                              {XELKT_MapScene, toWord(given ? &scene : nullptr)},
                              {XELKT_MapBump, options.bump},
                              {XELKT_MapAlpha, options.alpha},
                              {XELKT_MapMip, options.mip},
                              {XELKT_MapError, toWord(&error)},
+                             {XELKT_MapRaw, toWord(&raw)},
+                             {XELKT_MapReason, toWord(&reason)},
                              {TAG_DONE, 0}};
   Map* map = XELK_CALL(*engine, XELK_LoadMapA, mapTags);
   const auto release = [&] {
-    if (map == nullptr || map->Pixels != block) XELK_CALL(*engine, XELK_free, block);
+    if (map == nullptr || raw != 1) XELK_CALL(*engine, XELK_free, block);
     XELK_CALL(*engine, XELK_FreeMap, map);
     XELK_CALL(*engine, XELK_FreePalette, scene.Palette);
   };
-  if (map == nullptr || error != 0 || (picture && map->Pixels == block)) {
+  // A picture the engine's reader refused comes back as a raw map, with the reason.
+  if (map == nullptr || error != 0 || (picture && raw == 1)) {
     release();
-    throw CommandError(options.input, map == nullptr || error != 0
-                                          ? "the engine cannot load the map"
-                                          : "the engine's ILBM reader refused the picture");
+    throw CommandError(options.input, std::string(picture ? "the engine refused the picture: "
+                                                          : "the engine cannot load the map: ") +
+                                          mapReasonText(reason));
   }
 
   if (options.info) {
@@ -192,7 +207,7 @@ void addMapCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<MapOptions>();
   CLI::App* map = app.add_subcommand(
       "map", "load a texture map as the engine does and write its texels as PNG, or tell about it");
-  map->add_option("FILE", options->input, "an ILBM picture, or a raw 256x256 block of texels")->required();
+  map->add_option("FILE", options->input, "an ILBM picture, or with --raw a block of texels")->required();
   map->add_option("--model", options->model, "the colour model the texels are made in")
       ->check(CLI::IsMember({"clut8", "rgb15"}));
   map->add_option("--palette", options->palette,
@@ -203,6 +218,8 @@ void addMapCommand(CLI::App& app, CommandAction& action) {
   map->add_flag("--bump", options->bump, "build the bump plane");
   map->add_flag("--alpha", options->alpha, "build the alpha plane");
   map->add_flag("--mip", options->mip, "build mip levels");
+  map->add_flag("--raw", options->raw,
+                "take a file that is not an ILBM picture as a raw 256x256 block of texels");
   map->callback([options, &action] {
     if (!options->info && options->output.empty()) throw CLI::RequiredError("-o,--output");
     action = {options->input, [options] { return showMap(*options); }};
