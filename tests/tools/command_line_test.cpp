@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorPath{"BadModel", "map $D/raw.bin --model rgb24 -o $D/o.png", 2, "--model"},
         ErrorPath{"MapWithoutOutput", "map $D/raw.bin", 2, "--output is required"},
         ErrorPath{"LevelOutOfRange", "video decode $D/text --pp 101 -o $D/o.y4m", 2, "--pp"},
+        ErrorPath{"VideoWithoutInput", "video decode -o $D/o.y4m", 2, "INPUT is required"},
         // demo
         ErrorPath{"DemoIntoMissingFolder", "demo --size 32x24 -o $D/missing/demo.png", 1,
                   "$D/missing/demo.png: cannot create: No such file or directory"},

@@ -280,7 +280,6 @@ class Failures : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failures, ExitWithTheirCodeAndOneLineNamingFileAndReason) {
   std::string directory = scratch();
-  std::ofstream(directory + "/text.avi") << "not a video\n";
   std::string arguments = substituted(GetParam().arguments, "$D", directory);
   if (arguments.find("$IN") != std::string::npos) {
     arguments = substituted(arguments, "$IN", makeStream(GetParam().input));
@@ -297,8 +296,6 @@ TEST_P(Failures, ExitWithTheirCodeAndOneLineNamingFileAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
     testing::Values(
-        FailureCase{"MissingFile", "video info $D/none.avi", 1, "$D/none.avi: cannot open"},
-        FailureCase{"NotAVideo", "video decode $D/text.avi -o $D/x.yuv", 1, "$D/text.avi: "},
         FailureCase{"UnsupportedCodec",
                     "video decode $IN -o $D/x.yuv",
                     1,
@@ -314,14 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "big.avi: size 736x576 exceeds 720x576",
                     {"big.avi", 736, 576, 2, "-c:v mpeg4"}},
-        FailureCase{"UnknownOutputKind", "video decode $IN -o $D/x.bmp", 1,
-                    "$D/x.bmp: unknown output kind"},
-        FailureCase{"UnwritableOutput", "video decode $IN -o $D/missing/x.yuv", 1,
-                    "$D/missing/x.yuv: cannot create"},
-        FailureCase{"NoSubcommand", "", 2, ""},
-        FailureCase{"UnknownSubcommand", "video play x.avi", 2, ""},
-        FailureCase{"MissingInput", "video decode -o $D/x.yuv", 2, ""},
-        FailureCase{"LevelOutOfRange", "video decode x.avi --pp 101 -o $D/x.yuv", 2, ""},
         FailureCase{"Help", "video decode --help", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
