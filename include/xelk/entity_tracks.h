@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "xelk/keyframe.h"
+#include "xelk/keyframe_ops.h"  // the frame and flag tags every create operation takes
 #include "xelk/tags.h"
 
 struct Entity;
