@@ -22,9 +22,10 @@ enum : uint32_t {
 // Flags, Interpolate, Spline. Null when the allocation fails.
 Keyframe* XELK_NewKeyframeA(const TagItem* tags);
 // Frees the key and answers its former position in XELKT_KFFromTrack, or -1 (without the tag,
-// or when the key is not in that track). Without the tag a key still linked between two keys is
-// unlinked from them first; a first or last key of a longer track is refused (-1, not freed), as
-// its track could not be told. A null key gives -1.
+// or when the key is not in that track). A key that is not in the named track (or any key,
+// without the tag) but still linked between two keys is unlinked from them first; a first or
+// last key of a longer track is refused instead (-1, not freed), since the head of its track
+// is not known and would be left pointing at freed memory. A null key gives -1.
 int32_t XELK_DeleteKeyframeA(Keyframe* key, const TagItem* tags);
 
 // Positions count keys from First, from 0. A key goes after every key of a frame not greater
