@@ -3,7 +3,7 @@
 # files and everything the folders it names may include, so the rows build the order
 #
 #   include/xelk (the public headers, on their own)
-#   platform → numeric → call → scene → shading, maps → pipeline → raster → engine
+#   platform → numeric → call → scene → shading, maps, anim → pipeline → raster → engine
 #   video (a module of its own) on call
 #   toolkit on include/xelk; tools/xelk on the toolkit; tools/example_host on include/xelk
 #   tests/support, bench, fuzz on the engine, the video module and the toolkit; tests on all
@@ -18,7 +18,8 @@ set(XELK_INCLUDE_LAYERS
   "scene: call"
   "shading: scene"
   "maps: scene"
-  "pipeline: shading maps"
+  "anim: scene"
+  "pipeline: shading maps anim"
   "raster: pipeline"
   "engine: raster"
   "video: call"

@@ -1,6 +1,10 @@
 // Freeing entities and scenes with everything they own, in a fixed order.
+#include <initializer_list>
+
+#include "scene/entity_tracks.h"
 #include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
+#include "xelk/entity_tracks.h"
 #include "xelk/keyframe.h"
 #include "xelk/light_effect.h"
 #include "xelk/lut.h"
@@ -11,12 +15,28 @@
 
 namespace {
 
-void freeKeys(const KeyframeTrack& track) {
-  for (Keyframe* key = track.First; key != nullptr;) {
+void freeKeys(KeyframeTrack* track) {
+  if (track == nullptr) return;
+  for (Keyframe* key = track->First; key != nullptr;) {
     Keyframe* next = key->Next;
     XELK_free(key);
     key = next;
   }
+  track->First = nullptr;
+  track->Last = nullptr;
+}
+
+// Every track the entity's kind carries, while its keys are still linked: the shape keys go
+// before the forms are removed, which would otherwise unlink them and leave them unowned.
+void freeTracks(Entity* entity) {
+  for (KeyframeTrack* track : {motionTrack(entity), glowTrack(entity), morphTrack(entity),
+                               intensityTrack(entity), fovTrack(entity)}) {
+    freeKeys(track);
+  }
+}
+
+void freeForms(MorphEntity* morph) {
+  while (morph->Forms != nullptr) XELK_RemoveMorphForm(morph, morph->Forms);
 }
 
 // The maps and slice stacks of a volume; its object fields point into the stacks and own nothing.
@@ -39,19 +59,21 @@ void freeMesh(ObjectEntity* object) {
 }  // namespace
 
 // The scene is needed to release a shared glow buffer, which joins the object steps once glow
-// buffers exist; a light's shadow volume and a morph object's forms are likewise released by
-// their own operations.
+// buffers exist; a light's shadow volume is likewise released by its own operation.
 void XELK_FreeEntity([[maybe_unused]] Scene* scene, Entity* entity) {
   if (entity == nullptr) return;
   XELK_free(entity->Name);
-  freeKeys(entity->EntityKeys);
+  freeTracks(entity);
   switch (entity->Kind) {
     case XELK_KindVolume:
       freeVolumeBuffers(static_cast<VolumeEntity*>(entity));
       break;
     case XELK_KindObject:
+      freeMesh(static_cast<ObjectEntity*>(entity));
+      break;
     case XELK_KindMorph:
       freeMesh(static_cast<ObjectEntity*>(entity));
+      freeForms(static_cast<MorphEntity*>(entity));
       break;
     default:
       break;

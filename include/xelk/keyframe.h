@@ -1,12 +1,15 @@
-// Keyframes: the common part of every key, and the head of a track embedded in its owner.
+// Keyframes: the common part of every key, the records of the key kinds, and the head of a track
+// embedded in its owner.
 #pragma once
 
 #include <cstdint>
 
+struct MorphForm;
+
 struct Keyframe {
   Keyframe* Prev;
   Keyframe* Next;
-  uint32_t Frame;
+  uint32_t Frame;  // compared unsigned
   float Tension;
   float Continuity;
   float Bias;
@@ -14,7 +17,43 @@ struct Keyframe {
   // The values of the key's kind follow.
 };
 
+// Keyframe Flags. The interpolation bits belong to the key that ends a segment: they say how the
+// value travels into it from the key before.
+enum : uint32_t {
+  KFInterpolate = 0x00000001,  // move towards this key; clear: hold the previous value, then jump
+  KFSpline = 0x00000002,       // the move follows the Kochanek–Bartels spline; clear: linear
+  KFHidden = 0x00010000,       // motion keys: the entity is hidden from this key until the next
+};
+
 struct KeyframeTrack {
   Keyframe* First;
   Keyframe* Last;
+};
+
+// The key kinds: the common part, then the kind's values.
+struct EntityKeyframe {  // an entity's motion
+  Keyframe Key;
+  float Position[3];
+  float Rotation[3];
+  float Scale[3];
+};
+
+struct MorphKeyframe {  // a morph object's shape
+  Keyframe Key;
+  MorphForm* Form;
+};
+
+struct IntensityKeyframe {  // a light's intensity
+  Keyframe Key;
+  float Intensity;
+};
+
+struct FOVKeyframe {  // the camera's field of view
+  Keyframe Key;
+  float FieldOfView;
+};
+
+struct GlowKeyframe {  // an object's two glow values
+  Keyframe Key;
+  float Glow[2];
 };

@@ -25,8 +25,9 @@ uint32_t XELK_AddEntities(Scene* scene, Scene* other);
 // Unlinks and frees an entity of the scene; entities (and the camera) whose parent it was lose
 // their parent. An entity not in the scene is left alone.
 void XELK_RemoveEntity(Scene* scene, Entity* entity);
-// Frees the entity and what it owns; the maps, light effects and LUTs it points at belong to the
-// scene. The scene may be null.
+// Frees the entity and what it owns, the keys of every track it carries and a morph object's
+// forms among them; the maps, light effects and LUTs it points at belong to the scene. The scene
+// may be null.
 void XELK_FreeEntity(Scene* scene, Entity* entity);
 // Frees the camera, the entities and everything else the scene owns (its fog depth table too),
 // then the record. The Gouraud shade table and the palette are not the scene's to free.
