@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "raster/clut8/face_edges.h"
+#include "raster/core/integer_edges.h"
 #include "tests/raster/clut8/clut8_frame.h"
 #include "tests/raster/clut8/ramp_tables.h"
 #include "xelk/clut8_faces.h"
@@ -37,10 +37,9 @@ std::vector<Span> opaqueSpans(const Face& face) {
   const SortedCorners c = sortByScreenY(face);
   const std::optional<IntegerEdges> e = integerEdges(c);
   if (!e) return spans;
-  const int32_t f = toFixed16(e->y1 - e->y0) / e->height;
-  const int32_t w = wrapSub(wrapMul(f, e->x2 - e->x0), toFixed16(e->x1 - e->x0));
+  const int32_t w = middleRow(*e).w;
   if (w == 0) return spans;
-  walkRows<false>(*e, w < 0, [&](int32_t y, int32_t left, int32_t right) {
+  walkIntegerRows<false>(*e, w < 0, [&](int32_t y, int32_t left, int32_t right) {
     if (right >= left) spans.push_back({y, left, right - left + 1});
   });
   return spans;
