@@ -95,7 +95,8 @@ struct Family {
 // member once more every 16.
 std::vector<Family> families() {
   std::vector<Family> list{{"XELK_CLUT8TxtFace_exp", &XELK_CLUT8TxtFace_exp, 3}};
-#define XELK_BENCH_MEMBER(name) list.push_back({"XELK_CLUT8" #name "Face", &XELK_CLUT8##name##Face, 3});
+#define XELK_BENCH_MEMBER(name) \
+  list.push_back({"XELK_CLUT8" #name "Face", &XELK_CLUT8##name##Face, 3});
   XELK_CLUT8_EFFECT_FACES(XELK_BENCH_MEMBER)
 #undef XELK_BENCH_MEMBER
   list.push_back({"XELK_CLUT8TxtPrsFace, n = 4", &XELK_CLUT8TxtPrsFace, 4});

@@ -50,7 +50,9 @@ struct VariantSelector {
   }
 
   // Variant i of the caseCount + 1 this selector can choose.
-  constexpr FaceVariant variant(size_t i) const { return i < caseCount ? cases[i].variant : otherwise; }
+  constexpr FaceVariant variant(size_t i) const {
+    return i < caseCount ? cases[i].variant : otherwise;
+  }
 };
 
 // A per-pixel weight from the transparency map when there is one, else the surface's constant.
@@ -97,8 +99,8 @@ constexpr const VariantSelector* selectorOf(const FaceMember& member) {
 template <FaceMember M, class Family>
 void selectVariant(Face* face) {
   static constexpr VariantSelector kSelector = *selectorOf(M);
-  const FaceVariant chosen =
-      kSelector.choose(selectorKey(*static_cast<const ObjectEntity*>(face->Owner), kSelector.field));
+  const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
+  const FaceVariant chosen = kSelector.choose(selectorKey(owner, kSelector.field));
   [&]<size_t... I>(std::index_sequence<I...>) {
     ((chosen == kSelector.variant(I)
           ? Family::template function<withVariant(M, kSelector.variant(I))>(face)

@@ -60,6 +60,8 @@ struct FloatRow {
   int32_t left;
   int32_t right;
   int32_t prestep;
+
+  constexpr bool operator==(const FloatRow&) const = default;
 };
 
 // Rows ceil(y0) .. floor(y2): ceil(y1) - ceil(y0) rows on the upper edge, then the lower edge
