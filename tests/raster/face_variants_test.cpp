@@ -1,6 +1,7 @@
 // Member variants: their names, the selector data and the one selector function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -24,38 +25,54 @@ constexpr bool named(const FaceMember& member, std::string_view name) {
   return faceMemberName(member).view() == name;
 }
 
-static_assert(named(rgb15(XELK_RTTxt), "XELK_RGB15TxtFace"));
-static_assert(named(rgb15(XELK_RTTxt, FaceVariant::OneTPP), "XELK_RGB15TxtFace_1TPP"));
-static_assert(named(rgb15(XELK_RTTxt, FaceVariant::FourTPP), "XELK_RGB15TxtFace_4TPP"));
-static_assert(named(rgb15(XELK_RTTxt, FaceVariant::MipOneTPP), "XELK_RGB15TxtFace_M1TPP"));
-static_assert(named(rgb15(XELK_RTTxt, FaceVariant::MipFourTPP), "XELK_RGB15TxtFace_M4TPP"));
-static_assert(named(rgb15(XELK_RTTrn | XELK_RTTxt | XELK_RTPrs, FaceVariant::Const),
-                    "XELK_RGB15TrnTxtPrsFace_const"));
-static_assert(named(rgb15(XELK_RTTxt | XELK_RTPrs | XELK_RTFog, FaceVariant::MipFourTPP),
-                    "XELK_RGB15TxtPrsFogFace_M4TPP"));
+struct NameCase {
+  FaceMember member;
+  std::string_view name;
+};
+constexpr NameCase kNames[] = {
+    {rgb15(XELK_RTTxt), "XELK_RGB15TxtFace"},
+    {rgb15(XELK_RTTxt, FaceVariant::OneTPP), "XELK_RGB15TxtFace_1TPP"},
+    {rgb15(XELK_RTTxt, FaceVariant::FourTPP), "XELK_RGB15TxtFace_4TPP"},
+    {rgb15(XELK_RTTxt, FaceVariant::MipOneTPP), "XELK_RGB15TxtFace_M1TPP"},
+    {rgb15(XELK_RTTxt, FaceVariant::MipFourTPP), "XELK_RGB15TxtFace_M4TPP"},
+    {rgb15(XELK_RTTrn | XELK_RTTxt | XELK_RTPrs, FaceVariant::Const),
+     "XELK_RGB15TrnTxtPrsFace_const"},
+    {rgb15(XELK_RTTxt | XELK_RTPrs | XELK_RTFog, FaceVariant::MipFourTPP),
+     "XELK_RGB15TxtPrsFogFace_M4TPP"},
+};
+static_assert(
+    std::ranges::all_of(kNames, [](const NameCase& c) { return named(c.member, c.name); }));
 
 // Which field each selecting cell reads, and what each value of it picks.
-constexpr bool picks(uint32_t effects, SelectorField field, uint32_t key, FaceVariant variant) {
-  const VariantSelector* s = selectorOf(rgb15(effects));
-  return s != nullptr && s->field == field && s->choose(key) == variant;
-}
+struct PickCase {
+  uint32_t effects;
+  SelectorField field;
+  uint32_t key;
+  FaceVariant variant;
+};
 constexpr uint32_t kTrn = XELK_RTTrn, kTxt = XELK_RTTxt, kEnv = XELK_RTEnv, kPrs = XELK_RTPrs,
                    kFog = XELK_RTFog;
-static_assert(picks(kTrn, SelectorField::TrnMap, 1, FaceVariant::OneTPP));
-static_assert(picks(kTrn, SelectorField::TrnMap, 0, FaceVariant::Const));
-static_assert(picks(kTrn | kTxt, SelectorField::TrnMap, 0, FaceVariant::Const));
-static_assert(picks(kTrn | kEnv, SelectorField::TrnMap, 1, FaceVariant::OneTPP));
-static_assert(picks(kTrn | kTxt | kPrs, SelectorField::TrnMap, 1, FaceVariant::OneTPP));
-static_assert(picks(kTxt, SelectorField::TxtFilter, 3, FaceVariant::MipFourTPP));
-static_assert(picks(kTxt, SelectorField::TxtFilter, 2, FaceVariant::MipOneTPP));
-static_assert(picks(kTxt, SelectorField::TxtFilter, 1, FaceVariant::FourTPP));
-static_assert(picks(kTxt, SelectorField::TxtFilter, 0, FaceVariant::OneTPP));
-static_assert(picks(kTxt, SelectorField::TxtFilter, 4, FaceVariant::OneTPP));
-static_assert(picks(kTxt | kPrs, SelectorField::TxtFilter, 3, FaceVariant::MipFourTPP));
-static_assert(picks(kTxt | kFog, SelectorField::TxtFilter, 2, FaceVariant::MipOneTPP));
-static_assert(picks(kTxt | kPrs | kFog, SelectorField::TxtFilter, 1, FaceVariant::FourTPP));
-static_assert(picks(kEnv, SelectorField::EnvFilter, 1, FaceVariant::FourTPP));
-static_assert(picks(kEnv, SelectorField::EnvFilter, 3, FaceVariant::OneTPP));
+constexpr PickCase kPicks[] = {
+    {kTrn, SelectorField::TrnMap, 1, FaceVariant::OneTPP},
+    {kTrn, SelectorField::TrnMap, 0, FaceVariant::Const},
+    {kTrn | kTxt, SelectorField::TrnMap, 0, FaceVariant::Const},
+    {kTrn | kEnv, SelectorField::TrnMap, 1, FaceVariant::OneTPP},
+    {kTrn | kTxt | kPrs, SelectorField::TrnMap, 1, FaceVariant::OneTPP},
+    {kTxt, SelectorField::TxtFilter, 3, FaceVariant::MipFourTPP},
+    {kTxt, SelectorField::TxtFilter, 2, FaceVariant::MipOneTPP},
+    {kTxt, SelectorField::TxtFilter, 1, FaceVariant::FourTPP},
+    {kTxt, SelectorField::TxtFilter, 0, FaceVariant::OneTPP},
+    {kTxt, SelectorField::TxtFilter, 4, FaceVariant::OneTPP},
+    {kTxt | kPrs, SelectorField::TxtFilter, 3, FaceVariant::MipFourTPP},
+    {kTxt | kFog, SelectorField::TxtFilter, 2, FaceVariant::MipOneTPP},
+    {kTxt | kPrs | kFog, SelectorField::TxtFilter, 1, FaceVariant::FourTPP},
+    {kEnv, SelectorField::EnvFilter, 1, FaceVariant::FourTPP},
+    {kEnv, SelectorField::EnvFilter, 3, FaceVariant::OneTPP},
+};
+static_assert(std::ranges::all_of(kPicks, [](const PickCase& c) {
+  const VariantSelector* s = selectorOf(rgb15(c.effects));
+  return s != nullptr && s->field == c.field && s->choose(c.key) == c.variant;
+}));
 // Members that draw themselves select nothing, nor does a variant, nor any CLUT8 cell.
 static_assert(selectorOf(rgb15(0)) == nullptr);
 static_assert(selectorOf(rgb15(kTxt | XELK_RTGur)) == nullptr);
