@@ -1,7 +1,7 @@
-// Pixel rate of the CLUT8 member families on fixed sets of triangles that cover a 640 × 480
-// view about three times, for three triangle sizes, beside memset filling the same spans in the
-// same run: the bound no rasterizer can beat. Prints each family's median rate as a fraction of
-// memset's for the same triangles.
+// Pixel rate of every CLUT8 member on fixed sets of triangles that cover a 640 × 480 view about
+// three times, for three triangle sizes, beside memset filling the same spans in the same run:
+// the bound no rasterizer can beat. Prints each member's median rate as a fraction of memset's
+// for the same triangles. (--benchmark_filter picks members, e.g. 'TxtFace|memset'.)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "raster/clut8/face_edges.h"
+#include "raster/core/integer_edges.h"
 #include "tests/support/clut8_frame.h"
 #include "tests/support/ramp_tables.h"
 #include "xelk/clut8_faces.h"
@@ -37,10 +37,9 @@ std::vector<Span> opaqueSpans(const Face& face) {
   const SortedCorners c = sortByScreenY(face);
   const std::optional<IntegerEdges> e = integerEdges(c);
   if (!e) return spans;
-  const int32_t f = toFixed16(e->y1 - e->y0) / e->height;
-  const int32_t w = wrapSub(wrapMul(f, e->x2 - e->x0), toFixed16(e->x1 - e->x0));
+  const int32_t w = middleRow(*e).w;
   if (w == 0) return spans;
-  walkRows<false>(*e, w < 0, [&](int32_t y, int32_t left, int32_t right) {
+  walkIntegerRows<false>(*e, w < 0, [&](int32_t y, int32_t left, int32_t right) {
     if (right >= left) spans.push_back({y, left, right - left + 1});
   });
   return spans;
@@ -87,27 +86,23 @@ struct TriangleSet {
 };
 
 struct Family {
-  const char* name;
+  std::string name;
   XELK_FaceFunc draw;
   uint32_t prsShift;
 };
 
-const Family kFamilies[] = {
-    {"flat", &XELK_CLUT8ClrFace, 3},
-    {"Gouraud", &XELK_CLUT8ClrGurFace, 3},
-    {"textured affine, Txt cell (_exp)", &XELK_CLUT8TxtFace_exp, 3},
-    {"textured affine + Gouraud", &XELK_CLUT8TxtGurFace, 3},
-    {"textured perspective n = 3", &XELK_CLUT8TxtPrsFace, 3},
-    {"textured perspective n = 4", &XELK_CLUT8TxtPrsFace, 4},
-    {"environment", &XELK_CLUT8EnvFace, 3},
-    {"shine (Txt + Env)", &XELK_CLUT8TxtEnvFace, 3},
-    {"bump (Env + Bmp)", &XELK_CLUT8EnvBmpFace, 3},
-    {"transparent flat", &XELK_CLUT8TrnFace, 3},
-    {"transparent textured", &XELK_CLUT8TrnTxtFace, 3},
-    {"fogged flat", &XELK_CLUT8ClrFogFace, 3},
-    {"fogged textured", &XELK_CLUT8TxtFogFace, 3},
-    {"every stage, n = 3 (TrnTxtEnvBmpPrsFog)", &XELK_CLUT8TrnTxtEnvBmpPrsFogFace, 3},
-};
+// Every member by name, perspective ones dividing every 8 pixels, and the plain perspective
+// member once more every 16.
+std::vector<Family> families() {
+  std::vector<Family> list{{"XELK_CLUT8TxtFace_exp", &XELK_CLUT8TxtFace_exp, 3}};
+#define XELK_BENCH_MEMBER(name) \
+  list.push_back({"XELK_CLUT8" #name "Face", &XELK_CLUT8##name##Face, 3});
+  XELK_CLUT8_EFFECT_FACES(XELK_BENCH_MEMBER)
+#undef XELK_BENCH_MEMBER
+  list.push_back({"XELK_CLUT8TxtPrsFace, n = 4", &XELK_CLUT8TxtPrsFace, 4});
+  return list;
+}
+const std::vector<Family> kFamilies = families();
 constexpr float kSizes[] = {8, 32, 128};
 
 // The pixels a member draws of the set: each face alone on a clear buffer, every table marking.
@@ -140,8 +135,8 @@ int64_t pixelsDrawn(Clut8Frame& frame, const TriangleSet& set, XELK_FaceFunc dra
   return drawn;
 }
 
-std::string benchmarkName(const char* family, float size) {
-  return std::string(family) + " / " + std::to_string(int(size)) + " px";
+std::string benchmarkName(const std::string& family, float size) {
+  return family + " / " + std::to_string(int(size)) + " px";
 }
 
 // Medians of the Mpix/s counter by benchmark name; then the ratio table.
@@ -157,7 +152,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void printRatios() const {
-    std::printf("\n%-42s %6s %10s %10s\n", "family", "size", "Mpix/s", "of memset");
+    std::printf("\n%-42s %6s %10s %10s\n", "member", "size", "Mpix/s", "of memset");
     for (float size : kSizes) {
       const auto bound = rates_.find(benchmarkName("memset", size));
       if (bound == rates_.end()) continue;
@@ -166,7 +161,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const Family& f : kFamilies) {
         const auto found = rates_.find(benchmarkName(f.name, size));
         if (found == rates_.end()) continue;
-        std::printf("%-42s %4d px %10.1f %10.2f\n", f.name, int(size), found->second,
+        std::printf("%-42s %4d px %10.1f %10.2f\n", f.name.c_str(), int(size), found->second,
                     found->second / bound->second);
       }
     }

@@ -31,11 +31,3 @@ set(XELK_INCLUDE_LAYERS
   "fuzz: tests/support"
   "tests: tests/support tools/xelk tools/example_host"
 )
-
-# Includes that break the order while the headers they name are being replaced: "file header".
-# The check fails when a line here no longer matches an include, so that the line goes too.
-set(XELK_INCLUDE_PENDING
-  # numeric/fixed_point.h replaces pipeline/float_to_int.h
-  "shading/env_light_maps.cpp pipeline/float_to_int.h"
-  "shading/gouraud_lights.cpp pipeline/float_to_int.h"
-)

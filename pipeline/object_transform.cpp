@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "numeric/fixed_point.h"
 #include "pipeline/clip_code.h"
-#include "pipeline/float_to_int.h"
 #include "scene/render_state.h"
 #include "shading/module_tables.h"
 #include "xelk/entity.h"
@@ -65,7 +65,7 @@ ScreenOffset projectVertex(Vertex& v, const float (&m)[4][4], const Projection& 
 int32_t seedIntensity(const Vertex& v, bool baseLight) {
   int64_t light = XELK_GlobalAmbientBright;
   if (baseLight) {
-    light += TruncToInt32(std::bit_cast<float>(v.BaseLight) * XELK_GlobalAmbientScale * 255.0f);
+    light += truncToInt32(std::bit_cast<float>(v.BaseLight) * XELK_GlobalAmbientScale * 255.0f);
   }
   if (light > 254) return 254;
   if (light <= 5) return 6;
@@ -81,7 +81,7 @@ int32_t seedColor(const Vertex& v, bool baseLight) {
   for (int c = 0; c < 3; ++c) {
     const int shift = 16 - 8 * c;
     const auto channel = static_cast<float>((v.BaseLight >> shift) & 0xFF);
-    const int64_t value = int64_t{TruncToInt32(channel * XELK_GlobalAmbientScale)} + ambient[c];
+    const int64_t value = int64_t{truncToInt32(channel * XELK_GlobalAmbientScale)} + ambient[c];
     color |= static_cast<int32_t>(std::clamp<int64_t>(value, 0, 255)) << shift;
   }
   return color;
@@ -132,8 +132,8 @@ void XELK_TransformObjectVN(Entity* entity) {
     Vertex& v = object.Vertices[i];
     const ScreenOffset offset = projectVertex(v, object.Matrix, projection);
     const float nx = v.Normal[0], ny = v.Normal[1], nz = v.Normal[2];
-    const int32_t ix = TruncToInt32(nx * r[0][0] + ny * r[1][0] + nz * r[2][0]);
-    const int32_t iy = TruncToInt32(nx * r[0][1] + ny * r[1][1] + nz * r[2][1]);
+    const int32_t ix = truncToInt32(nx * r[0][0] + ny * r[1][0] + nz * r[2][0]);
+    const int32_t iy = truncToInt32(nx * r[0][1] + ny * r[1][1] + nz * r[2][1]);
     if (gouraud) {
       v.CamNormal[0] = static_cast<float>(ix);
       v.CamNormal[1] = static_cast<float>(iy);
@@ -143,8 +143,8 @@ void XELK_TransformObjectVN(Entity* entity) {
     if (arcSine == nullptr) continue;
     int32_t ex = 0, ey = 0;
     if (v.CamPos[2] >= projection.nearDist) {
-      ex = TruncToInt32(offset.x * envCorrection);
-      ey = TruncToInt32(offset.y * envCorrection);
+      ex = truncToInt32(offset.x * envCorrection);
+      ey = truncToInt32(offset.y * envCorrection);
     }
     // 32-bit wrap-around, as the coordinates are computed in 32 bits.
     v.EnvRow = static_cast<float>(static_cast<int32_t>(

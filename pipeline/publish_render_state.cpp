@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pipeline/float_to_int.h"
+#include "numeric/fixed_point.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
 #include "xelk/fog.h"
@@ -37,7 +37,7 @@ void XELK_PublishRenderState(Scene* scene, const CameraEntity* camera, const XVi
   if (fogOn && scene->FogLUT != nullptr) XELK_FogLUTdata = scene->FogLUT->Table;
 
   XELK_GlobalAmbientScale = scene->AmbientScale;
-  const int32_t bright = TruncToInt32(scene->AmbientBrightness * 255.0f);
+  const int32_t bright = truncToInt32(scene->AmbientBrightness * 255.0f);
   const auto b = static_cast<uint32_t>(bright);
   XELK_GlobalAmbientBright = bright;
   XELK_GlobalAmbientColor = (b << 16) + (b << 8) + b;

@@ -1,29 +1,20 @@
-// XELK_RenderFace2: draws one face with the rasterizer its route names.
+// XELK_RenderFace2: draws one face with the rasterizer its route names; the entry points of
+// pending families are their model's NULL face.
 #include "raster/face_families.h"
 #include "raster/face_route.h"
 #include "scene/render_state.h"
 #include "xelk/face_raster.h"
 
-namespace {
-
-// Calls a special entry point; while its family is not built the face draws nothing.
-template <FaceMember M>
-void drawWith(Face* face) {
-  if constexpr (BuiltFaceMember<M>) faceMemberFunction<M>(nullptr)(face);
-}
-
-}  // namespace
-
 void XELK_RenderFace2(Face* face) {
   // The shadow passes decide on the phase alone, without reading the owner.
-  if (XELK_RenderPhase == XELK_PhaseShadowDepth) return drawWith<kShadow1Face>(face);
-  if (XELK_RenderPhase == XELK_PhaseShadowStencil) return drawWith<kShadow2Face>(face);
+  if (XELK_RenderPhase == XELK_PhaseShadowDepth) return faceMemberFunction<kShadow1Face>()(face);
+  if (XELK_RenderPhase == XELK_PhaseShadowStencil) return faceMemberFunction<kShadow2Face>()(face);
   const uint32_t flags = static_cast<const ObjectEntity*>(face->Owner)->SurfaceFlags;
   const uint32_t index = (flags & XELK_RTSurfaceBits) | XELK_RenderTypeMask;
   switch (surfaceRoute(XELK_RenderColorModel, flags)) {
-    case FaceRoute::CLUT8Glow: return drawWith<kCLUT8GlowFace>(face);
-    case FaceRoute::RGB15Glow: return drawWith<kRGB15GlowFace>(face);
-    case FaceRoute::RGB15Volume: return drawWith<kRGB15VolFace>(face);
+    case FaceRoute::CLUT8Glow: return faceMemberFunction<kCLUT8GlowFace>()(face);
+    case FaceRoute::RGB15Glow: return faceMemberFunction<kRGB15GlowFace>()(face);
+    case FaceRoute::RGB15Volume: return faceMemberFunction<kRGB15VolFace>()(face);
     case FaceRoute::CLUT8Table: return XELK_RCLUT8FFuncTable[index](face);
     case FaceRoute::RGB15Table: return XELK_RRGB15FFuncTable[index](face);
     case FaceRoute::None: return;

@@ -1,6 +1,40 @@
-// The rasterizer families that have been built: each one's header specialises FaceFamily
-// (raster/face_family.h). A new family adds its header here and nothing else.
+// The rasterizer families: the headers of those built, each specialising FaceFamily
+// (raster/face_family.h), and the list of those pending. A pending family's table cells and entry
+// points are its model's NULL face. Building a family adds its header here and takes it off the
+// pending list; from then on every member the composition rules give it must exist, or the
+// tables do not compile.
 #pragma once
 
 #include "raster/clut8/clut8_family.h"
 #include "raster/face_family.h"
+#include "raster/variant_selectors.h"
+#include "xelk/face_raster.h"
+
+inline constexpr FaceFamilyId kPendingFamilies[] = {
+    FaceFamilyId::RGB15,     FaceFamilyId::CLUT8Glow, FaceFamilyId::RGB15Glow,
+    FaceFamilyId::RGB15Volume, FaceFamilyId::Shadow,
+};
+
+constexpr bool isPendingFamily(FaceFamilyId family) {
+  for (FaceFamilyId pending : kPendingFamilies) {
+    if (pending == family) return true;
+  }
+  return false;
+}
+
+constexpr XELK_FaceFunc nullFaceOf(uint32_t model) {
+  return model == XELK_CLUT8 ? &XELK_CLUT8NULLFace : &XELK_RGB15NULLFace;
+}
+
+// The function that draws member M's faces: for a table cell or an entry point of the dispatch.
+template <FaceMember M>
+constexpr XELK_FaceFunc faceMemberFunction() {
+  constexpr FaceFamilyId family = faceFamilyOf(M);
+  if constexpr (M.kind == FaceKind::Null || isPendingFamily(family)) {
+    return nullFaceOf(M.model);
+  } else if constexpr (selectorOf(M) != nullptr) {
+    return &selectVariant<M, FaceFamily<family>>;
+  } else {
+    return FaceFamily<family>::template function<M>;
+  }
+}

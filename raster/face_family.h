@@ -1,14 +1,14 @@
-// Where the rasterizer families plug into the dispatch. Each family is one specialisation of
-// FaceFamily that provides `function<M>` for the members it has built, for example
+// Where the rasterizer families plug into the dispatch. A built family is one specialisation of
+// FaceFamily that provides `function<M>` for every one of its members, for example
 //
 //   template <> struct FaceFamily<FaceFamilyId::CLUT8> {
 //     template <FaceMember M> static constexpr XELK_FaceFunc function = &clut8Face<M>;
 //   };
 //
-// declared in a header listed in raster/face_families.h; code that resolves members includes that
-// list, never a family header alone, so every part of the engine sees the same families. A
-// member whose family provides no function draws nothing: its table cells hold the NULL face of
-// its model. A family may provide only some members, with a constraint on `function`.
+// declared in a header listed in raster/face_families.h, which also names the families not built
+// yet; code that resolves members includes that list, never a family header alone, so every
+// part of the engine sees the same families. A family neither built nor pending has no
+// FaceFamily at all and fails to compile, and so does a built family missing a member.
 #pragma once
 
 #include "raster/face_member.h"
@@ -16,7 +16,7 @@
 enum class FaceFamilyId : uint8_t {
   None,         // the NULL faces
   CLUT8,        // the CLUT8 members named after effect bits, and XELK_CLUT8TxtFace_exp
-  RGB15,        // the RGB15 members (and selectors) named after effect bits
+  RGB15,        // the RGB15 members (and their variants) named after effect bits
   CLUT8Glow,    // XELK_CLUT8GlowFace
   RGB15Glow,    // XELK_RGB15GlowFace
   RGB15Volume,  // XELK_RGB15VolFace
@@ -37,21 +37,5 @@ constexpr FaceFamilyId faceFamilyOf(const FaceMember& member) {
   return FaceFamilyId::None;
 }
 
-// A family that has not landed provides nothing.
 template <FaceFamilyId Family>
-struct FaceFamily {};
-
-template <FaceMember M>
-concept BuiltFaceMember = requires {
-  FaceFamily<faceFamilyOf(M)>::template function<M>;
-};
-
-// The member's rasterizer, or `fallback` while its family has not built it.
-template <FaceMember M>
-constexpr XELK_FaceFunc faceMemberFunction(XELK_FaceFunc fallback) {
-  if constexpr (BuiltFaceMember<M>) {
-    return FaceFamily<faceFamilyOf(M)>::template function<M>;
-  } else {
-    return fallback;
-  }
-}
+struct FaceFamily;

@@ -22,15 +22,35 @@ enum class FaceKind : uint8_t {
   Shadow2,  // XELK_Shadow2Face, the stencil pass of the shadow mask
 };
 
-// A rasterizer: its colour model, its kind and, for kind Effects, the render type bits its name
-// carries. Usable as a template argument, so a family can instantiate one function per member.
+// How a member samples its maps or weighs its transparency, named by a suffix: one texel per
+// pixel (nearest), four (bilinear), the same from a mip level, or a constant weight. Members of
+// one cell that differ only in their variant are chosen at run time by a selector
+// (raster/variant_selectors.h).
+enum class FaceVariant : uint8_t {
+  None,
+  OneTPP,      // _1TPP
+  FourTPP,     // _4TPP
+  MipOneTPP,   // _M1TPP
+  MipFourTPP,  // _M4TPP
+  Const,       // _const
+};
+
+// A rasterizer: its colour model, its kind, for kind Effects the render type bits its name
+// carries, and its variant. Usable as a template argument, so a family can instantiate one
+// function per member.
 struct FaceMember {
   uint32_t model;
   FaceKind kind;
   uint32_t effects;
+  FaceVariant variant = FaceVariant::None;
 
   constexpr bool operator==(const FaceMember&) const = default;
 };
+
+constexpr FaceMember withVariant(FaceMember member, FaceVariant variant) {
+  member.variant = variant;
+  return member;
+}
 
 inline constexpr FaceMember kShadow1Face{XELK_CLUT8, FaceKind::Shadow1, 0};
 inline constexpr FaceMember kShadow2Face{XELK_CLUT8, FaceKind::Shadow2, 0};
@@ -123,7 +143,16 @@ constexpr FaceName faceMemberName(const FaceMember& member) {
   for (const auto& [bit, part] : parts) {
     if (member.effects & bit) name += part;
   }
-  return name += member.kind == FaceKind::TxtExp ? "Face_exp" : "Face";
+  name += member.kind == FaceKind::TxtExp ? "Face_exp" : "Face";
+  switch (member.variant) {
+    case FaceVariant::None: break;
+    case FaceVariant::OneTPP: name += "_1TPP"; break;
+    case FaceVariant::FourTPP: name += "_4TPP"; break;
+    case FaceVariant::MipOneTPP: name += "_M1TPP"; break;
+    case FaceVariant::MipFourTPP: name += "_M4TPP"; break;
+    case FaceVariant::Const: name += "_const"; break;
+  }
+  return name;
 }
 
 // The names of every cell of a model's table, in index order.

@@ -1,5 +1,5 @@
-// The two dispatch tables, each cell filled at compile time with the member that the composition
-// rules give it, or with the model's NULL face while that member's family is not built.
+// The two dispatch tables, each cell filled at compile time with the function of the member that
+// the composition rules give it (raster/face_families.h).
 #include <utility>
 
 #include "raster/face_families.h"
@@ -10,9 +10,7 @@ namespace {
 template <uint32_t Model, size_t... Index>
 constexpr std::array<XELK_FaceFunc, XELK_RenderTypeCount> buildTable(
     std::index_sequence<Index...>) {
-  constexpr XELK_FaceFunc nullFace =
-      Model == XELK_CLUT8 ? &XELK_CLUT8NULLFace : &XELK_RGB15NULLFace;
-  return {faceMemberFunction<faceCell(Model, Index)>(nullFace)...};
+  return {faceMemberFunction<faceCell(Model, Index)>()...};
 }
 
 template <uint32_t Model>

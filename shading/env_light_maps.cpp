@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "pipeline/float_to_int.h"
+#include "numeric/fixed_point.h"
 #include "shading/light_spot.h"
 #include "shading/shining_light.h"
 #include "xelk/entity.h"
@@ -41,7 +41,7 @@ int32_t spotCoordinate(float across, float dz) {
     at = across >= 0.0f ? 255 : 0;
   } else {
     // The quotient is single precision, its arc tangent double.
-    at = TruncToInt32((std::atan(static_cast<double>(across / dz)) + kHalfPi) * kColumnsPerRadian);
+    at = truncToInt32((std::atan(static_cast<double>(across / dz)) + kHalfPi) * kColumnsPerRadian);
   }
   return at >= 0 && at <= 255 ? at : -1;
 }
@@ -61,7 +61,7 @@ void paintSpot(ObjectEntity& object, const LightEntity& light) {
                       ? light.Intensity * ((1.0f - (dx * dx + dy * dy + dz * dz) / (r * r)) * 256.0f)
                       : light.Intensity * 256.0f;
   if (!(s >= 1.0f)) return;
-  AddLightMap(u, v, static_cast<const uint8_t*>(object.EnvMap->Pixels), 256, TruncToInt32(s),
+  AddLightMap(u, v, static_cast<const uint8_t*>(object.EnvMap->Pixels), 256, truncToInt32(s),
               object.EnvTexels);
 }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "pipeline/float_to_int.h"
+#include "numeric/fixed_point.h"
 #include "scene/render_state.h"
 #include "shading/shining_light.h"
 #include "shading/square_root.h"
@@ -24,13 +24,13 @@ int32_t addClamped(int32_t value, int32_t term, int32_t low, int32_t high) {
 
 // The CLUT8 intensity range: above 254 becomes 254, 5 or below becomes 6.
 int32_t addIntensity(int32_t light, double f) {
-  return addClamped(light, TruncToInt32(f * 255.0), 6, 254);
+  return addClamped(light, truncToInt32(f * 255.0), 6, 254);
 }
 
 int32_t addColor(int32_t light, double f, int32_t lr, int32_t lg, int32_t lb) {
-  const int32_t r = addClamped((light >> 16) & 0xFF, TruncToInt32(f * lr), 0, 255);
-  const int32_t g = addClamped((light >> 8) & 0xFF, TruncToInt32(f * lg), 0, 255);
-  const int32_t b = addClamped(light & 0xFF, TruncToInt32(f * lb), 0, 255);
+  const int32_t r = addClamped((light >> 16) & 0xFF, truncToInt32(f * lr), 0, 255);
+  const int32_t g = addClamped((light >> 8) & 0xFF, truncToInt32(f * lg), 0, 255);
+  const int32_t b = addClamped(light & 0xFF, truncToInt32(f * lb), 0, 255);
   return r << 16 | g << 8 | b;
 }
 
@@ -38,7 +38,7 @@ int32_t addColor(int32_t light, double f, int32_t lr, int32_t lg, int32_t lb) {
 double lightShare(const Vertex& vertex, const int32_t (&lightPos)[3], const LightEntity& light) {
   int32_t d[3];
   for (int axis = 0; axis < 3; ++axis) {
-    d[axis] = TruncToInt32(vertex.CamPos[axis] - static_cast<float>(lightPos[axis]));
+    d[axis] = truncToInt32(vertex.CamPos[axis] - static_cast<float>(lightPos[axis]));
   }
   // The squared distance saturates rather than wrapping round for lights more than 46,340
   // units away, which would otherwise light far vertices as if they were near.
@@ -58,8 +58,8 @@ double lightShare(const Vertex& vertex, const int32_t (&lightPos)[3], const Ligh
 }
 
 void lightObject(ObjectEntity& object, const LightEntity& light) {
-  const int32_t lightPos[3] = {TruncToInt32(light.Matrix[3][0]), TruncToInt32(light.Matrix[3][1]),
-                               TruncToInt32(light.Matrix[3][2])};
+  const int32_t lightPos[3] = {truncToInt32(light.Matrix[3][0]), truncToInt32(light.Matrix[3][1]),
+                               truncToInt32(light.Matrix[3][2])};
   const bool rgb = XELK_RenderColorModel == 1;
   const auto lr = static_cast<int32_t>((light.LightColor >> 16) & 0xFF);
   const auto lg = static_cast<int32_t>((light.LightColor >> 8) & 0xFF);

@@ -4,17 +4,12 @@
 #pragma once
 
 #include "raster/clut8/clut8_stages.h"
+#include "raster/core/map_shape.h"
 #include "scene/render_state.h"
 #include "shading/module_tables.h"
 #include "xelk/entity.h"
 #include "xelk/lut.h"
 #include "xelk/map.h"
-
-// A map whose rows 0..255 of 256 texels can be indexed as row × 256 + column. Maps read from
-// pictures carry one extra row, so the height may be 257.
-inline bool is256Map(const Map* map) {
-  return map != nullptr && map->Pixels != nullptr && map->Width == 256 && map->Height >= 256;
-}
 
 template <class M>
 bool gatherClut8Tables(const ObjectEntity& owner, Clut8Tables& t) {

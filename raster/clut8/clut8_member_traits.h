@@ -1,23 +1,22 @@
 // What a CLUT8 member is made of, read from its render type bits at compile time: which stages
-// it runs per pixel and which attributes it interpolates.
+// it runs per pixel and which attributes it interpolates (its interpolant set).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
-#include <utility>
 
+#include "raster/core/interpolants.h"
 #include "xelk/face_raster.h"
 
-// The interpolated attributes, in the order they sit in a member's attribute vector.
-enum Clut8Attribute : uint8_t {
+// The interpolants of the family, in the order they sit in a member's values.
+enum Clut8Interpolant : uint8_t {
   kTexRow,  // texture row coordinate (Txt, Bmp)
   kTexCol,  // texture column coordinate (Txt, Bmp)
   kEnvRow,  // environment row coordinate (Env)
   kEnvCol,  // environment column coordinate (Env)
   kLight,   // intensity (Gur)
   kDepth,   // camera-space depth (Fog)
-  kClut8AttributeCount,
+  kClut8InterpolantCount,
 };
 
 template <uint32_t Effects>
@@ -36,7 +35,10 @@ struct Clut8Member {
   // A member that writes the surface pen unchanged: its spans are constant fills.
   static constexpr bool kConstantPen = Effects == 0;
 
-  static constexpr bool interpolates(Clut8Attribute a) {
+  using Interpolant = Clut8Interpolant;
+  static constexpr size_t kInterpolantCount = kClut8InterpolantCount;
+
+  static constexpr bool interpolates(Clut8Interpolant a) {
     switch (a) {
       case kTexRow:
       case kTexCol: return kTxt || kBmp;
@@ -48,23 +50,8 @@ struct Clut8Member {
     }
   }
 
-  // Attributes a perspective member takes from 1/z interpolation instead of the affine walk.
-  static constexpr bool perspective(Clut8Attribute a) {
+  // Interpolants a perspective member takes from 1/z interpolation instead of the affine walk.
+  static constexpr bool perspective(Clut8Interpolant a) {
     return kPrs && (a == kTexRow || a == kTexCol || (a == kDepth && kFog));
   }
 };
-
-// Calls f(attribute) for each attribute member M interpolates, as a compile-time constant; the
-// choice is made while compiling, so the expansion holds only M's own attributes.
-template <class M, class F>
-inline void forEachInterpolated(F&& f) {
-  [&]<size_t... A>(std::index_sequence<A...>) {
-    (
-        [&] {
-          if constexpr (M::interpolates(Clut8Attribute(A))) {
-            f(std::integral_constant<Clut8Attribute, Clut8Attribute(A)>{});
-          }
-        }(),
-        ...);
-  }(std::make_index_sequence<kClut8AttributeCount>{});
-}

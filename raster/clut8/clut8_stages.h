@@ -5,19 +5,14 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
+#include "numeric/fixed_point.h"
 #include "raster/clut8/clut8_member_traits.h"
-#include "raster/clut8/wrap32.h"
+#include "raster/core/interpolants.h"
 #include "xelk/fog.h"
-
-// 16.16 values of the interpolated attributes, indexed by Clut8Attribute. A member only reads
-// and steps its own; the others stay unused and the compiler drops them.
-using Clut8Values = std::array<int32_t, kClut8AttributeCount>;
 
 // The tables one face reads, gathered once per face; a member reads only those of its stages.
 struct Clut8Tables {
@@ -48,7 +43,7 @@ inline uint32_t integerIndex(int32_t value, int32_t last) {
 // The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
 // `under` is the pen already in the buffer.
 template <class M>
-inline uint8_t shadePixel(const Clut8Tables& t, const Clut8Values& v, uint32_t under) {
+inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
   uint32_t texel = 0;
   uint32_t texIndex = 0;
   if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex(v[kTexRow], v[kTexCol]);
@@ -86,8 +81,8 @@ inline uint8_t shadePixel(const Clut8Tables& t, const Clut8Values& v, uint32_t u
 // Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
 // the member by its per-pixel increment.
 template <class M>
-inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, Clut8Values& v,
-                     const Clut8Values& increments, const Clut8Tables& t) {
+inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& v,
+                     const InterpolantValues<M>& increments, const Clut8Tables& t) {
   if constexpr (M::kConstantPen) {
     // Nothing varies along the span: fill it from its leftmost pixel in one go.
     std::memset(step > 0 ? p : p - (count - 1), static_cast<int>(t.pen), size_t(count));
@@ -96,6 +91,6 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, Clut8Values& v,
   for (; count > 0; --count) {
     *p = shadePixel<M>(t, v, *p);
     p += step;
-    forEachInterpolated<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
+    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
   }
 }

@@ -1,15 +1,19 @@
 // XELK_CLUT8TxtFace_exp: the plain textured member for textures of any power-of-two size. Unlike
-// the rest of the family it keeps sub-pixel positions: float edges and texture gradients from
-// the plane through the three corners, every edge prestepped to the first pixel row at or below
-// its upper corner and every span to its first pixel. It is also the one member that checks its
-// spans against the buffer.
-#include <cmath>
+// the rest of the family it keeps sub-pixel positions: the float edge walk of the rasterizer
+// core with truncated 16.16 values and spans from the ceiling of either edge, texture gradients
+// from the plane through the three corners, every span prestepped to its first pixel. It is also
+// the one member that checks its spans against the buffer.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
-#include "pipeline/float_to_int.h"
-#include "raster/clut8/face_edges.h"
-#include "raster/clut8/wrap32.h"
+#include "numeric/fixed_point.h"
+#include "raster/core/float_edges.h"
+#include "raster/core/map_shape.h"
+#include "raster/core/plane_gradients.h"
+#include "raster/core/span_painter.h"
+#include "raster/core/vertex_sort.h"
 #include "scene/render_state.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/entity.h"
@@ -17,21 +21,7 @@
 
 namespace {
 
-int32_t fixedFromFloat(float value) { return TruncToInt32(value * 65536.0f); }
-
-// The first whole pixel at or after a 16.16 position.
-int32_t ceilPixel(int32_t x) { return wrapAdd(x, 0xFFFF) >> 16; }
-
-// Rows are indexed (row >> (16 - WidthShift)) & (HeightMask << WidthShift), columns
-// (column >> 16) & WidthMask: the map's shift and masks must describe power-of-two sides, or the
-// masks would reach past its texels.
-bool hasPowerOfTwoSides(const Map* map) {
-  if (map == nullptr || map->Pixels == nullptr || map->WidthShift > 16) return false;
-  const uint32_t width = map->Width;
-  const uint32_t height = map->Height;
-  return width == (1u << map->WidthShift) && map->WidthMask == width - 1 && height != 0 &&
-         (height & (height - 1)) == 0 && map->HeightMask == height - 1;
-}
+constexpr FloatEdgeRules kEdgeRules{FixedRounding::Truncate, SpanRightEnd::Ceil};
 
 // The lines printed when a span is inverted or leaves the buffer, by the long edge's side.
 struct SpanFaults {
@@ -58,8 +48,8 @@ struct PowerOfTwoIndex {
 
 // One span from its first pixel. Everything the loop reads is a value of its own: the byte
 // stores could alias anything reached through a pointer and force it to be reloaded per pixel.
-void paintSpan(uint8_t* p, ptrdiff_t step, int32_t count, int32_t u, int32_t v, int32_t du,
-               int32_t dv, const uint8_t* texels, PowerOfTwoIndex index) {
+void paintTexels(uint8_t* p, ptrdiff_t step, int32_t count, int32_t u, int32_t v, int32_t du,
+                 int32_t dv, const uint8_t* texels, PowerOfTwoIndex index) {
   for (; count > 0; --count) {
     *p = texels[index(u, v)];
     p += step;
@@ -68,82 +58,71 @@ void paintSpan(uint8_t* p, ptrdiff_t step, int32_t count, int32_t u, int32_t v, 
   }
 }
 
-// One edge in 16.16: its x at the current row and its step per row.
-struct Edge16 {
-  int32_t x;
-  int32_t step;
-};
+// The texture row and column down the long edge and across the spans.
+struct TexelSpans {
+  using Pixel = uint8_t;
 
-// Starts an edge at the first pixel row at or below its upper corner (y, x).
-Edge16 prestepped(float y, float x, float slope) {
-  return {fixedFromFloat((std::ceil(y) - y) * slope + x), fixedFromFloat(slope)};
-}
+  bool longIsLeft;
+  FloatEdge longU;
+  FloatEdge longV;
+  int32_t dudx;
+  int32_t dvdx;
+  const uint8_t* texels;
+  PowerOfTwoIndex index;
+
+  // Starts at the span's first pixel, its prestep past the long edge.
+  void paint(const Span<uint8_t>& span) const {
+    const int64_t prestep = span.prestep;
+    const int32_t u = wrapAdd(longU.at, static_cast<int32_t>((prestep * dudx) >> 16));
+    const int32_t v = wrapAdd(longV.at, static_cast<int32_t>((prestep * dvdx) >> 16));
+    paintTexels(span.first, span.step, span.count, u, v, longIsLeft ? dudx : wrapNeg(dudx),
+                longIsLeft ? dvdx : wrapNeg(dvdx), texels, index);
+  }
+
+  void nextRow() {
+    longU.next();
+    longV.next();
+  }
+};
 
 }  // namespace
 
-void XELK_CLUT8TxtFace_exp(Face* face) {
+[[gnu::flatten]] void XELK_CLUT8TxtFace_exp(Face* face) {
   const Map* map = static_cast<const ObjectEntity*>(face->Owner)->TxtMap;
   if (!hasPowerOfTwoSides(map)) return;
   const SortedCorners c = sortByScreenY(*face);
-  const float x0 = c.v0->ScreenX, y0 = c.v0->ScreenY, u0 = c.v0->TexRow, v0 = c.v0->TexCol;
-  const float x1 = c.v1->ScreenX, y1 = c.v1->ScreenY, u1 = c.v1->TexRow, v1 = c.v1->TexCol;
-  const float x2 = c.v2->ScreenX, y2 = c.v2->ScreenY, u2 = c.v2->TexRow, v2 = c.v2->TexCol;
-  const float d = (x0 - x2) * (y1 - y2) - (x1 - x2) * (y0 - y2);
-  if (d == 0.0f || y2 - y0 <= 0.0f) return;
+  const PlaneGradients plane = PlaneGradients::of(c);
+  if (plane.d == 0.0f) return;
+  std::optional<FloatEdgeWalk<kEdgeRules>> walk = FloatEdgeWalk<kEdgeRules>::setUp(c);
+  if (!walk) return;
 
-  // Texture gradients across the screen from the plane through the corners.
-  const int32_t dudx = fixedFromFloat(((u0 - u2) * (y1 - y2) - (u1 - u2) * (y0 - y2)) / d);
-  const int32_t dvdx = fixedFromFloat(((v0 - v2) * (y1 - y2) - (v1 - v2) * (y0 - y2)) / d);
+  const float u0 = c.v0->TexRow, u1 = c.v1->TexRow, u2 = c.v2->TexRow;
+  const float v0 = c.v0->TexCol, v1 = c.v1->TexCol, v2 = c.v2->TexCol;
+  const bool longIsLeft = walk->longIsLeft();
+  TexelSpans spans{longIsLeft,
+                   prestepped<kEdgeRules>(plane.y0, u0, plane.perRow(u0, u2)),
+                   prestepped<kEdgeRules>(plane.y0, v0, plane.perRow(v0, v2)),
+                   fixedFromFloat<kEdgeRules>(plane.perPixel(u0, u1, u2)),
+                   fixedFromFloat<kEdgeRules>(plane.perPixel(v0, v1, v2)),
+                   static_cast<const uint8_t*>(map->Pixels),
+                   {16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask}};
+  static_assert(SpanPainter<TexelSpans>);
 
-  // A flat top has no upper edge: a steep stand-in slope still tells the sides apart.
-  const float upperSlope = y1 != y0 ? (x1 - x0) / (y1 - y0) : (x1 >= x0 ? 32767.0f : -32767.0f);
-  const float lowerSlope = y2 != y1 ? (x2 - x1) / (y2 - y1) : 0.0f;
-  Edge16 longEdge = prestepped(y0, x0, (x2 - x0) / (y2 - y0));
-  Edge16 shortEdge = prestepped(y0, x0, upperSlope);
-  Edge16 longU = prestepped(y0, u0, (u2 - u0) / (y2 - y0));
-  Edge16 longV = prestepped(y0, v0, (v2 - v0) / (y2 - y0));
-  const bool longIsLeft = longEdge.step < shortEdge.step;
   const SpanFaults& faults = longIsLeft ? kLongLeft : kLongRight;
-
-  const uint8_t* const texels = static_cast<const uint8_t*>(map->Pixels);
-  const PowerOfTwoIndex index{16 - map->WidthShift, map->HeightMask << map->WidthShift,
-                              map->WidthMask};
-  const ptrdiff_t step = longIsLeft ? 1 : -1;
-  const int32_t du = longIsLeft ? dudx : wrapNeg(dudx);
-  const int32_t dv = longIsLeft ? dvdx : wrapNeg(dvdx);
-
-  // Draws one row; false when the span is faulty and the face must be abandoned.
-  const auto span = [&](int32_t y) {
-    const int32_t left = ceilPixel(longIsLeft ? longEdge.x : shortEdge.x);
-    const int32_t right = ceilPixel(longIsLeft ? shortEdge.x : longEdge.x);
-    const char* fault = right < left                ? faults.inverted
-                        : left < 0                  ? faults.beforeLeft
-                        : right >= XELK_ChunkyWidth ? faults.pastRight
-                                                    : nullptr;
+  uint8_t* const buffer = XELK_Chunky8;
+  const int32_t width = XELK_ChunkyWidth;
+  walk->walk([&](const FloatRow& row) {
+    const char* fault = row.right < row.left ? faults.inverted
+                        : row.left < 0       ? faults.beforeLeft
+                        : row.right >= width ? faults.pastRight
+                                             : nullptr;
     if (fault != nullptr) {
       std::fputs(fault, stdout);
       return false;
     }
-    // Texture coordinates at the span's first pixel, ceil(x) - x past the long edge.
-    const int64_t prestep = wrapSub(wrapAdd(longEdge.x, 0xFFFF) & ~0xFFFF, longEdge.x);
-    const int32_t u = wrapAdd(longU.x, static_cast<int32_t>((prestep * dudx) >> 16));
-    const int32_t v = wrapAdd(longV.x, static_cast<int32_t>((prestep * dvdx) >> 16));
-    uint8_t* first = XELK_Chunky8 + ptrdiff_t{y} * XELK_ChunkyWidth + (longIsLeft ? left : right);
-    paintSpan(first, step, right - left + 1, u, v, du, dv, texels, index);
+    uint8_t* const first = buffer + ptrdiff_t{row.y} * width + (longIsLeft ? row.left : row.right);
+    spans.paint({first, longIsLeft ? 1 : -1, row.right - row.left + 1, row.prestep});
+    spans.nextRow();
     return true;
-  };
-  const auto part = [&](int32_t firstRow, int32_t rows) {
-    for (int32_t y = firstRow; y < firstRow + rows; ++y) {
-      if (!span(y)) return false;
-      for (Edge16* e : {&longEdge, &shortEdge, &longU, &longV}) e->x = wrapAdd(e->x, e->step);
-    }
-    return true;
-  };
-
-  const int32_t top = TruncToInt32(std::ceil(y0));
-  const int32_t middle = TruncToInt32(std::ceil(y1));
-  const int32_t bottom = TruncToInt32(std::ceil(y2));
-  if (!part(top, middle - top)) return;
-  shortEdge = prestepped(y1, x1, lowerSlope);
-  part(middle, bottom - middle + (std::ceil(y2) == y2 ? 1 : 0));
+  });
 }

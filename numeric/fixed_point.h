@@ -1,0 +1,34 @@
+// 32-bit fixed-point and integer helpers shared by every layer of the engine.
+//
+// The face set-up and the interpolators compute in 32-bit two's complement: a sum, product or
+// shift that leaves the range wraps as the machine word does instead of being undefined.
+// The float-to-integer conversions give the nearest limit for values beyond the 32-bit range and
+// the lowest value for NaN, so no input makes a conversion undefined.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+inline int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) + uint32_t(b)); }
+inline int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) - uint32_t(b)); }
+inline int32_t wrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) * uint32_t(b)); }
+inline int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - uint32_t(a)); }
+
+// a << 16: an integer turned into 16.16 fixed point.
+inline int32_t toFixed16(int32_t a) { return static_cast<int32_t>(uint32_t(a) << 16); }
+
+// A float or double truncated toward zero.
+inline int32_t truncToInt32(double value) {
+  if (!(value > -2147483649.0)) return std::numeric_limits<int32_t>::min();  // NaN too
+  if (value >= 2147483648.0) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(value);
+}
+
+// A float or double rounded to the nearest integer, halfway cases to the even one (the
+// floating-point unit's default rounding).
+inline int32_t roundToInt32(double value) {
+  if (!(value > -2147483648.5)) return std::numeric_limits<int32_t>::min();  // NaN too
+  if (value >= 2147483647.5) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::nearbyint(value));
+}

@@ -1,0 +1,127 @@
+// The sub-pixel edge walk: corner positions kept as floats, every edge prestepped to the first
+// pixel row at or below its upper corner, rows and spans taken by the centres they cover. How
+// floats become 16.16 values and where a span ends on the right are the family's rules.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "numeric/fixed_point.h"
+#include "raster/core/vertex_sort.h"
+
+enum class FixedRounding : uint8_t {
+  Truncate,  // toward zero
+  Nearest,   // to the nearest 65,536th
+};
+
+enum class SpanRightEnd : uint8_t {
+  Ceil,   // the first pixel at or right of the right edge is drawn too
+  Floor,  // the last pixel at or left of the right edge
+};
+
+struct FloatEdgeRules {
+  FixedRounding rounding;
+  SpanRightEnd rightEnd;
+};
+
+// A float in 16.16 by the family's rounding.
+template <FloatEdgeRules R>
+int32_t fixedFromFloat(float value) {
+  if constexpr (R.rounding == FixedRounding::Truncate) {
+    return truncToInt32(value * 65536.0f);
+  } else {
+    return roundToInt32(value * 65536.0f);
+  }
+}
+
+// The first whole pixel at or after a 16.16 position.
+inline int32_t ceilPixel(int32_t x) { return wrapAdd(x, 0xFFFF) >> 16; }
+
+// A quantity stepped down an edge in 16.16: its value at the current row and its step per row.
+struct FloatEdge {
+  int32_t at;
+  int32_t step;
+
+  void next() { at = wrapAdd(at, step); }
+};
+
+// An edge started at the first pixel row at or below its upper corner (y, start): the corner's
+// value plus (ceil(y) - y) times the slope. The long edge's attributes start the same way.
+template <FloatEdgeRules R>
+FloatEdge prestepped(float y, float start, float slope) {
+  return {fixedFromFloat<R>((std::ceil(y) - y) * slope + start), fixedFromFloat<R>(slope)};
+}
+
+// One row of a face: its pixels left .. right (inclusive; right < left when it covers none),
+// and the 16.16 distance from the long edge's x to the span's long-edge end pixel.
+struct FloatRow {
+  int32_t y;
+  int32_t left;
+  int32_t right;
+  int32_t prestep;
+
+  constexpr bool operator==(const FloatRow&) const = default;
+};
+
+// Rows ceil(y0) .. floor(y2): ceil(y1) - ceil(y0) rows on the upper edge, then the lower edge
+// from row ceil(y1), ceil(y2) - ceil(y1) rows and one more when y2 is a whole number. A span's
+// left end is the first pixel at or right of the left edge; its right end follows the rules.
+template <FloatEdgeRules R>
+class FloatEdgeWalk {
+ public:
+  // The walk of a face, or nothing when it has no height.
+  static std::optional<FloatEdgeWalk> setUp(const SortedCorners& c) {
+    const float x0 = c.v0->ScreenX, y0 = c.v0->ScreenY;
+    const float x1 = c.v1->ScreenX, y1 = c.v1->ScreenY;
+    const float x2 = c.v2->ScreenX, y2 = c.v2->ScreenY;
+    if (y2 - y0 <= 0.0f) return std::nullopt;
+    // A flat top has no upper edge: a steep stand-in slope still tells the sides apart.
+    const float upperSlope = y1 != y0 ? (x1 - x0) / (y1 - y0) : (x1 >= x0 ? 32767.0f : -32767.0f);
+    FloatEdgeWalk w;
+    w.long_ = prestepped<R>(y0, x0, (x2 - x0) / (y2 - y0));
+    w.short_ = prestepped<R>(y0, x0, upperSlope);
+    w.lower_ = prestepped<R>(y1, x1, y2 != y1 ? (x2 - x1) / (y2 - y1) : 0.0f);
+    w.longIsLeft_ = w.long_.step < w.short_.step;
+    w.top_ = truncToInt32(std::ceil(y0));
+    w.middle_ = truncToInt32(std::ceil(y1));
+    w.lowerRows_ = truncToInt32(std::ceil(y2)) - w.middle_ + (std::ceil(y2) == y2 ? 1 : 0);
+    return w;
+  }
+
+  bool longIsLeft() const { return longIsLeft_; }
+
+  // Calls row(const FloatRow&) top to bottom while it returns true; false abandons the face.
+  template <class Row>
+  void walk(Row&& row) {
+    if (part(top_, middle_ - top_, row)) {
+      short_ = lower_;
+      part(middle_, lowerRows_, row);
+    }
+  }
+
+ private:
+  template <class Row>
+  bool part(int32_t firstRow, int32_t rows, Row& row) {
+    for (int32_t y = firstRow; y < firstRow + rows; ++y) {
+      const FloatEdge& leftEdge = longIsLeft_ ? long_ : short_;
+      const FloatEdge& rightEdge = longIsLeft_ ? short_ : long_;
+      const int32_t left = ceilPixel(leftEdge.at);
+      const int32_t right = R.rightEnd == SpanRightEnd::Ceil ? ceilPixel(rightEdge.at)
+                                                             : rightEdge.at >> 16;
+      const int32_t longEnd = longIsLeft_ ? left : right;
+      if (!row(FloatRow{y, left, right, wrapSub(toFixed16(longEnd), long_.at)})) return false;
+      long_.next();
+      short_.next();
+    }
+    return true;
+  }
+
+  FloatEdge long_{};
+  FloatEdge short_{};
+  FloatEdge lower_{};  // the lower short edge, started below the middle corner
+  bool longIsLeft_ = false;
+  int32_t top_ = 0;
+  int32_t middle_ = 0;
+  int32_t lowerRows_ = 0;
+};

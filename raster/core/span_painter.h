@@ -1,0 +1,46 @@
+// What an edge walk hands the painter of a member: one span per row, given from its long-edge
+// end. Affine and perspective painters of every family satisfy SpanPainter, so one walk drives
+// them all.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+
+#include "numeric/fixed_point.h"
+#include "raster/core/integer_edges.h"
+
+template <class Pixel>
+struct Span {
+  Pixel* first;     // the pixel at the span's long-edge end
+  ptrdiff_t step;   // +1 towards the other end when the long edge is left, else -1
+  int32_t count;    // pixels, above 0
+  int32_t prestep;  // 16.16 distance from the long edge's x to first's column (integer walk: 0)
+};
+
+// paint draws a span with the row's attributes; nextRow steps them down the long edge, once per
+// row whether or not the row had a span.
+template <class P>
+concept SpanPainter = requires(P& painter, const Span<typename P::Pixel>& span) {
+  { painter.longIsLeft } -> std::convertible_to<bool>;
+  painter.paint(span);
+  painter.nextRow();
+};
+
+// The integer edge walk painting every row. Opaque faces fill left .. right; transparent ones
+// (SharedEdgesOnce) left .. right - 1 and stop before the last row, so the pixels on an edge
+// shared by two transparent faces are blended once.
+template <bool SharedEdgesOnce, SpanPainter P>
+void paintIntegerFace(const IntegerEdges& e, P& painter, typename P::Pixel* buffer,
+                      ptrdiff_t stride) {
+  const bool longIsLeft = painter.longIsLeft;
+  const ptrdiff_t step = longIsLeft ? 1 : -1;
+  walkIntegerRows<SharedEdgesOnce>(e, longIsLeft, [&](int32_t y, int32_t left, int32_t right) {
+    const int32_t count = wrapSub(right, left) + (SharedEdgesOnce ? 0 : 1);
+    if (count > 0) {
+      const int32_t first = longIsLeft ? left : left + count - 1;
+      painter.paint({buffer + y * stride + first, step, count, 0});
+    }
+    painter.nextRow();
+  });
+}
