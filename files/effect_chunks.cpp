@@ -1,0 +1,121 @@
+#include "files/effect_chunks.h"
+
+#include <string>
+
+#include "files/big_endian.h"
+#include "files/chunk_id.h"
+#include "files/chunk_reading.h"
+#include "scene/string_copy.h"
+#include "xelk/light_effect.h"
+#include "xelk/lut.h"
+#include "xelk/map.h"
+#include "xelk/memory.h"
+
+namespace {
+
+constexpr uint32_t kLtef = chunkId("LTEF"), kLenm = chunkId("LENM"), kLeel = chunkId("LEEL"),
+                   kLeen = chunkId("LEEN"), kLeem = chunkId("LEEM");
+constexpr uint32_t kLtefSize = 4, kLeelSize = 16;
+
+uintptr_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
+
+// A name chunk's string copied into the record's field (a second one replaces the first).
+bool setName(ChunkSource& source, uint32_t size, char*& field) {
+  std::string name;
+  if (!readName(source, size, name)) return false;
+  char* copy = copyString(name.c_str());
+  if (copy == nullptr) return false;
+  XELK_free(field);
+  field = copy;
+  return true;
+}
+
+}  // namespace
+
+ChunkOutcome EffectChunks::read(ChunkSource& source, uint32_t id, uint32_t size) {
+  const auto outcome = [](bool read) { return read ? ChunkOutcome::Read : ChunkOutcome::Failed; };
+  uint8_t bytes[kLargestFixedChunk];
+  switch (id) {
+    case kLtef: {
+      if (size != kLtefSize || !readFixed(source, size, bytes)) return ChunkOutcome::Failed;
+      auto* effect = static_cast<LightEffect*>(XELK_calloc(1, sizeof(LightEffect)));
+      if (effect == nullptr) return ChunkOutcome::Failed;
+      effect->UserValue = readU32(bytes);
+      if (place_ == NewEffectPlace::Front) {
+        effect->Next = *list_;
+        *list_ = effect;
+      } else {
+        LightEffect** link = list_;
+        while (*link != nullptr) link = &(*link)->Next;
+        *link = effect;
+      }
+      effect_ = effect;
+      element_ = nullptr;
+      return ChunkOutcome::Read;
+    }
+    case kLenm:
+      return outcome(effect_ != nullptr && setName(source, size, effect_->Name));
+    case kLeel: {
+      if (effect_ == nullptr || size != kLeelSize || !readFixed(source, size, bytes))
+        return ChunkOutcome::Failed;
+      auto* element = static_cast<LEffectElement*>(XELK_calloc(1, sizeof(LEffectElement)));
+      if (element == nullptr) return ChunkOutcome::Failed;
+      element->AxisPos = readI32(bytes);
+      element->Size = readI32(bytes + 4);
+      element->Level = readI32(bytes + 8);
+      element->Mode = readU32(bytes + 12);
+      element->Next = effect_->Elements;
+      effect_->Elements = element;
+      element_ = element;
+      return ChunkOutcome::Read;
+    }
+    case kLeen:
+      return outcome(element_ != nullptr && setName(source, size, element_->Name));
+    case kLeem: {
+      std::string name;
+      if (element_ == nullptr || !readName(source, size, name)) return ChunkOutcome::Failed;
+      element_->Map = mapByName(maps_, name, MapPlane::Plain);
+      return outcome(element_->Map != nullptr);
+    }
+    default:
+      return ChunkOutcome::NotMine;
+  }
+}
+
+bool finishEffects(LightEffect* first, Scene* scene, Palette* palette) {
+  for (LightEffect* effect = first; effect != nullptr; effect = effect->Next) {
+    for (LEffectElement* element = effect->Elements; palette != nullptr && element != nullptr;
+         element = element->Next) {
+      const uint32_t type = lightEffectLutType(element->Mode);
+      if (type == 0) continue;
+      const TagItem tags[] = {{XELKT_LUTType, type},
+                              {XELKT_LUTLevel, uint32_t(element->Level)},
+                              {XELKT_LUTScene, word(scene)},
+                              {XELKT_LUTPalette, word(palette)},
+                              {TAG_DONE, 0}};
+      element->LUT = XELK_AllocLUTA(tags);
+      if (element->LUT == nullptr) return false;
+    }
+    XELK_SortLEffectElements(effect);
+  }
+  return true;
+}
+
+void writeEffect(ChunkSink& sink, const LightEffect& effect, const char* name) {
+  uint8_t bytes[kLeelSize];
+  writeU32(bytes, effect.UserValue);
+  sink.chunk(kLtef, bytes, kLtefSize);
+  if (effect.Name != nullptr) name = effect.Name;
+  if (name != nullptr) sink.string(kLenm, name);
+  for (const LEffectElement* element = effect.Elements; element != nullptr;
+       element = element->Next) {
+    writeU32(bytes, uint32_t(element->AxisPos));
+    writeU32(bytes + 4, uint32_t(element->Size));
+    writeU32(bytes + 8, uint32_t(element->Level));
+    writeU32(bytes + 12, element->Mode);
+    sink.chunk(kLeel, bytes, kLeelSize);
+    if (element->Name != nullptr) sink.string(kLeen, element->Name);
+    if (element->Map != nullptr && element->Map->Name != nullptr)
+      sink.string(kLeem, element->Map->Name);
+  }
+}
