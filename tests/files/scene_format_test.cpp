@@ -66,7 +66,8 @@ bool hasChunk(const std::vector<uint8_t>& image, const std::string& id) {
 }
 
 TEST_F(SceneFormat, VersionAndClipAloneMakeASceneWithACameraAndNoEntities) {
-  Scene* scene = load(FormatImage().words("VERS", {u32(8)}).words("CLIP", {f32(2.5f), f32(900.0f)}));
+  Scene* scene =
+      load(FormatImage().words("VERS", {u32(8)}).words("CLIP", {f32(2.5f), f32(900.0f)}));
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->Entities, nullptr);
   EXPECT_EQ(scene->EntityCount, 0u);
@@ -130,7 +131,8 @@ TEST_F(SceneFormat, StringChunksHoldTheNulAndPadToEvenSizes) {
     if (id == "NAME") sizes.push_back(size);
   }
   EXPECT_EQ(sizes, (std::vector<uint32_t>{4, 4}));
-  const auto at = std::search(image.begin(), image.end(), std::begin("NAME\0\0\0\4ab"), std::end("NAME\0\0\0\4ab") - 1);
+  const auto at = std::search(image.begin(), image.end(), std::begin("NAME\0\0\0\4ab"),
+                              std::end("NAME\0\0\0\4ab") - 1);
   ASSERT_NE(at, image.end());
   EXPECT_EQ(at[10], 0);
   EXPECT_EQ(at[11], 0);
@@ -171,16 +173,17 @@ TEST_F(SceneFormat, AVolumeOfUnitScaleAndNoPivotIsWrittenWithoutThemAndReadBackA
 }
 
 std::vector<Word> key3(uint32_t frame, uint32_t flags) {
-  return {u32(frame), f32(1), f32(2), f32(3), f32(10), f32(20), f32(30), f32(0.5f), f32(0), f32(0),
-          u32(flags), f32(1), f32(1), f32(1)};
+  return {u32(frame), f32(1), f32(2), f32(3),     f32(10), f32(20), f32(30),
+          f32(0.5f),  f32(0), f32(0), u32(flags), f32(1),  f32(1),  f32(1)};
 }
 
 TEST_F(SceneFormat, MotionKeyFlagsAreOldWordsUpToVersion5AndTheKeysOwnFromVersion6) {
   struct Case {
     uint32_t version, stored, flags;
   };
-  for (const Case& c : {Case{5, 2, KFInterpolate}, Case{5, 0, KFInterpolate | KFSpline}, Case{8, 2, KFSpline},
-                        Case{6, KFInterpolate | KFHidden, KFInterpolate | KFHidden}}) {
+  for (const Case& c :
+       {Case{5, 2, KFInterpolate}, Case{5, 0, KFInterpolate | KFSpline}, Case{8, 2, KFSpline},
+        Case{6, KFInterpolate | KFHidden, KFInterpolate | KFHidden}}) {
     Scene* scene = load(FormatImage()
                             .words("VERS", {u32(c.version)})
                             .words("ENTY", {u32(4), u32(0x01000000)})
@@ -193,17 +196,21 @@ TEST_F(SceneFormat, MotionKeyFlagsAreOldWordsUpToVersion5AndTheKeysOwnFromVersio
     EXPECT_EQ(reinterpret_cast<const EntityKeyframe*>(key)->Rotation[1], 20.0f);
   }
   // An old flags word takes the hidden bit from the entity's visibility.
-  Scene* hidden = load(FormatImage().words("VERS", {u32(5)}).words("ENTY", {u32(4), u32(0)}).words("KEY3", key3(0, 2)));
+  Scene* hidden = load(FormatImage()
+                           .words("VERS", {u32(5)})
+                           .words("ENTY", {u32(4), u32(0)})
+                           .words("KEY3", key3(0, 2)));
   ASSERT_NE(hidden, nullptr);
   EXPECT_EQ(hidden->Entities->EntityKeys.First->Flags, KFInterpolate | KFHidden);
 }
 
 TEST_F(SceneFormat, AMotionKeyChunkReplacesTheKeysBeforeIt) {
-  Scene* scene = load(FormatImage()
-                          .words("VERS", {u32(8)})
-                          .words("ENTY", {u32(4), u32(0)})
-                          .words("KEY3", key3(1, 0))
-                          .words("KEYF", {u32(4), i32(5), i32(6), i32(7), i32(90), i32(0), i32(0), u32(99)}));
+  Scene* scene =
+      load(FormatImage()
+               .words("VERS", {u32(8)})
+               .words("ENTY", {u32(4), u32(0)})
+               .words("KEY3", key3(1, 0))
+               .words("KEYF", {u32(4), i32(5), i32(6), i32(7), i32(90), i32(0), i32(0), u32(99)}));
   ASSERT_NE(scene, nullptr);
   const auto* key = reinterpret_cast<const EntityKeyframe*>(scene->Entities->EntityKeys.First);
   ASSERT_NE(key, nullptr);
@@ -219,7 +226,8 @@ TEST_F(SceneFormat, TwoObjectsNamingOneTextureShareOneMapLoadedOnce) {
   hookCalls() = 0;
   FormatImage image;
   image.words("VERS", {u32(8)});
-  for (int i = 0; i < 2; ++i) image.words("ENTY", {u32(1), u32(0)}).words("OBJT", {u32(SFTxt)}).string("TXTR", "tiles");
+  for (int i = 0; i < 2; ++i)
+    image.words("ENTY", {u32(1), u32(0)}).words("OBJT", {u32(SFTxt)}).string("TXTR", "tiles");
   Scene* scene = load(image, {kRawMaps});
   ASSERT_NE(scene, nullptr);
   const auto* first = static_cast<const ObjectEntity*>(scene->Entities);
@@ -245,8 +253,11 @@ TEST_F(SceneFormat, NamesOnlyMakesPlaceholdersForMapsThatDoNotExist) {
                       {kNamesOnly});
   ASSERT_NE(scene, nullptr);
   const auto* object = static_cast<const ObjectEntity*>(scene->Entities);
-  for (const auto& [map, name] : std::vector<std::pair<const Map*, const char*>>{
-           {scene->FloorMap, "/no/floor"}, {scene->SkyMap, "/no/sky"}, {object->TxtMap, "/no/floor"}, {object->BmpMap, "/no/bump"}}) {
+  for (const auto& [map, name] :
+       std::vector<std::pair<const Map*, const char*>>{{scene->FloorMap, "/no/floor"},
+                                                       {scene->SkyMap, "/no/sky"},
+                                                       {object->TxtMap, "/no/floor"},
+                                                       {object->BmpMap, "/no/bump"}}) {
     ASSERT_NE(map, nullptr) << name;
     EXPECT_STREQ(map->Name, name);
     EXPECT_EQ(map->Pixels, nullptr);
@@ -255,18 +266,19 @@ TEST_F(SceneFormat, NamesOnlyMakesPlaceholdersForMapsThatDoNotExist) {
 }
 
 TEST_F(SceneFormat, WithoutAPaletteNoColourTableIsMade) {
-  const FormatImage image = FormatImage()
-                                .words("VERS", {u32(8)})
-                                .words("FOG ", {u32(1), u32(0x808080), i32(10), fixed(0), i32(100), fixed(1), u32(0)})
-                                .words("LTEF", {u32(0)})
-                                .string("LENM", "flare")
-                                .words("LEEL", {u32(0), u32(0x10000), u32(0x8000), u32(LEffectAdd)})
-                                .words("ENTY", {u32(1), u32(0)})
-                                .words("OBJT", {u32(SFTrn | SFGur)})
-                                .words("COLR", {u32(0x80FF0000)})
-                                .words("ENTY", {u32(3), u32(0)})
-                                .words("LGHT", {u32(1), f32(1), f32(100), u32(0xFFFFFF)})
-                                .string("LGTE", "flare");
+  const FormatImage image =
+      FormatImage()
+          .words("VERS", {u32(8)})
+          .words("FOG ", {u32(1), u32(0x808080), i32(10), fixed(0), i32(100), fixed(1), u32(0)})
+          .words("LTEF", {u32(0)})
+          .string("LENM", "flare")
+          .words("LEEL", {u32(0), u32(0x10000), u32(0x8000), u32(LEffectAdd)})
+          .words("ENTY", {u32(1), u32(0)})
+          .words("OBJT", {u32(SFTrn | SFGur)})
+          .words("COLR", {u32(0x80FF0000)})
+          .words("ENTY", {u32(3), u32(0)})
+          .words("LGHT", {u32(1), f32(1), f32(100), u32(0xFFFFFF)})
+          .string("LGTE", "flare");
   Scene* plain = load(image);
   ASSERT_NE(plain, nullptr);
   const auto* object = static_cast<const ObjectEntity*>(plain->Entities);
@@ -306,17 +318,18 @@ TEST_F(SceneFormat, ACameraWithAParentIsSavedWithItAndLoadedLinked) {
 }
 
 TEST_F(SceneFormat, ReferencedRecordsWithoutNamesAreSavedUnderMadeUpNames) {
-  Scene* scene = load(FormatImage()
-                          .words("VERS", {u32(8)})
-                          .words("LTEF", {u32(5)})
-                          .string("LENM", "flare")
-                          .words("ENTY", {u32(4), u32(0)})
-                          .string("NAME", "entity 1")  // the made-up name of the second entity is taken
-                          .words("ENTY", {u32(4), u32(0)})
-                          .string("NAME", "rig")
-                          .words("ENTY", {u32(3), u32(0)})
-                          .string("LGTE", "flare")
-                          .string("PRNT", "rig"));
+  Scene* scene =
+      load(FormatImage()
+               .words("VERS", {u32(8)})
+               .words("LTEF", {u32(5)})
+               .string("LENM", "flare")
+               .words("ENTY", {u32(4), u32(0)})
+               .string("NAME", "entity 1")  // the made-up name of the second entity is taken
+               .words("ENTY", {u32(4), u32(0)})
+               .string("NAME", "rig")
+               .words("ENTY", {u32(3), u32(0)})
+               .string("LGTE", "flare")
+               .string("PRNT", "rig"));
   ASSERT_NE(scene, nullptr);
   Entity* rig = scene->Entities->Next;
   XELK_free(rig->Name);
@@ -335,8 +348,8 @@ TEST_F(SceneFormat, ReferencedRecordsWithoutNamesAreSavedUnderMadeUpNames) {
 TEST_F(SceneFormat, SceneChunksSetTheirFieldsAndFlags) {
   Scene* scene = load(FormatImage()
                           .words("VERS", {u32(8)})
-                          .words("FOG ", {u32(1), u32(0x102030), i32(10), fixed(0.25), i32(900), fixed(0.75),
-                                          u32(SceneFogFlagA | 0x4)})
+                          .words("FOG ", {u32(1), u32(0x102030), i32(10), fixed(0.25), i32(900),
+                                          fixed(0.75), u32(SceneFogFlagA | 0x4)})
                           .words("GAMB", {f32(0.5f)})
                           .words("BACK", {u32(2), u32(0x405060), u32(9)})
                           .words("SHDW", {u32(SceneShadows)}),
@@ -359,14 +372,17 @@ TEST_F(SceneFormat, AMorphObjectLinksItsKeysToItsFormsAndTakesTheShapeOfFrame0) 
                           .words("ENTY", {u32(2), u32(0)})
                           .words("MOBJ", {u32(0)})
                           .string("MFNM", "low")
-                          .words("VRTX", {f32(0), f32(0), f32(0), u32(0), f32(1), f32(0), f32(0), u32(0), f32(0), f32(1), f32(0), u32(0)})
+                          .words("VRTX", {f32(0), f32(0), f32(0), u32(0), f32(1), f32(0), f32(0),
+                                          u32(0), f32(0), f32(1), f32(0), u32(0)})
                           .string("MFNM", "high")
-                          .words("VRTX", {f32(0), f32(0), f32(5), u32(0), f32(1), f32(0), f32(5), u32(0), f32(0), f32(1), f32(5), u32(0)})
+                          .words("VRTX", {f32(0), f32(0), f32(5), u32(0), f32(1), f32(0), f32(5),
+                                          u32(0), f32(0), f32(1), f32(5), u32(0)})
                           .words("MFKF", {u32(0), u32(KFInterpolate)})
                           .string("MKFN", "high")
                           .words("MFKF", {u32(10), u32(KFInterpolate), f32(0.5f), f32(0), f32(0)})
                           .string("MKFN", "low")
-                          .words("FACE", {u32(0), u32(1), u32(2), f32(0), f32(0), f32(0), f32(0), f32(0), f32(0), i32(0)}));
+                          .words("FACE", {u32(0), u32(1), u32(2), f32(0), f32(0), f32(0), f32(0),
+                                          f32(0), f32(0), i32(0)}));
   ASSERT_NE(scene, nullptr);
   const auto& morph = *static_cast<const MorphEntity*>(scene->Entities);
   EXPECT_EQ(morph.FormCount, 2u);
@@ -386,7 +402,9 @@ TEST_F(SceneFormat, GlowInVersion2IsOne1616ValueAndGlowingObjectsShareBuffers) {
   FormatImage image;
   image.words("VERS", {u32(2)});
   for (int i = 0; i < 2; ++i) {
-    image.words("ENTY", {u32(1), u32(0)}).words("OBJT", {u32(SFGlow)}).words("COLR", {u32(0xFF8000)});
+    image.words("ENTY", {u32(1), u32(0)})
+        .words("OBJT", {u32(SFGlow)})
+        .words("COLR", {u32(0xFF8000)});
     image.words("GLOW", {fixed(2.5)});
   }
   Scene* scene = load(image, {{XELKT_LoadPalette, word(palette.get())}});
@@ -415,9 +433,11 @@ TEST_F(SceneFormat, IsXelkTellsFilesByTheirHeader) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   std::fwrite(scene.data(), 1, scene.size(), out);
   std::fclose(out);
-  for (const Case& c : {Case{"a scene in memory", &scene, nullptr, 1, 0}, Case{"a picture", &ilbm, nullptr, 0, 0},
-                        Case{"a scene file", nullptr, path.c_str(), 1, 0},
-                        Case{"a missing file", nullptr, "/no/such/file", 0, -1}, Case{"no source", nullptr, nullptr, 0, -1}}) {
+  for (const Case& c :
+       {Case{"a scene in memory", &scene, nullptr, 1, 0}, Case{"a picture", &ilbm, nullptr, 0, 0},
+        Case{"a scene file", nullptr, path.c_str(), 1, 0},
+        Case{"a missing file", nullptr, "/no/such/file", 0, -1},
+        Case{"no source", nullptr, nullptr, 0, -1}}) {
     int32_t error = 7;
     const TagItem tags[] = {{XELKT_IsFileName, word(c.file)},
                             {XELKT_IsBuffer, word(c.bytes != nullptr ? c.bytes->data() : nullptr)},
@@ -430,11 +450,14 @@ TEST_F(SceneFormat, IsXelkTellsFilesByTheirHeader) {
 }
 
 TEST_F(SceneFormat, SavingToAFileReturnsItsLengthAndWithoutADestinationFails) {
-  Scene* scene = load(FormatImage().words("VERS", {u32(8)}).words("ENTY", {u32(4), u32(0)}).string("NAME", "v"));
+  Scene* scene = load(
+      FormatImage().words("VERS", {u32(8)}).words("ENTY", {u32(4), u32(0)}).string("NAME", "v"));
   ASSERT_NE(scene, nullptr);
   const std::string path = testing::TempDir() + "saved.xelk";
   int32_t error = 7;
-  const TagItem toFile[] = {{XELKT_SaveFileName, word(path.c_str())}, {XELKT_SaveError, word(&error)}, {TAG_DONE, 0}};
+  const TagItem toFile[] = {{XELKT_SaveFileName, word(path.c_str())},
+                            {XELKT_SaveError, word(&error)},
+                            {TAG_DONE, 0}};
   const uint32_t written = XELK_SaveSceneA(scene, toFile);
   EXPECT_EQ(error, 0);
   std::FILE* file = std::fopen(path.c_str(), "rb");
