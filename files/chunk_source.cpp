@@ -39,15 +39,16 @@ bool ChunkSource::take(void* to, uint32_t count) {
   return true;
 }
 
+// The type is read only once the size says the FORM holds it, so a memory image is never read
+// past the FORM it announces.
 bool ChunkSource::begin() {
   uint8_t header[kHeaderBytes];
-  if (failed_ || !take(header, kHeaderBytes)) return false;
-  const uint32_t size = readU32(header + 4);
-  if (readU32(header) != kFormId || readU32(header + 8) != kXelkId || size < 4) {
+  if (failed_ || !take(header, 8) || readU32(header) != kFormId || readU32(header + 4) < 4 ||
+      !take(header + 8, 4) || readU32(header + 8) != kXelkId) {
     failed_ = true;
     return false;
   }
-  formLeft_ = size - 4;
+  formLeft_ = readU32(header + 4) - 4;
   return true;
 }
 

@@ -74,6 +74,8 @@ ChunkOutcome EffectChunks::read(ChunkSource& source, uint32_t id, uint32_t size)
     case kLeem: {
       std::string name;
       if (element_ == nullptr || !readName(source, size, name)) return ChunkOutcome::Failed;
+      // Without a scene an element's map is its alone, and one it replaces goes.
+      if (maps_.scene == nullptr) XELK_FreeMap(element_->Map);
       element_->Map = mapByName(maps_, name, MapPlane::Plain);
       return outcome(element_->Map != nullptr);
     }

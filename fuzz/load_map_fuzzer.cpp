@@ -37,8 +37,8 @@ Palette* cubePalette() {
 
 void fitFormSize(uint8_t* bytes, size_t size) {
   if (size < 8 || std::memcmp(bytes, "FORM", 4) != 0) return;
-  const uint32_t declared = uint32_t{bytes[4]} << 24 | uint32_t{bytes[5]} << 16 |
-                            uint32_t{bytes[6]} << 8 | bytes[7];
+  const uint32_t declared =
+      uint32_t{bytes[4]} << 24 | uint32_t{bytes[5]} << 16 | uint32_t{bytes[6]} << 8 | bytes[7];
   const uint32_t held = static_cast<uint32_t>(std::min<size_t>(size - 8, UINT32_MAX));
   const uint32_t fitted = std::min(declared, held);
   for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(fitted >> (24 - 8 * i));
@@ -66,17 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int32_t error = 1, raw = 7;
   uint32_t reason = MRReasonCount;
-  const TagItem tags[] = {{XELKT_MapMemory, reinterpret_cast<uintptr_t>(block)},
-                          {XELKT_MapName, reinterpret_cast<uintptr_t>("fuzz")},
-                          {XELKT_MapError, reinterpret_cast<uintptr_t>(&error)},
-                          {XELKT_MapRaw, reinterpret_cast<uintptr_t>(&raw)},
-                          {XELKT_MapReason, reinterpret_cast<uintptr_t>(&reason)},
-                          {XELKT_MapScene, reinterpret_cast<uintptr_t>(withScene ? &scene : nullptr)},
-                          {XELKT_MapBump, (options >> 2) & 1u},
-                          {XELKT_MapAlpha, (options >> 3) & 1u},
-                          {XELKT_MapMip, wantMip},
-                          {XELKT_MapMipLevels, uintptr_t{options} >> 5},
-                          {TAG_DONE, 0}};
+  const TagItem tags[] = {
+      {XELKT_MapMemory, reinterpret_cast<uintptr_t>(block)},
+      {XELKT_MapName, reinterpret_cast<uintptr_t>("fuzz")},
+      {XELKT_MapError, reinterpret_cast<uintptr_t>(&error)},
+      {XELKT_MapRaw, reinterpret_cast<uintptr_t>(&raw)},
+      {XELKT_MapReason, reinterpret_cast<uintptr_t>(&reason)},
+      {XELKT_MapScene, reinterpret_cast<uintptr_t>(withScene ? &scene : nullptr)},
+      {XELKT_MapBump, (options >> 2) & 1u},
+      {XELKT_MapAlpha, (options >> 3) & 1u},
+      {XELKT_MapMip, wantMip},
+      {XELKT_MapMipLevels, uintptr_t{options} >> 5},
+      {TAG_DONE, 0}};
   Map* map = XELK_LoadMapA(tags);
   // Failure is null and -1; only a failed mip request returns the map with -1. A map read from a
   // picture has no reason, one taken raw has one; a failure always has one.
