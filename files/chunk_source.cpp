@@ -4,10 +4,13 @@
 
 #include "files/big_endian.h"
 #include "files/chunk_id.h"
+#include "xelk/scene_file.h"
 
 ChunkSource::ChunkSource(const char* name) : file_(std::fopen(name, "rb")) {
-  failed_ = file_ == nullptr;
-  if (failed_) return;
+  if (file_ == nullptr) {
+    fail(SFRCannotOpen);
+    return;
+  }
   // The file's length bounds every chunk; a file that cannot be measured counts as empty.
   if (std::fseek(file_, 0, SEEK_END) == 0) {
     const long length = std::ftell(file_);
@@ -16,7 +19,15 @@ ChunkSource::ChunkSource(const char* name) : file_(std::fopen(name, "rb")) {
   if (std::fseek(file_, 0, SEEK_SET) != 0) fileLeft_ = 0;
 }
 
-ChunkSource::ChunkSource(const uint8_t* memory) : memory_(memory) { failed_ = memory == nullptr; }
+ChunkSource::ChunkSource(const uint8_t* memory) : memory_(memory) {
+  if (memory == nullptr) fail(SFRNoSource);
+}
+
+bool ChunkSource::fail(uint32_t reason) {
+  if (!failed_) reason_ = reason;
+  failed_ = true;
+  return false;
+}
 
 ChunkSource::~ChunkSource() { close(); }
 
@@ -26,15 +37,14 @@ void ChunkSource::close() {
 }
 
 bool ChunkSource::take(void* to, uint32_t count) {
+  offset_ += count;
   if (memory_ != nullptr) {
     std::memcpy(to, memory_, count);
     memory_ += count;
     return true;
   }
-  if (file_ == nullptr || count > fileLeft_ || std::fread(to, 1, count, file_) != count) {
-    failed_ = true;
-    return false;
-  }
+  if (file_ == nullptr || count > fileLeft_ || std::fread(to, 1, count, file_) != count)
+    return fail(SFRPastEnd);
   fileLeft_ -= count;
   return true;
 }
@@ -43,10 +53,11 @@ bool ChunkSource::take(void* to, uint32_t count) {
 // past the FORM it announces.
 bool ChunkSource::begin() {
   uint8_t header[kHeaderBytes];
-  if (failed_ || !take(header, 8) || readU32(header) != kFormId || readU32(header + 4) < 4 ||
+  if (failed_) return false;
+  if (!take(header, 8) || readU32(header) != kFormId || readU32(header + 4) < 4 ||
       !take(header + 8, 4) || readU32(header + 8) != kXelkId) {
-    failed_ = true;
-    return false;
+    failed_ = false;  // a file too short for the header is no scene file either
+    return fail(SFRNotScene);
   }
   formLeft_ = readU32(header + 4) - 4;
   return true;
@@ -55,36 +66,29 @@ bool ChunkSource::begin() {
 bool ChunkSource::next(uint32_t& id, uint32_t& size) {
   if (failed_ || formLeft_ == 0) return false;
   uint8_t header[kChunkHeaderBytes];
-  if (formLeft_ < kChunkHeaderBytes || !take(header, kChunkHeaderBytes)) {
-    failed_ = true;
-    return false;
-  }
+  chunkOffset_ = offset_;
+  chunkId_ = 0;
+  if (formLeft_ < kChunkHeaderBytes) return fail(SFRPastEnd);
+  if (!take(header, kChunkHeaderBytes)) return false;
   formLeft_ -= kChunkHeaderBytes;
-  id = readU32(header);
+  id = chunkId_ = readU32(header);
   size = readU32(header + 4);
-  if (size > formLeft_ || (file_ != nullptr && size > fileLeft_)) {
-    failed_ = true;
-    return false;
-  }
+  if (size > formLeft_ || (file_ != nullptr && size > fileLeft_)) return fail(SFRPastEnd);
   formLeft_ -= size;
   chunkLeft_ = chunkSize_ = size;
   return true;
 }
 
 bool ChunkSource::read(void* to, uint32_t count) {
-  if (failed_ || count > chunkLeft_) {
-    failed_ = true;
-    return false;
-  }
+  if (failed_) return false;
+  if (count > chunkLeft_) return fail(SFRSize);
   chunkLeft_ -= count;
   return take(to, count);
 }
 
 bool ChunkSource::skipPart(uint32_t count) {
-  if (failed_ || count > chunkLeft_) {
-    failed_ = true;
-    return false;
-  }
+  if (failed_) return false;
+  if (count > chunkLeft_) return fail(SFRSize);
   chunkLeft_ -= count;
   return skip(count);
 }
@@ -102,14 +106,12 @@ bool ChunkSource::skipRest(bool withPad) {
 }
 
 bool ChunkSource::skip(uint32_t count) {
+  offset_ += count;
   if (memory_ != nullptr) {
     memory_ += count;
     return true;
   }
-  if (count > fileLeft_ || std::fseek(file_, long(count), SEEK_CUR) != 0) {
-    failed_ = true;
-    return false;
-  }
+  if (count > fileLeft_ || std::fseek(file_, long(count), SEEK_CUR) != 0) return fail(SFRPastEnd);
   fileLeft_ -= count;
   return true;
 }

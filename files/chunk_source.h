@@ -29,6 +29,11 @@ class ChunkSource {
   // Skips the rest of the current chunk, and its IFF pad byte when its size is odd.
   bool skipRest(bool withPad);
   uint32_t left() const { return chunkLeft_; }
+  // The current chunk: its ID and the offset of its header in the file.
+  uint32_t chunkId() const { return chunkId_; }
+  uint32_t chunkOffset() const { return chunkOffset_; }
+  // Why the source failed: a SceneFileReason (no file, no header, a chunk past the end).
+  uint32_t reason() const { return reason_; }
   // The file is closed at once, before the loader's later steps.
   void close();
 
@@ -42,5 +47,10 @@ class ChunkSource {
   uint32_t formLeft_ = 0;   // bytes of the FORM after the current chunk
   uint32_t chunkLeft_ = 0;  // bytes of the current chunk not yet read
   uint32_t chunkSize_ = 0;
+  uint32_t chunkId_ = 0;
+  uint32_t chunkOffset_ = 0;
+  uint32_t offset_ = 0;  // bytes read or skipped from the start
+  uint32_t reason_ = 0;
   bool failed_ = false;
+  bool fail(uint32_t reason);
 };

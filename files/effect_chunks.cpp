@@ -10,6 +10,7 @@
 #include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
+#include "xelk/scene_file.h"
 
 namespace {
 
@@ -19,27 +20,17 @@ constexpr uint32_t kLtefSize = 4, kLeelSize = 16;
 
 uintptr_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
-// A name chunk's string copied into the record's field (a second one replaces the first).
-bool setName(ChunkSource& source, uint32_t size, char*& field) {
-  std::string name;
-  if (!readName(source, size, name)) return false;
-  char* copy = copyString(name.c_str());
-  if (copy == nullptr) return false;
-  XELK_free(field);
-  field = copy;
-  return true;
-}
-
 }  // namespace
 
 ChunkOutcome EffectChunks::read(ChunkSource& source, uint32_t id, uint32_t size) {
-  const auto outcome = [](bool read) { return read ? ChunkOutcome::Read : ChunkOutcome::Failed; };
   uint8_t bytes[kLargestFixedChunk];
+  std::string name;
   switch (id) {
     case kLtef: {
-      if (size != kLtefSize || !readFixed(source, size, bytes)) return ChunkOutcome::Failed;
+      if (size != kLtefSize) return fail(SFRSize);
+      if (!readFixed(source, size, bytes)) return fail(SFRPastEnd);
       auto* effect = static_cast<LightEffect*>(XELK_calloc(1, sizeof(LightEffect)));
-      if (effect == nullptr) return ChunkOutcome::Failed;
+      if (effect == nullptr) return fail(SFROutOfMemory);
       effect->UserValue = readU32(bytes);
       if (place_ == NewEffectPlace::Front) {
         effect->Next = *list_;
@@ -54,12 +45,14 @@ ChunkOutcome EffectChunks::read(ChunkSource& source, uint32_t id, uint32_t size)
       return ChunkOutcome::Read;
     }
     case kLenm:
-      return outcome(effect_ != nullptr && setName(source, size, effect_->Name));
+      if (effect_ == nullptr) return fail(SFRNoContext);
+      return setName(source, size, effect_->Name);
     case kLeel: {
-      if (effect_ == nullptr || size != kLeelSize || !readFixed(source, size, bytes))
-        return ChunkOutcome::Failed;
+      if (effect_ == nullptr) return fail(SFRNoContext);
+      if (size != kLeelSize) return fail(SFRSize);
+      if (!readFixed(source, size, bytes)) return fail(SFRPastEnd);
       auto* element = static_cast<LEffectElement*>(XELK_calloc(1, sizeof(LEffectElement)));
-      if (element == nullptr) return ChunkOutcome::Failed;
+      if (element == nullptr) return fail(SFROutOfMemory);
       element->AxisPos = readI32(bytes);
       element->Size = readI32(bytes + 4);
       element->Level = readI32(bytes + 8);
@@ -70,18 +63,29 @@ ChunkOutcome EffectChunks::read(ChunkSource& source, uint32_t id, uint32_t size)
       return ChunkOutcome::Read;
     }
     case kLeen:
-      return outcome(element_ != nullptr && setName(source, size, element_->Name));
-    case kLeem: {
-      std::string name;
-      if (element_ == nullptr || !readName(source, size, name)) return ChunkOutcome::Failed;
+      if (element_ == nullptr) return fail(SFRNoContext);
+      return setName(source, size, element_->Name);
+    case kLeem:
+      if (element_ == nullptr) return fail(SFRNoContext);
+      if (!readName(source, size, name)) return fail(SFRNoNul);
       // Without a scene an element's map is its alone, and one it replaces goes.
       if (maps_.scene == nullptr) XELK_FreeMap(element_->Map);
       element_->Map = mapByName(maps_, name, MapPlane::Plain);
-      return outcome(element_->Map != nullptr);
-    }
+      return element_->Map != nullptr ? ChunkOutcome::Read : fail(SFRMap);
     default:
       return ChunkOutcome::NotMine;
   }
+}
+
+// A name chunk's string copied into the record's field (a second one replaces the first).
+ChunkOutcome EffectChunks::setName(ChunkSource& source, uint32_t size, char*& field) {
+  std::string name;
+  if (!readName(source, size, name)) return fail(SFRNoNul);
+  char* copy = copyString(name.c_str());
+  if (copy == nullptr) return fail(SFROutOfMemory);
+  XELK_free(field);
+  field = copy;
+  return ChunkOutcome::Read;
 }
 
 bool finishEffects(LightEffect* first, Scene* scene, Palette* palette) {

@@ -23,6 +23,8 @@ class EffectChunks {
       : list_(list), place_(place), maps_(maps) {}
 
   ChunkOutcome read(ChunkSource& source, uint32_t id, uint32_t size);
+  // Why the last chunk failed: a SceneFileReason.
+  uint32_t reason() const { return reason_; }
 
  private:
   LightEffect** list_;
@@ -30,6 +32,13 @@ class EffectChunks {
   MapRequest maps_;
   LightEffect* effect_ = nullptr;
   LEffectElement* element_ = nullptr;
+  uint32_t reason_ = 0;
+
+  ChunkOutcome setName(ChunkSource& source, uint32_t size, char*& field);
+  ChunkOutcome fail(uint32_t reason) {
+    reason_ = reason;
+    return ChunkOutcome::Failed;
+  }
 };
 
 // With a palette every element of the effects from `first` to the end gets its blend table (an

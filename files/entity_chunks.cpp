@@ -57,7 +57,7 @@ bool SceneReader::entity(const Body& body) {
     entity_ = scene_->Camera;
   } else {
     auto* made = static_cast<Entity*>(XELK_calloc(1, recordSize(kind)));
-    if (made == nullptr) return false;
+    if (made == nullptr) return fail(SFROutOfMemory);
     made->Kind = kind;
     made->Scale[0] = made->Scale[1] = made->Scale[2] = 1.0f;
     Entity** link = &scene_->Entities;
@@ -73,7 +73,7 @@ bool SceneReader::entity(const Body& body) {
 bool SceneReader::name(const Body& body) {
   if (entity_ == nullptr) return false;
   char* copy = copyString(body.name.c_str());
-  if (copy == nullptr) return false;
+  if (copy == nullptr) return fail(SFROutOfMemory);
   XELK_free(entity_->Name);
   entity_->Name = copy;
   return true;
@@ -111,7 +111,7 @@ bool SceneReader::scale(const Body& body) {
 
 bool SceneReader::parent(const Body& body) {
   if (entity_ == nullptr) return false;
-  names_.parents[entity_] = body.name;
+  names_.parents[entity_] = pending(body.name);
   return true;
 }
 
@@ -127,7 +127,7 @@ bool SceneReader::readMotionKeys(const Body& body, Decode decode) {
                                                  {XELKT_KFFrame, readU32(record)},
                                                  {TAG_DONE, 0}};
                          auto* key = reinterpret_cast<EntityKeyframe*>(XELK_NewEntityKFA(tags));
-                         if (key == nullptr) return false;
+                         if (key == nullptr) return fail(SFROutOfMemory);
                          const uint32_t hidden = key->Key.Flags & KFHidden;
                          key->Scale[0] = key->Scale[1] = key->Scale[2] = 1.0f;
                          key->Key.Tension = key->Key.Continuity = key->Key.Bias = 0.0f;

@@ -36,16 +36,24 @@ Scene* newScene(Palette* palette) {
   return scene;
 }
 
-Scene* load(ChunkSource& source, const TagItem* tags) {
+Scene* load(ChunkSource& source, const TagItem* tags, SceneFileFault& fault) {
   auto* palette = tagPointer<Palette*>(XELKT_LoadPalette, tags);
-  Scene* scene = source.failed() ? nullptr : newScene(palette);
-  if (scene == nullptr) return nullptr;
+  if (source.failed()) {
+    fault = {0, 0, source.reason()};
+    return nullptr;
+  }
+  Scene* scene = newScene(palette);
+  if (scene == nullptr) {
+    fault = {0, 0, SFROutOfMemory};
+    return nullptr;
+  }
   const MapRequest maps{scene, tagPointer<MapHookFunction>(XELKT_LoadMapHook, tags),
                         booleanTag(XELKT_LoadMapNamesOnly, tags)};
   SceneReader reader(scene, source, maps);
-  const bool read = source.begin() && reader.readChunks();
+  if (!source.begin()) fault = {0, 0, source.reason()};
+  const bool read = !source.failed() && reader.readChunks(fault);
   source.close();
-  if (read && linkScene(scene, reader.names(), palette)) return scene;
+  if (read && linkScene(scene, reader.names(), palette, fault)) return scene;
   // The Gouraud shade table is not the scene's: the host would free it beside the scene.
   XELK_FreeGouraudShadeLUT(scene);
   XELK_FreeScene(scene);
@@ -58,14 +66,19 @@ Scene* XELK_LoadSceneA(const TagItem* tags) {
   int32_t unused = 0;
   int32_t* error = tagPointer<int32_t*>(XELKT_LoadError, tags);
   if (error == nullptr) error = &unused;
+  SceneFileFault unusedFault{};
+  auto* fault = tagPointer<SceneFileFault*>(XELKT_LoadFault, tags);
+  if (fault == nullptr) fault = &unusedFault;
+  *fault = {0, 0, SFRNoSource};
   Scene* scene = nullptr;
   if (const auto* name = tagPointer<const char*>(XELKT_LoadFileName, tags)) {
     ChunkSource source(name);
-    scene = load(source, tags);
+    scene = load(source, tags, *fault);
   } else if (const auto* memory = tagPointer<const uint8_t*>(XELKT_LoadBuffer, tags)) {
     ChunkSource source(memory);
-    scene = load(source, tags);
+    scene = load(source, tags, *fault);
   }
+  if (scene != nullptr) *fault = {0, 0, SFRNone};
   *error = scene != nullptr ? 0 : -1;
   return scene;
 }

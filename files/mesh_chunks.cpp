@@ -31,10 +31,11 @@ ObjectEntity* SceneReader::meshOwner() const {
 // The object's one vertex array; a second fails, since faces may point into the first.
 bool SceneReader::vertexArray(uint32_t count) {
   ObjectEntity* object = meshOwner();
-  if (object->Vertices != nullptr || count == 0) return false;
+  if (object->Vertices != nullptr) return fail(SFRSecondArray);
+  if (count == 0) return fail(SFRSize);
   object->Vertices = static_cast<Vertex*>(XELK_calloc(count, sizeof(Vertex)));
   object->VertexCount = object->Vertices != nullptr ? count : 0;
-  return object->Vertices != nullptr;
+  return object->Vertices != nullptr || fail(SFROutOfMemory);
 }
 
 bool SceneReader::object(const Body& body) {
@@ -93,11 +94,13 @@ bool SceneReader::formVertices(const Body& body) {
                            return true;
                          });
   }
-  if (form_ == nullptr || form_->Data != nullptr) return false;
-  if (object->Vertices == nullptr ? !vertexArray(body.count) : body.count != object->VertexCount)
-    return false;
+  if (form_ == nullptr) return false;
+  if (form_->Data != nullptr) return fail(SFRSecondArray);
+  if (object->Vertices == nullptr ? !vertexArray(body.count) : body.count != object->VertexCount) {
+    return fail(SFRVertexCount);
+  }
   form_->Data = static_cast<float*>(XELK_calloc(body.count, kFormFloatsPerVertex * sizeof(float)));
-  if (form_->Data == nullptr) return false;
+  if (form_->Data == nullptr) return fail(SFROutOfMemory);
   float* data = form_->Data;
   return forEachRecord(source_, body.count, body.recordSize, body.recordSize,
                        [&](const uint8_t* r, uint32_t i) {
@@ -110,14 +113,14 @@ bool SceneReader::formName(const Body& body) {
   if (entity_ == nullptr || entity_->Kind != XELK_KindMorph) return false;
   auto* morph = static_cast<MorphEntity*>(entity_);
   auto* form = static_cast<MorphForm*>(XELK_calloc(1, sizeof(MorphForm)));
-  if (form == nullptr) return false;
+  if (form == nullptr) return fail(SFROutOfMemory);
   MorphForm** link = &morph->Forms;
   while (*link != nullptr) link = &(*link)->Next;
   *link = form;
   ++morph->FormCount;
   form_ = form;
   morphKey_ = nullptr;
-  return (form->Name = copyString(body.name.c_str())) != nullptr;
+  return (form->Name = copyString(body.name.c_str())) != nullptr || fail(SFROutOfMemory);
 }
 
 bool SceneReader::morphKey(const Body& body) {
@@ -127,7 +130,7 @@ bool SceneReader::morphKey(const Body& body) {
                           {XELKT_KFFrame, readU32(b)},
                           {TAG_DONE, 0}};
   Keyframe* key = XELK_NewMorphKFA(tags);
-  if (key == nullptr) return false;
+  if (key == nullptr) return fail(SFROutOfMemory);
   key->Flags =
       version_ <= kLargestVersionWithOldFlags ? oldKeyFlags(readU32(b + 4), 2) : readU32(b + 4);
   key->Tension = readF32(b + 8);
@@ -139,17 +142,17 @@ bool SceneReader::morphKey(const Body& body) {
 
 bool SceneReader::morphKeyForm(const Body& body) {
   if (entity_ == nullptr || entity_->Kind != XELK_KindMorph || morphKey_ == nullptr) return false;
-  names_.forms[morphKey_] = body.name;
+  names_.forms[morphKey_] = pending(body.name);
   return true;
 }
 
 bool SceneReader::faces(const Body& body) {
   ObjectEntity* object = meshOwner();
-  if (object == nullptr || object->Vertices == nullptr || object->Faces != nullptr ||
-      body.count == 0)
-    return false;
+  if (object == nullptr || object->Vertices == nullptr) return false;
+  if (object->Faces != nullptr) return fail(SFRSecondArray);
+  if (body.count == 0) return fail(SFRSize);
   object->Faces = static_cast<Face*>(XELK_calloc(body.count, sizeof(Face)));
-  if (object->Faces == nullptr) return false;
+  if (object->Faces == nullptr) return fail(SFROutOfMemory);
   object->FaceCount = body.count;
   const bool integers = version_ <= kLargestVersionWithIntegerMesh;
   return forEachRecord(
@@ -157,7 +160,7 @@ bool SceneReader::faces(const Body& body) {
         Face& face = object->Faces[i];
         for (int corner = 0; corner < 3; ++corner) {
           const uint32_t index = readU32(r + 4 * corner);
-          if (index >= object->VertexCount) return false;
+          if (index >= object->VertexCount) return fail(SFRVertexIndex);
           face.Vert[corner] = &object->Vertices[index];
         }
         for (int k = 0; k < 6; ++k) {
@@ -176,7 +179,8 @@ bool SceneReader::colour(const Body& body) {
 
 bool SceneReader::surfaceMap(const Body& body, MapPlane plane, Map* ObjectEntity::*field) {
   ObjectEntity* object = meshOwner();
-  return object != nullptr && (object->*field = mapByName(maps_, body.name, plane)) != nullptr;
+  if (object == nullptr) return false;
+  return (object->*field = mapByName(maps_, body.name, plane)) != nullptr || fail(SFRMap);
 }
 bool SceneReader::trnMap(const Body& body) {
   return surfaceMap(body, MapPlane::Alpha, &ObjectEntity::TrnMap);
@@ -203,7 +207,7 @@ bool SceneReader::filters(const Body& body) {
 
 bool SceneReader::surfaceEffect(const Body& body) {
   if (meshOwner() == nullptr) return false;
-  names_.effects[entity_] = body.name;
+  names_.effects[entity_] = pending(body.name);
   return true;
 }
 
@@ -224,7 +228,8 @@ bool SceneReader::perspective(const Body& body) {
 bool SceneReader::glow(const Body& body) {
   ObjectEntity* object = meshOwner();
   const bool oneValue = version_ <= kLargestVersionWithOneGlowValue;
-  if (object == nullptr || body.size != (oneValue ? 4u : 8u)) return false;
+  if (object == nullptr) return false;
+  if (body.size != (oneValue ? 4u : 8u)) return fail(SFRSize);
   object->Glow[0] = oneValue ? readFixed(body.fixed) : readF32(body.fixed);
   object->Glow[1] = oneValue ? 1.0f : readF32(body.fixed + 4);
   return true;
@@ -234,7 +239,7 @@ template <typename Create, typename Fill>
 bool SceneReader::readKeys(const Body& body, uint32_t used, Create create, Fill fill) {
   return forEachRecord(source_, body.count, body.recordSize, used, [&](const uint8_t* r, uint32_t) {
     Keyframe* key = create(readU32(r));
-    if (key == nullptr) return false;
+    if (key == nullptr) return fail(SFROutOfMemory);
     fill(r, *key);
     return true;
   });
@@ -281,7 +286,7 @@ bool SceneReader::light(const Body& body) {
 
 bool SceneReader::lightEffect(const Body& body) {
   if (entity_ == nullptr || entity_->Kind != XELK_KindLight) return false;
-  names_.effects[entity_] = body.name;
+  names_.effects[entity_] = pending(body.name);
   return true;
 }
 

@@ -7,5 +7,6 @@
 struct Palette;
 struct Scene;
 
-// False when a name is not found, a shown form has no data, or a table cannot be made.
-bool linkScene(Scene* scene, PendingNames& names, Palette* palette);
+// False when a name is not found, a shown form has no data, or a table cannot be made; `fault`
+// then says which (with the chunk that held the name).
+bool linkScene(Scene* scene, PendingNames& names, Palette* palette, SceneFileFault& fault);

@@ -78,20 +78,34 @@ SceneReader::SceneReader(Scene* scene, ChunkSource& source, const MapRequest& ma
       maps_(maps),
       effects_(&scene->LightEffects, NewEffectPlace::End, maps) {}
 
-bool SceneReader::readChunks() {
+bool SceneReader::readChunks(SceneFileFault& fault) {
   uint32_t id = 0, size = 0;
-  while (source_.next(id, size)) {
+  bool read = true;
+  while (read && source_.next(id, size)) {
     const ChunkOutcome effect = effects_.read(source_, id, size);
-    if (effect == ChunkOutcome::Failed) return false;
-    if (effect == ChunkOutcome::Read) continue;
-    const Rule* rule = findRule(id);
-    if (rule == nullptr) {
-      if (!source_.skipRest(true)) return false;
-    } else if (!readChunk(*rule, size)) {
-      return false;
+    if (effect == ChunkOutcome::Failed) {
+      read = fail(effects_.reason());
+    } else if (effect == ChunkOutcome::NotMine) {
+      const Rule* rule = findRule(id);
+      read = rule == nullptr ? source_.skipRest(true) : readChunk(*rule, size);
     }
   }
-  return !source_.failed();
+  if (read && !source_.failed()) return true;
+  // A source that failed says why; a chunk that failed without a reason lacked its record.
+  fault = {source_.chunkId(), source_.chunkOffset(),
+           source_.failed() ? source_.reason()
+           : reason_ != 0   ? reason_
+                            : uint32_t{SFRNoContext}};
+  return false;
+}
+
+bool SceneReader::fail(uint32_t reason) {
+  if (reason_ == 0) reason_ = reason;
+  return false;
+}
+
+PendingName SceneReader::pending(const std::string& name) const {
+  return {name, source_.chunkId(), source_.chunkOffset()};
 }
 
 // The body is checked against the chunk's shape before its handler sees it: fixed chunks of
@@ -101,24 +115,26 @@ bool SceneReader::readChunk(const Rule& rule, uint32_t size) {
   body.size = size;
   switch (rule.shape) {
     case Shape::Fixed:
-      if (size < rule.least || size > rule.size || !readFixed(source_, size, body.fixed))
-        return false;
+      if (size < rule.least || size > rule.size) return fail(SFRSize);
+      if (!readFixed(source_, size, body.fixed)) return false;
       break;
     case Shape::Records:
-      if (size % rule.size != 0) return false;
+      if (size % rule.size != 0) return fail(SFRRecords);
       body.count = size / rule.size;
       body.recordSize = rule.size;
       break;
     case Shape::SizedRecords: {
       uint8_t field[4];
-      if (size < 4 || !source_.read(field, 4)) return false;
+      if (size < 4) return fail(SFRSize);
+      if (!source_.read(field, 4)) return false;
       body.recordSize = readU32(field);
-      if (body.recordSize < rule.size || (size - 4) % body.recordSize != 0) return false;
+      if (body.recordSize < rule.size) return fail(SFRRecordSize);
+      if ((size - 4) % body.recordSize != 0) return fail(SFRRecords);
       body.count = (size - 4) / body.recordSize;
       break;
     }
     case Shape::String:
-      if (!readName(source_, size, body.name)) return false;
+      if (!readName(source_, size, body.name)) return fail(SFRNoNul);
       break;
   }
   return (this->*rule.handler)(body) && source_.left() == 0;
@@ -149,7 +165,7 @@ bool SceneReader::fog(const Body& body) {
 }
 
 bool SceneReader::ambient(const Body& body) {
-  if (body.size != 4 && body.size != 8) return false;
+  if (body.size != 4 && body.size != 8) return fail(SFRSize);
   scene_->AmbientBrightness = readF32(body.fixed);
   scene_->AmbientScale = body.size == 8 ? readF32(body.fixed + 4) : 1.0f;
   scene_->AmbientColor = uint32_t(truncToInt32(scene_->AmbientBrightness * 255.0f)) * 0x010101u;
@@ -168,13 +184,15 @@ bool SceneReader::background(const Body& body) {
 bool SceneReader::oldBackground(const Body& body) { return background(body); }
 
 bool SceneReader::backMap(const Body& body) {
-  return (scene_->BackMap = mapByName(maps_, body.name, MapPlane::Plain)) != nullptr;
+  return (scene_->BackMap = mapByName(maps_, body.name, MapPlane::Plain)) != nullptr ||
+         fail(SFRMap);
 }
 bool SceneReader::floorMap(const Body& body) {
-  return (scene_->FloorMap = mapByName(maps_, body.name, MapPlane::Plain)) != nullptr;
+  return (scene_->FloorMap = mapByName(maps_, body.name, MapPlane::Plain)) != nullptr ||
+         fail(SFRMap);
 }
 bool SceneReader::skyMap(const Body& body) {
-  return (scene_->SkyMap = mapByName(maps_, body.name, MapPlane::Plain)) != nullptr;
+  return (scene_->SkyMap = mapByName(maps_, body.name, MapPlane::Plain)) != nullptr || fail(SFRMap);
 }
 
 bool SceneReader::shadows(const Body& body) {

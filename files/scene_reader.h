@@ -11,6 +11,7 @@
 #include "files/effect_chunks.h"
 #include "files/map_reference.h"
 #include "xelk/keyframe.h"
+#include "xelk/scene_file.h"
 
 struct Entity;
 struct Map;
@@ -26,19 +27,26 @@ inline uint32_t oldKeyFlags(uint32_t stored, uint32_t linearBit) {
   return KFInterpolate | ((stored & linearBit) != 0 ? uint32_t{0} : uint32_t{KFSpline});
 }
 
+// A name chunk's string and where the chunk was, for a fault found when linking.
+struct PendingName {
+  std::string name;
+  uint32_t chunk;
+  uint32_t offset;
+};
+
 // Names that refer to records of the file, resolved once every chunk has been read.
 struct PendingNames {
-  std::unordered_map<Entity*, std::string> parents;
-  std::unordered_map<Keyframe*, std::string> forms;  // morph key → form name
-  std::unordered_map<Entity*, std::string> effects;  // surface or light effect
+  std::unordered_map<Entity*, PendingName> parents;
+  std::unordered_map<Keyframe*, PendingName> forms;  // morph key → form name
+  std::unordered_map<Entity*, PendingName> effects;  // surface or light effect
 };
 
 class SceneReader {
  public:
   SceneReader(Scene* scene, ChunkSource& source, const MapRequest& maps);
 
-  // Every chunk up to the end of the FORM; false on the first fault.
-  bool readChunks();
+  // Every chunk up to the end of the FORM; false on the first fault, which `fault` receives.
+  bool readChunks(SceneFileFault& fault);
   PendingNames& names() { return names_; }
 
   // What a chunk's body is: a fixed size (or a range of sizes), whole records, records whose
@@ -117,6 +125,9 @@ class SceneReader {
   bool camera(const Body& body);
   bool fovKeys(const Body& body);
 
+  // False, with the reason unless one is kept already.
+  bool fail(uint32_t reason);
+  PendingName pending(const std::string& name) const;
   ObjectEntity* meshOwner() const;  // the current object or morph object, else null
   bool surfaceMap(const Body& body, MapPlane plane, Map* ObjectEntity::*field);
   bool vertexArray(uint32_t count);
@@ -133,6 +144,7 @@ class SceneReader {
   EffectChunks effects_;
   PendingNames names_;
   uint32_t version_ = 0;
+  uint32_t reason_ = 0;
   Entity* entity_ = nullptr;
   MorphForm* form_ = nullptr;
   Keyframe* morphKey_ = nullptr;

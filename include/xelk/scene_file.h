@@ -24,11 +24,71 @@ enum : uint32_t {
   XELKT_LoadMapHook = 0x803D0103,       // MapHookFunction: map files from memory
   XELKT_LoadPalette = 0x803D0104,       // Palette*: the CLUT8 palette; enables the colour tables
   XELKT_LoadMapNamesOnly = 0x803D0105,  // boolean: placeholder maps that carry only their names
+  XELKT_LoadFault = 0x803D0106,         // SceneFileFault*: receives where and why a load failed
 
   XELKT_SaveFileName = 0x803D0200,  // const char*: file to write (created or truncated)
   XELKT_SaveBuffer = 0x803D0201,    // memory large enough for the image, when no file name
   XELKT_SaveError = 0x803D0202,     // int32_t*: receives 0 or -1
 };
+
+// Why a load failed, for a person to read: the chunk (its ID as a big-endian word, 0 for none),
+// the chunk's offset in the file, and a SceneFileReason.
+struct SceneFileFault {
+  uint32_t Chunk;
+  uint32_t Offset;
+  uint32_t Reason;
+};
+
+enum SceneFileReason : uint32_t {
+  SFRNone = 0,
+  SFRNoSource,     // neither a file name nor memory
+  SFRCannotOpen,   // the file cannot be opened
+  SFRNotScene,     // no FORM XELK header
+  SFRPastEnd,      // a chunk or its header runs past the FORM or the file
+  SFRSize,         // a fixed chunk of a size its table does not allow
+  SFRRecords,      // a record chunk that is not a whole number of records
+  SFRRecordSize,   // a record size smaller than the fields read
+  SFRNoNul,        // a string chunk without its NUL
+  SFRNoContext,    // no current record of the kind the chunk belongs to
+  SFRVertexIndex,  // a face names a vertex beyond the vertex array
+  SFRVertexCount,  // a morph form of another vertex count than its object
+  SFRSecondArray,  // a second vertex or face array for one object
+  SFRMap,          // a map that cannot be loaded
+  SFRNoParent,     // no entity of the parent's name
+  SFRNoForm,       // a morph key without a form of its object by that name
+  SFREmptyForm,    // a morph form without vertices in an object that has them
+  SFRNoEffect,     // no light effect of that name
+  SFROutOfMemory,  // memory ran out
+  SFRNoTable,      // a colour table cannot be made
+  SFRReasonCount
+};
+
+inline const char* sceneFileReasonText(uint32_t reason) {
+  constexpr const char* kTexts[SFRReasonCount] = {
+      "no fault",
+      "neither a file name nor memory was given",
+      "the file cannot be opened",
+      "not a scene file (no FORM XELK header)",
+      "runs past the end of the FORM or the file",
+      "has a size its kind of chunk does not allow",
+      "is not a whole number of records",
+      "has records smaller than their fields",
+      "holds a name without its terminating NUL",
+      "comes without the record it belongs to (an entity of its kind, a light effect, an element, "
+      "a morph form or key)",
+      "names a vertex beyond the object's vertices",
+      "has another number of vertices than its object",
+      "is a second vertex or face array for the object",
+      "names a map that cannot be loaded",
+      "names a parent that is not in the scene",
+      "names no morph form of its object",
+      "shows a morph form without vertices",
+      "names a light effect that is not in the scene",
+      "out of memory",
+      "a colour table cannot be made",
+  };
+  return reason < SFRReasonCount ? kTexts[reason] : "unknown reason";
+}
 
 // 1 when the source begins "FORM", any size, "XELK"; else 0. The error is -1 only when there is
 // no source or its 12 bytes cannot be read.

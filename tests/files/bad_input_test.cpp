@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,17 +182,90 @@ const std::vector<BadFile>& badScenes() {
   return cases;
 }
 
+struct ExpectedFault {
+  uint32_t reason;
+  const char* chunk;  // null: the fault names no chunk
+};
+
+// What XELKT_LoadFault says of each bad scene.
+ExpectedFault expectedFault(const std::string& what) {
+  static const std::map<std::string, ExpectedFault> faults = {
+      {"not a FORM", {SFRNotScene, nullptr}},
+      {"a FORM of another type", {SFRNotScene, nullptr}},
+      {"a chunk that runs past the FORM", {SFRPastEnd, "VERS"}},
+      {"an unknown chunk that runs past the FORM", {SFRPastEnd, "ABCD"}},
+      {"a partial chunk header at the end", {SFRPastEnd, nullptr}},
+      {"face index not below the vertex count", {SFRVertexIndex, "FACE"}},
+      {"faces before any vertices", {SFRNoContext, "FACE"}},
+      {"a second vertex array", {SFRSecondArray, "VRTX"}},
+      {"a morph form of another vertex count", {SFRVertexCount, "VRTX"}},
+      {"a morph form's vertices without a form", {SFRNoContext, "VRTX"}},
+      {"motion keys that are not a whole number of records", {SFRRecords, "KEY3"}},
+      {"faces that are not a whole number of records", {SFRRecords, "FACE"}},
+      {"glow key records smaller than their fields", {SFRRecordSize, "GLWK"}},
+      {"glow key records of size 0", {SFRRecordSize, "GLWK"}},
+      {"field-of-view key records smaller than their fields", {SFRRecordSize, "FOVK"}},
+      {"field-of-view keys not a whole number of records", {SFRRecords, "FOVK"}},
+      {"a position of 8 bytes", {SFRSize, "POSN"}},
+      {"an entity chunk of 4 bytes", {SFRSize, "ENTY"}},
+      {"a clip chunk of 12 bytes", {SFRSize, "CLIP"}},
+      {"two glow values in version 2", {SFRSize, "GLOW"}},
+      {"a light chunk longer than its fields", {SFRSize, "LGHT"}},
+      {"a morph key of 4 bytes", {SFRSize, "MFKF"}},
+      {"a name without its NUL", {SFRNoNul, "NAME"}},
+      {"an empty name chunk", {SFRNoNul, "NAME"}},
+      {"vertices for a light", {SFRNoContext, "AVTX"}},
+      {"faces for a light", {SFRNoContext, "FACE"}},
+      {"glow keys for a light", {SFRNoContext, "GLWK"}},
+      {"a surface light effect for a light", {SFRNoContext, "SPRE"}},
+      {"a texture map for a light", {SFRNoContext, "TXTR"}},
+      {"object surface flags after a morph object's entity", {SFRNoContext, "OBJT"}},
+      {"morph surface flags for an object", {SFRNoContext, "MOBJ"}},
+      {"a light chunk for an object", {SFRNoContext, "LGHT"}},
+      {"a camera chunk for an object", {SFRNoContext, "CMRA"}},
+      {"an entity chunk before any entity", {SFRNoContext, "POSN"}},
+      {"a parent that does not exist", {SFRNoParent, "PRNT"}},
+      {"the camera's parent that does not exist", {SFRNoParent, "PRNT"}},
+      {"a morph key's form name without a morph key", {SFRNoContext, "MKFN"}},
+      {"a morph key without a form name", {SFRNoForm, nullptr}},
+      {"a morph key naming a form that does not exist", {SFRNoForm, "MKFN"}},
+      {"a morph key showing a form without vertices", {SFREmptyForm, nullptr}},
+      {"a surface light effect that does not exist", {SFRNoEffect, "SPRE"}},
+      {"a light's effect that does not exist", {SFRNoEffect, "LGTE"}},
+      {"an effect's name before any effect", {SFRNoContext, "LENM"}},
+      {"an element before any effect", {SFRNoContext, "LEEL"}},
+      {"an element's name before any element", {SFRNoContext, "LEEN"}},
+      {"an element's map before any element", {SFRNoContext, "LEEM"}},
+      {"a map that cannot be loaded", {SFRMap, "TXTR"}}
+  };
+  return faults.at(what);
+}
+
+uint32_t idOf(const char* chunk) {
+  return chunk == nullptr ? 0
+                          : uint32_t(uint8_t(chunk[0])) << 24 | uint32_t(uint8_t(chunk[1])) << 16 |
+                                uint32_t(uint8_t(chunk[2])) << 8 | uint8_t(chunk[3]);
+}
+
 class BadScene : public testing::TestWithParam<BadFile> {
  protected:
   void SetUp() override { XELK_SetRenderColorModel(XELK_CLUT8); }
 };
 
-TEST_P(BadScene, FailsFromMemoryWithNothingLeftBehind) {
+TEST_P(BadScene, FailsFromMemoryWithNothingLeftBehindAndSaysWhere) {
   CountingHeap heap;
-  const LoadResult loaded = loadImage(GetParam().bytes);
+  SceneFileFault fault{};
+  const LoadResult loaded = loadImage(GetParam().bytes, {{XELKT_LoadFault, word(&fault)}});
   EXPECT_EQ(loaded.scene, nullptr);
   EXPECT_EQ(loaded.error, -1);
   EXPECT_TRUE(heap.everyBlockFreedOnce());
+  const ExpectedFault expected = expectedFault(GetParam().what);
+  EXPECT_EQ(fault.Reason, expected.reason) << sceneFileReasonText(fault.Reason);
+  EXPECT_EQ(fault.Chunk, idOf(expected.chunk));
+  if (expected.chunk != nullptr) {
+    ASSERT_LE(size_t{fault.Offset} + 4, GetParam().bytes.size());
+    EXPECT_EQ(std::memcmp(GetParam().bytes.data() + fault.Offset, expected.chunk, 4), 0);
+  }
 }
 
 TEST_P(BadScene, FailsFromAFileWhichIsClosedAgain) {
