@@ -120,6 +120,23 @@ void checkLoadable(const MapOptions& options, const std::optional<IlbmPicture>& 
   }
 }
 
+// What the command makes in the engine, freed however the command ends (a failed write
+// included). A block the engine took as raw texels is the map's, freed with it.
+struct EngineRecords {
+  ModuleHost& engine;
+  Palette* palette = nullptr;
+  uint8_t* block = nullptr;
+  Map* map = nullptr;
+  int32_t raw = 0;
+
+  ~EngineRecords() {
+    const bool blockIsTheMaps = map != nullptr && raw == 1;
+    XELK_CALL(engine, XELK_FreeMap, map);
+    if (!blockIsTheMaps) XELK_CALL(engine, XELK_free, block);
+    XELK_CALL(engine, XELK_FreePalette, palette);
+  }
+};
+
 int showMap(const MapOptions& options) {
   if (!options.info) {
     refuseOutputOverInput(options.input, options.output);
@@ -140,6 +157,7 @@ int showMap(const MapOptions& options) {
 
   std::unique_ptr<ModuleHost> engine = startEngine();
   XELK_CALL(*engine, XELK_SetRenderColorModel, model);
+  EngineRecords made{*engine};
   Scene scene{};
   std::vector<uint32_t> table;
   if (given) {
@@ -149,7 +167,7 @@ int showMap(const MapOptions& options) {
     const TagItem paletteTags[] = {{XELKT_PaletteColors, toWord(table.data())},
                                    {XELKT_PaletteHash, 1},
                                    {TAG_DONE, 0}};
-    scene.Palette = XELK_CALL(*engine, XELK_AllocPaletteA, paletteTags);
+    scene.Palette = made.palette = XELK_CALL(*engine, XELK_AllocPaletteA, paletteTags);
     if (scene.Palette == nullptr) throw CommandError(options.palette, "the engine cannot make the palette");
   }
 
@@ -157,11 +175,10 @@ int showMap(const MapOptions& options) {
   // map's own (XELKT_MapRaw says so), any other stays ours to free.
   static_assert(kLargestMapFile <= UINT32_MAX, "the engine's heap takes 32-bit sizes");
   const size_t blockSize = std::max(bytes.size(), size_t(kRawSide) * kRawSide * texelBytes);
-  auto* block = static_cast<uint8_t*>(XELK_CALL(*engine, XELK_malloc, blockSize));
+  auto* block = made.block = static_cast<uint8_t*>(XELK_CALL(*engine, XELK_malloc, blockSize));
   if (block == nullptr) throw CommandError(options.input, "the engine's heap cannot hold it");
   std::memcpy(block, bytes.data(), bytes.size());
   int32_t error = -1;
-  int32_t raw = 0;
   uint32_t reason = MRNone;
   const TagItem mapTags[] = {{XELKT_MapMemory, toWord(block)},
                              {XELKT_MapScene, toWord(given ? &scene : nullptr)},
@@ -169,18 +186,12 @@ int showMap(const MapOptions& options) {
                              {XELKT_MapAlpha, options.alpha},
                              {XELKT_MapMip, options.mip},
                              {XELKT_MapError, toWord(&error)},
-                             {XELKT_MapRaw, toWord(&raw)},
+                             {XELKT_MapRaw, toWord(&made.raw)},
                              {XELKT_MapReason, toWord(&reason)},
                              {TAG_DONE, 0}};
-  Map* map = XELK_CALL(*engine, XELK_LoadMapA, mapTags);
-  const auto release = [&] {
-    if (map == nullptr || raw != 1) XELK_CALL(*engine, XELK_free, block);
-    XELK_CALL(*engine, XELK_FreeMap, map);
-    XELK_CALL(*engine, XELK_FreePalette, scene.Palette);
-  };
+  Map* map = made.map = XELK_CALL(*engine, XELK_LoadMapA, mapTags);
   // A picture the engine's reader refused comes back as a raw map, with the reason.
-  if (map == nullptr || error != 0 || (picture && raw == 1)) {
-    release();
+  if (map == nullptr || error != 0 || (picture && made.raw == 1)) {
     throw CommandError(options.input, std::string(picture ? "the engine refused the picture: "
                                                           : "the engine cannot load the map: ") +
                                           mapReasonText(reason));
@@ -197,7 +208,6 @@ int showMap(const MapOptions& options) {
     writeIndexedPng(options.output, map->Width, map->Height, static_cast<const uint8_t*>(map->Pixels),
                     colours);
   }
-  release();
   return 0;
 }
 
