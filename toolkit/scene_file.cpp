@@ -115,24 +115,38 @@ Palette* enginePalette(ModuleHost& engine, const PenColours& colours, const std:
   return palette;
 }
 
-LoadedScene::LoadedScene(ModuleHost& engine, const std::string& path,
-                         const std::vector<uint8_t>& image, Palette* palette, bool namesOnly)
-    : engine_(engine) {
-  // The map names come from a first load with placeholders; each found beside the scene file is
-  // read into an engine block for the hook.
-  auto& prepared = preparedMaps();
-  if (!namesOnly) {
-    LoadedScene names(engine, path, image, nullptr, true);
-    for (const std::string& name : names.mapNames()) {
-      const std::string file = mapFile(path, name);
-      if (file.empty() || prepared.count(name) != 0) continue;
-      const std::vector<uint8_t> bytes = readFileBytes(file, kLargestMapFile);
-      auto* block = static_cast<uint8_t*>(
-          XELK_CALL(engine, XELK_malloc, std::max(bytes.size(), kRawBlockBytes)));
-      if (block == nullptr) throw CommandError(file, "the engine's heap cannot hold it");
-      std::memcpy(block, bytes.data(), bytes.size());
-      prepared[name] = block;
+std::vector<MapPicture> picturesBeside(ModuleHost& engine, const std::string& path,
+                                       const std::vector<uint8_t>& image) {
+  std::vector<MapPicture> pictures;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  for (const std::string& name : LoadedScene(engine, path, image, nullptr, true).mapNames()) {
+    std::error_code error;
+    const std::filesystem::path beside = folder / name;
+    if (std::filesystem::is_regular_file(beside, error)) {
+      pictures.push_back({name, readFileBytes(beside.string(), kLargestMapFile)});
     }
+  }
+  return pictures;
+}
+
+// The hook calls nothing of the engine (the engine's task is busy loading): the pictures are in
+// engine blocks before the load starts.
+LoadedScene::LoadedScene(ModuleHost& engine, const std::string& path,
+                         const std::vector<uint8_t>& image, Palette* palette, bool namesOnly,
+                         const std::vector<MapPicture>& pictures)
+    : engine_(engine) {
+  auto& prepared = preparedMaps();
+  for (const MapPicture& picture : pictures) {
+    if (namesOnly || prepared.count(picture.name) != 0) continue;
+    const size_t size = std::max(picture.bytes.size(), kRawBlockBytes);
+    auto* block = static_cast<uint8_t*>(XELK_CALL(engine, XELK_malloc, size));
+    if (block == nullptr) {
+      for (auto& [name, made] : prepared) XELK_CALL(engine, XELK_free, made);
+      prepared.clear();
+      throw CommandError(picture.name, "the engine's heap cannot hold it");
+    }
+    std::memcpy(block, picture.bytes.data(), picture.bytes.size());
+    prepared[picture.name] = block;
   }
   int32_t error = -1;
   SceneFileFault fault{};

@@ -39,14 +39,21 @@ std::vector<uint8_t> withScenePalette(std::vector<uint8_t> image, const PenColou
 // the name as it stands; empty when neither exists.
 std::string mapFile(const std::string& scenePath, const std::string& name);
 
+// A map picture by the name a scene file gives it.
+struct MapPicture {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
 // A scene loaded through the engine, freed with it.
 class LoadedScene {
  public:
-  // Loads the image (the bytes of the scene file at `path`). Maps are read by the tool from
-  // beside the scene file and handed to the engine through the map hook; with `namesOnly` they
-  // are placeholders. Throws CommandError naming the file, the chunk and the reason.
+  // Loads the image (the bytes of the scene file named `path` in messages). The pictures are
+  // handed to the loader through its map hook by name; other maps the engine reads from the
+  // files of their names; with `namesOnly` every map is a placeholder. Throws CommandError
+  // naming the file, the chunk and the reason.
   LoadedScene(ModuleHost& engine, const std::string& path, const std::vector<uint8_t>& image,
-              Palette* palette, bool namesOnly);
+              Palette* palette, bool namesOnly, const std::vector<MapPicture>& pictures = {});
   ~LoadedScene();
   LoadedScene(const LoadedScene&) = delete;
   LoadedScene& operator=(const LoadedScene&) = delete;
@@ -59,6 +66,10 @@ class LoadedScene {
   ModuleHost& engine_;
   Scene* scene_ = nullptr;
 };
+
+// The pictures of the maps the scene file names that are found beside it.
+std::vector<MapPicture> picturesBeside(ModuleHost& engine, const std::string& path,
+                                       const std::vector<uint8_t>& image);
 
 // The engine's palette for the colours, through its hash table; throws CommandError naming
 // `file` when it cannot be made.

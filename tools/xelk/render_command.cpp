@@ -116,7 +116,8 @@ PenColours penColoursFor(ModuleHost& engine, const RenderOptions& options,
   if (!options.palette.empty()) return readPaletteFile(options.palette);
   if (std::optional<PenColours> own = scenePalette(bytes)) return *own;
   XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
-  const LoadedScene colours(engine, options.input, bytes, nullptr, false);
+  const LoadedScene colours(engine, options.input, bytes, nullptr, false,
+                            picturesBeside(engine, options.input, bytes));
   return fitPalette(sceneColours(*colours.scene()), kFittedPens);
 }
 
@@ -134,7 +135,8 @@ int renderScene(const RenderOptions& options) {
   }
   XELK_CALL(*engine, XELK_SetRenderColorModel, clut8 ? XELK_CLUT8 : XELK_RGB15);
   const FrameTables tables(*engine, palette.palette);
-  const LoadedScene loaded(*engine, options.input, bytes, palette.palette, false);
+  const LoadedScene loaded(*engine, options.input, bytes, palette.palette, false,
+                           picturesBeside(*engine, options.input, bytes));
   Scene* scene = loaded.scene();
 
   const TagItem viewTags[] = {{XELKT_XViewWidth, options.width},
