@@ -74,8 +74,7 @@ inline const char* sceneFileReasonText(uint32_t reason) {
       "is not a whole number of records",
       "has records smaller than their fields",
       "holds a name without its terminating NUL",
-      "comes without the record it belongs to (an entity of its kind, a light effect, an element, "
-      "a morph form or key)",
+      "comes without the record it belongs to (entity, effect, element, morph form or key)",
       "names a vertex beyond the object's vertices",
       "has another number of vertices than its object",
       "is a second vertex or face array for the object",
