@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,16 +11,21 @@
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 
-// A memory image must hold its whole FORM, and at least the 12 bytes of a header: a shorter
-// image is padded with zeros, a larger size cut to the bytes there are.
-inline void fitFormSize(std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 12) bytes.resize(12);
-  if (std::memcmp(bytes.data(), "FORM", 4) != 0) return;
+// A memory image must hold its whole FORM: a larger size is cut to the `size` bytes there are.
+inline void fitFormSize(uint8_t* bytes, size_t size) {
+  if (size < 8 || std::memcmp(bytes, "FORM", 4) != 0) return;
   const uint32_t declared =
       uint32_t{bytes[4]} << 24 | uint32_t{bytes[5]} << 16 | uint32_t{bytes[6]} << 8 | bytes[7];
-  const auto held = static_cast<uint32_t>(bytes.size() - 8);
+  const auto held = static_cast<uint32_t>(std::min<size_t>(size - 8, UINT32_MAX));
   const uint32_t fitted = std::min(declared, held);
   for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(fitted >> (24 - 8 * i));
+}
+
+// A scene or light-effect image also holds at least the 12 bytes of a header: a shorter one is
+// padded with zeros.
+inline void fitImage(std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 12) bytes.resize(12);
+  fitFormSize(bytes.data(), bytes.size());
 }
 
 // An 8 × 8 × 4 colour cube with a hash table.

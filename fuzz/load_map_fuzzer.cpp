@@ -8,43 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/fuzz_inputs.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/scene.h"
-
-namespace {
-
-// An 8 × 8 × 4 colour cube with a hash table, for true-colour pictures in CLUT8.
-Palette* cubePalette() {
-  static Palette* palette = [] {
-    XELK_InitFFBPpower2();
-    static uint32_t table[2 + 3 * 256];
-    table[0] = 256u << 16;
-    for (uint32_t pen = 0; pen < 256; ++pen) {
-      table[1 + 3 * pen] = (pen >> 5) * 255 / 7 << 24;
-      table[2 + 3 * pen] = ((pen >> 2) & 7) * 255 / 7 << 24;
-      table[3 + 3 * pen] = (pen & 3) * 255 / 3 << 24;
-    }
-    const TagItem tags[] = {{XELKT_PaletteColors, reinterpret_cast<uintptr_t>(table)},
-                            {XELKT_PaletteHash, 1},
-                            {TAG_DONE, 0}};
-    return XELK_AllocPaletteA(tags);
-  }();
-  return palette;
-}
-
-void fitFormSize(uint8_t* bytes, size_t size) {
-  if (size < 8 || std::memcmp(bytes, "FORM", 4) != 0) return;
-  const uint32_t declared =
-      uint32_t{bytes[4]} << 24 | uint32_t{bytes[5]} << 16 | uint32_t{bytes[6]} << 8 | bytes[7];
-  const uint32_t held = static_cast<uint32_t>(std::min<size_t>(size - 8, UINT32_MAX));
-  const uint32_t fitted = std::min(declared, held);
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(fitted >> (24 - 8 * i));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
@@ -60,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fitFormSize(block, size);
 
   Scene scene{};
-  scene.Palette = cubePalette();
+  scene.Palette = fuzzPalette();
   const bool withScene = options & 2;
   const bool wantMip = (options >> 4) & 1;
 

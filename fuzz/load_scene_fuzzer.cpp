@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool clut8 = (options & 1) == 0;
   XELK_SetRenderColorModel(clut8 ? XELK_CLUT8 : XELK_RGB15);
   std::vector<uint8_t> image(data + 1, data + size);
-  fitFormSize(image);
+  fitImage(image);
 
   int32_t error = 7;
   const TagItem tags[] = {

@@ -12,6 +12,7 @@
 #include "toolkit/ilbm_writer.h"
 #include "toolkit/palette_file.h"
 #include "toolkit/palette_fitting.h"
+#include "toolkit/scene_colours.h"
 #include "toolkit/scene_file.h"
 #include "xelk/call_channel.h"
 #include "xelk/color_model.h"
@@ -71,22 +72,6 @@ constexpr Surface kChromeTorus{"chrome torus", SFEnv, 0x808080};
 constexpr Surface kShinySphere{"shiny sphere", SFTxt | SFEnv, 0x808080};
 constexpr Surface kBumpSlab{"bumped slab", SFEnv | SFBmp, 0x808080};
 constexpr Surface kGlassCube{"glass cube", SFTrn, 0x90000000 | 0x80E0FF};
-
-uint32_t scaled(uint32_t rgb, float k) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0})
-    out = out << 8 | uint32_t(std::min(255.0f, float(rgb >> shift & 0xFF) * k));
-  return out;
-}
-
-uint32_t mixed(uint32_t a, uint32_t b, float t) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0}) {
-    const float ga = float(a >> shift & 0xFF), gb = float(b >> shift & 0xFF);
-    out = out << 8 | uint32_t(ga + (gb - ga) * t + 0.5f);
-  }
-  return out;
-}
 
 uint32_t brightened(uint32_t rgb, int by) {
   uint32_t out = 0;
@@ -287,24 +272,24 @@ std::vector<WeightedColour> demoColours() {
   sample(sky, 2);
   sample(bricks, 2);
   for (float k : {0.25f, 0.45f, 0.65f, 0.85f, 1.0f}) {  // the floor is lit by the lights
-    for (size_t i = 0; i < tiles.size(); i += 9) base.push_back({scaled(tiles[i], k), 1});
+    for (size_t i = 0; i < tiles.size(); i += 9) base.push_back({scaledColour(tiles[i], k), 1});
   }
   for (int level : {-32, 0, 64, 127}) {  // bricks under the shine
     for (size_t i = 0; i < bricks.size(); i += 17)
       base.push_back({brightened(bricks[i], level), 1});
   }
   for (int step = 1; step <= 48; ++step)
-    base.push_back({scaled(kGouraudSphere.colour, step / 48.0f), 600});
+    base.push_back({scaledColour(kGouraudSphere.colour, step / 48.0f), 600});
   base.push_back({kFlatCube.colour, 400});
   for (uint32_t behind :
        {kFogColour, tiles[0], tiles[200 * 256 + 10], kFlatCube.colour, uint32_t(0xE0B030)}) {
     base.push_back(
-        {mixed(kGlassCube.colour & 0xFFFFFF, behind, float(kGlassCube.colour >> 24) / 255.0f), 60});
+        {mixedColour(kGlassCube.colour & 0xFFFFFF, behind, float(kGlassCube.colour >> 24) / 255.0f), 60});
   }
   std::vector<WeightedColour> all = base;
   for (float fog : {0.2f, 0.4f, 0.6f, 0.8f}) {
     for (size_t i = 0; i < base.size(); i += 3)
-      all.push_back({mixed(base[i].rgb, kFogColour, fog), 1});
+      all.push_back({mixedColour(base[i].rgb, kFogColour, fog), 1});
   }
   all.push_back({kFogColour, 2000});
   return all;

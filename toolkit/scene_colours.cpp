@@ -15,22 +15,6 @@ namespace {
 constexpr int kShadeSteps = 32;
 constexpr uint32_t kTexelStep = 7;
 
-uint32_t scaled(uint32_t rgb, float k) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0})
-    out = out << 8 | uint32_t(std::min(255.0f, float(rgb >> shift & 0xFF) * k));
-  return out;
-}
-
-uint32_t mixed(uint32_t a, uint32_t b, float t) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0}) {
-    const float ga = float(a >> shift & 0xFF), gb = float(b >> shift & 0xFF);
-    out = out << 8 | uint32_t(ga + (gb - ga) * t + 0.5f);
-  }
-  return out;
-}
-
 uint32_t widened(uint16_t texel) {
   uint32_t out = 0;
   for (int shift : {10, 5, 0}) {
@@ -42,6 +26,22 @@ uint32_t widened(uint16_t texel) {
 
 }  // namespace
 
+uint32_t scaledColour(uint32_t rgb, float k) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0})
+    out = out << 8 | uint32_t(std::min(255.0f, float(rgb >> shift & 0xFF) * k));
+  return out;
+}
+
+uint32_t mixedColour(uint32_t a, uint32_t b, float t) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) {
+    const float ga = float(a >> shift & 0xFF), gb = float(b >> shift & 0xFF);
+    out = out << 8 | uint32_t(ga + (gb - ga) * t + 0.5f);
+  }
+  return out;
+}
+
 std::vector<WeightedColour> sceneColours(const Scene& scene) {
   std::vector<WeightedColour> base;
   std::set<const Map*> sampled;
@@ -52,7 +52,7 @@ std::vector<WeightedColour> sceneColours(const Scene& scene) {
     const auto* texels = static_cast<const uint16_t*>(map->Pixels);
     for (size_t i = 0; i < size_t{map->Width} * map->Height; i += kTexelStep) {
       for (float k : shaded ? std::vector<float>{0.3f, 0.6f, 1.0f} : std::vector<float>{1.0f}) {
-        base.push_back({scaled(widened(texels[i]), k), 1});
+        base.push_back({scaledColour(widened(texels[i]), k), 1});
       }
     }
   };
@@ -66,7 +66,7 @@ std::vector<WeightedColour> sceneColours(const Scene& scene) {
       const uint32_t colour = object.Color & 0xFFFFFF;
       if (shaded) {
         for (int step = 1; step <= kShadeSteps; ++step)
-          base.push_back({scaled(colour, float(step) / kShadeSteps), 300});
+          base.push_back({scaledColour(colour, float(step) / kShadeSteps), 300});
       } else {
         base.push_back({colour, 400});
       }
@@ -77,7 +77,7 @@ std::vector<WeightedColour> sceneColours(const Scene& scene) {
   if ((scene.Flags & SceneFogModeMask) != 0) {
     for (float fog : {0.25f, 0.5f, 0.75f}) {
       for (size_t i = 0; i < base.size(); i += 3)
-        all.push_back({mixed(base[i].rgb, scene.FogColor, fog), 1});
+        all.push_back({mixedColour(base[i].rgb, scene.FogColor, fog), 1});
     }
     all.push_back({scene.FogColor & 0xFFFFFF, 1000});
   }
