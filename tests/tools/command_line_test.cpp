@@ -65,7 +65,7 @@ TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
   writeFile(dir.file("unreadable"), std::string(65536, 'x'));
   chmod(dir.file("unreadable").c_str(), 0);
   writeFile(dir.file("chunk.ilbm"), std::string("FORM\0\0\0\x10ILBM\x1b[2J\0\0\0\x64", 20) + "pad!");
-  writeFile(dir.file("short.xelk"), std::string("FORM\0\0\0\x14XELKENTY\0\0\0\x04\0\0\0\x01", 28));
+  writeFile(dir.file("short.xelk"), std::string("FORM\0\0\0\x10XELKENTY\0\0\0\x04\0\0\0\x01", 24));
   writeFile(dir.file("nomap.xelk"), std::string("FORM\0\0\0\x2cXELKENTY\0\0\0\x08\0\0\0\x01\0\0\0\0"
                                                 "OBJT\0\0\0\x04\0\0\0\x02TXTR\0\0\0\x04no!\0", 52));
   std::filesystem::create_directory(dir.file("folder"));
