@@ -87,8 +87,26 @@ std::vector<uint8_t> withHeader(const char* form, const char* type) {
   return bytes;
 }
 
+// Light-effect chunks without their records, refused by both loaders.
+std::vector<BadFile> effectChunksWithoutRecords() {
+  return {
+      {"an effect's name before any effect", FormatImage().string("LENM", "flare").bytes()},
+      {"an element before any effect",
+       FormatImage().words("LEEL", {u32(0), u32(0), u32(0), u32(0)}).bytes()},
+      {"an element's name before any element",
+       FormatImage().words("LTEF", {u32(0)}).string("LEEN", "a").bytes()},
+      {"an element's map before any element",
+       FormatImage().words("LTEF", {u32(0)}).string("LEEM", "a").bytes()},
+  };
+}
+
+std::vector<BadFile> withEffectChunksWithoutRecords(std::vector<BadFile> cases) {
+  for (BadFile& shared : effectChunksWithoutRecords()) cases.push_back(std::move(shared));
+  return cases;
+}
+
 const std::vector<BadFile>& badScenes() {
-  static const std::vector<BadFile> cases = {
+  static const std::vector<BadFile> cases = withEffectChunksWithoutRecords({
       {"not a FORM", withHeader("LIST", "XELK")},
       {"a FORM of another type", withHeader("FORM", "ILBM")},
       {"a chunk that runs past the FORM", chunkPastTheForm("VERS")},
@@ -170,15 +188,8 @@ const std::vector<BadFile>& badScenes() {
       {"a surface light effect that does not exist",
        triangleObject().string("SPRE", "flare").bytes()},
       {"a light's effect that does not exist", light().string("LGTE", "flare").bytes()},
-      {"an effect's name before any effect", FormatImage().string("LENM", "flare").bytes()},
-      {"an element before any effect",
-       FormatImage().words("LEEL", {u32(0), u32(0), u32(0), u32(0)}).bytes()},
-      {"an element's name before any element",
-       FormatImage().words("LTEF", {u32(0)}).string("LEEN", "a").bytes()},
-      {"an element's map before any element",
-       FormatImage().words("LTEF", {u32(0)}).string("LEEM", "a").bytes()},
       {"a map that cannot be loaded", triangleObject().string("TXTR", "/no/such/map.iff").bytes()},
-  };
+  });
   return cases;
 }
 
@@ -236,8 +247,7 @@ ExpectedFault expectedFault(const std::string& what) {
       {"an element before any effect", {SFRNoContext, "LEEL"}},
       {"an element's name before any element", {SFRNoContext, "LEEN"}},
       {"an element's map before any element", {SFRNoContext, "LEEM"}},
-      {"a map that cannot be loaded", {SFRMap, "TXTR"}}
-  };
+      {"a map that cannot be loaded", {SFRMap, "TXTR"}}};
   return faults.at(what);
 }
 
@@ -328,15 +338,8 @@ TEST(BadSource, NoSourceAMissingFileAShortFileAndAFileShorterThanItsFormFail) {
 }
 
 const std::vector<BadFile>& badEffects() {
-  static const std::vector<BadFile> cases = {
+  static const std::vector<BadFile> cases = withEffectChunksWithoutRecords({
       {"a FORM of another type", withHeader("FORM", "ILBM")},
-      {"a name before any effect", FormatImage().string("LENM", "flare").bytes()},
-      {"an element before any effect",
-       FormatImage().words("LEEL", {u32(0), u32(0), u32(0), u32(0)}).bytes()},
-      {"an element's name before any element",
-       FormatImage().words("LTEF", {u32(0)}).string("LEEN", "a").bytes()},
-      {"an element's map before any element",
-       FormatImage().words("LTEF", {u32(0)}).string("LEEM", "a").bytes()},
       {"an element's map that cannot be loaded, after a whole effect",
        FormatImage()
            .words("LTEF", {u32(0)})
@@ -347,7 +350,7 @@ const std::vector<BadFile>& badEffects() {
            .bytes()},
       {"an effect chunk of 8 bytes", FormatImage().words("LTEF", {u32(0), u32(0)}).bytes()},
       {"a chunk that runs past the FORM", chunkPastTheForm("LTEF")},
-  };
+  });
   return cases;
 }
 
