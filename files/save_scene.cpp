@@ -138,11 +138,15 @@ class SceneWriter {
     return false;
   }
 
+  // An object uses its surface light effect while the surface flag says so: only then is the
+  // effect's name written with it.
   static const LightEffect* effectOf(const Entity& entity) {
     switch (entity.Kind) {
       case XELK_KindObject:
-      case XELK_KindMorph:
-        return static_cast<const ObjectEntity&>(entity).LightEffect;
+      case XELK_KindMorph: {
+        const auto& object = static_cast<const ObjectEntity&>(entity);
+        return (object.SurfaceFlags & SFLightEffect) != 0 ? object.LightEffect : nullptr;
+      }
       case XELK_KindLight:
         return static_cast<const LightEntity&>(entity).LightEffect;
       default:
