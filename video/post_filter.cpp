@@ -107,7 +107,7 @@ void PostFilter::run(const AVFrame& decoded, const QuantiserStore& quantisers, i
   uint8_t* target[3] = {out.y, out.u, out.v};
   const int targetStrides[3] = {static_cast<int>(out.yStride), chromaOut, chromaOut};
   pp_postprocess(source, sourceStrides, target, targetStrides, static_cast<int>(width_),
-                 static_cast<int>(height_), quantisers.values.data(), kQuantiserStride, mode_,
+                 static_cast<int>(height_), quantisers.values(), quantisers.stride(), mode_,
                  context_, pictureType | PP_PICT_TYPE_QP2);
 }
 
