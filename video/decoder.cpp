@@ -240,7 +240,7 @@ void Decoder::releaseOutputs() {
 }
 
 void Decoder::output(AVFrame& decoded) {
-  if (post_.on) quantisers_.take(decoded);
+  const bool quantised = post_.on && quantisers_.take(decoded);
   auto stride = [&](int plane) { return static_cast<uint32_t>(decoded.linesize[plane]); };
   // The borders lie around the coded picture: the samples beyond the visible edges that fill
   // its last macroblocks stay as decoded.
@@ -250,7 +250,7 @@ void Decoder::output(AVFrame& decoded) {
     extendEdges<kChromaBorder>(decoded.data[2], stride(2), codedWidth_ / 2, codedHeight_ / 2);
   }
   if (post_.on) {
-    filter_.run(decoded, quantisers_, decoded.pict_type);
+    filter_.run(decoded, quantised ? &quantisers_ : nullptr, decoded.pict_type);
     described_ = filter_.display();
   } else {
     described_ = Planes{decoded.data[0], decoded.data[1], decoded.data[2], stride(0), stride(1)};

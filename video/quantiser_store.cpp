@@ -27,12 +27,12 @@ void QuantiserStore::release() {
   columns_ = rows_ = 0;
 }
 
-void QuantiserStore::take(const AVFrame& frame) {
+bool QuantiserStore::take(const AVFrame& frame) {
   const AVFrameSideData* side = av_frame_get_side_data(&frame, AV_FRAME_DATA_VIDEO_ENC_PARAMS);
-  if (side == nullptr) return;
+  if (side == nullptr) return false;
   auto* parameters = reinterpret_cast<AVVideoEncParams*>(side->data);
-  if (parameters->type != AV_VIDEO_ENC_PARAMS_MPEG2) return;
-  if (parameters->nb_blocks != 0 && parameters->nb_blocks != columns_ * rows_) return;
+  if (parameters->type != AV_VIDEO_ENC_PARAMS_MPEG2) return false;
+  if (parameters->nb_blocks != 0 && parameters->nb_blocks != columns_ * rows_) return false;
   const size_t stride = columns_ + 1;
   for (uint32_t row = 0; row < rows_; ++row) {
     for (uint32_t column = 0; column < columns_; ++column) {
@@ -43,6 +43,7 @@ void QuantiserStore::take(const AVFrame& frame) {
       values_[row * stride + column] = static_cast<int8_t>(quantiser);
     }
   }
+  return true;
 }
 
 }  // namespace xelk::video

@@ -21,9 +21,9 @@ class QuantiserStore {
   bool allocate(uint32_t columns, uint32_t rows);
   void release();
 
-  // Takes the quantisers that the core attached to `frame` for the store's macroblocks; the
-  // store is left as it was when the frame carries none for that many.
-  void take(const AVFrame& frame);
+  // Takes the quantisers that the core attached to `frame` for the store's macroblocks; false,
+  // the store left as it was, when the frame carries none for that many.
+  bool take(const AVFrame& frame);
 
   const int8_t* values() const { return values_.data(); }
   int stride() const { return static_cast<int>(columns_ + 1); }
