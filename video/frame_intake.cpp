@@ -35,6 +35,27 @@ void setBit(uint8_t* data, size_t position) {
   data[position / 8] |= static_cast<uint8_t>(0x80u >> (position % 8));
 }
 
+// The fields of a plane header up to its coded flag, from the bytes after its start code.
+struct PlaneFields {
+  PlaneHeader header;
+  size_t firstMarker;  // bit positions of the two markers around the time increment
+  size_t secondMarker;
+};
+
+std::optional<PlaneFields> readPlaneFields(const uint8_t* plane, size_t size, int timeBits) {
+  BitReader in(plane, size);
+  auto type = static_cast<CodingType>(in.get(2));
+  while (in.bit() && !in.overrun()) {
+  }  // modulo time base: ones ended by a zero
+  size_t firstMarker = in.position();
+  in.skip(1 + timeBits);
+  size_t secondMarker = in.position();
+  in.skip(1);
+  bool coded = in.bit();
+  if (in.overrun()) return std::nullopt;
+  return PlaneFields{{type, coded}, firstMarker, secondMarker};
+}
+
 }  // namespace
 
 std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
@@ -91,31 +112,6 @@ int timeIncrementBits(uint32_t resolution) {
 
 FrameIntake::FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution)
     : width_(width), height_(height), timeBits_(timeIncrementBits(timeResolution)) {}
-
-namespace {
-
-// The fields of a plane header up to its coded flag, from the bytes after its start code.
-struct PlaneFields {
-  PlaneHeader header;
-  size_t firstMarker;  // bit positions of the two markers around the time increment
-  size_t secondMarker;
-};
-
-std::optional<PlaneFields> readPlaneFields(const uint8_t* plane, size_t size, int timeBits) {
-  BitReader in(plane, size);
-  auto type = static_cast<CodingType>(in.get(2));
-  while (in.bit() && !in.overrun()) {
-  }  // modulo time base: ones ended by a zero
-  size_t firstMarker = in.position();
-  in.skip(1 + timeBits);
-  size_t secondMarker = in.position();
-  in.skip(1);
-  bool coded = in.bit();
-  if (in.overrun()) return std::nullopt;
-  return PlaneFields{{type, coded}, firstMarker, secondMarker};
-}
-
-}  // namespace
 
 bool FrameIntake::isPlaceholder(const uint8_t* frame, size_t length) const {
   if (length < 4 || nextStartCode(frame, 0, 3) != 0 || frame[3] != kPlaneCode ||

@@ -49,8 +49,6 @@ class FrameMemory {
 
   // The planes of frame `index` (0 or 1 always exist), from the top-left coded sample.
   Planes planes(size_t index) const;
-  // The start of a frame's block.
-  const uint8_t* block(size_t index) const { return frames_[index].block; }
 
   // The core's buffer request (AVCodecContext::get_buffer2, the context's opaque being this
   // memory): a free frame, made if need be, or an error when kMaxFrames are held, memory runs
