@@ -166,9 +166,9 @@ class Direct {
     uint8_t* out[3] = {display_.data() + 64, display_.data() + 64 + width * height,
                        display_.data() + 64 + width * height * 5 / 4};
     const int outStrides[3] = {width, width / 2, width / 2};
-    pp_postprocess(const_cast<const uint8_t**>(decoded_->data), decoded_->linesize, out,
-                   outStrides, width, height, side ? quantisers_.data() : nullptr,
-                   side ? columns_ + 1 : 0, mode_, post_,
+    pp_postprocess(const_cast<const uint8_t**>(decoded_->data), decoded_->linesize, out, outStrides,
+                   width, height, side ? quantisers_.data() : nullptr, side ? columns_ + 1 : 0,
+                   mode_, post_,
                    side ? decoded_->pict_type | PP_PICT_TYPE_QP2 : decoded_->pict_type);
   }
 
@@ -183,8 +183,8 @@ class Direct {
   int columns_ = 0;
 };
 
-void compare(const char* name, const PPCFunction* table, const Stream& stream,
-             const Frames& frames, int level, const char* filters) {
+void compare(const char* name, const PPCFunction* table, const Stream& stream, const Frames& frames,
+             int level, const char* filters) {
   double module = 1e9, direct = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     module = std::min(module, moduleRound(table, stream, frames, level));

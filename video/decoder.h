@@ -65,7 +65,7 @@ class Decoder {
 
   uint32_t width_ = 0;
   uint32_t height_ = 0;
-  uint32_t codedWidth_ = 0;   // macroblock-aligned
+  uint32_t codedWidth_ = 0;  // macroblock-aligned
   uint32_t codedHeight_ = 0;
   bool grey_ = false;
   PostState post_;       // the filter set outlives a close; post-processing does not

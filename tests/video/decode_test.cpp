@@ -206,7 +206,8 @@ TEST(PackedFrames, TheBPlanePackedIntoTheLastFrameComesAtTheEnd) {
   for (size_t i = 0; i < expected.size(); ++i) {
     ASSERT_TRUE(shown.pictures[i] == expected[i]) << "picture " << i;
   }
-  EXPECT_TRUE(packed != shown.pictures.back() && packed != shown.pictures[shown.pictures.size() - 2]);
+  EXPECT_TRUE(packed != shown.pictures.back() &&
+              packed != shown.pictures[shown.pictures.size() - 2]);
 }
 
 // Post-processing filters every picture shown, in display order, with its own quantisers.
@@ -224,8 +225,8 @@ TEST_P(PostProcessedAdvancedSimpleDecode, EqualsFfmpegsPpFilter) {
   ASSERT_EQ(shown.pictures.size(), expected.size());
   bool dering = param.options & 0x30;
   for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_TRUE(sameAwayFromEdges(shown.pictures[i], expected[i], recipe.width, recipe.height,
-                                  dering))
+    ASSERT_TRUE(
+        sameAwayFromEdges(shown.pictures[i], expected[i], recipe.width, recipe.height, dering))
         << "picture " << i;
   }
 }

@@ -259,12 +259,12 @@ std::vector<uint8_t> advancedLayer(bool lowDelay, uint32_t sprites) {
   out.put(1, 1);   // is_object_layer_identifier
   out.put(2, 4);   // version 2
   out.put(1, 3);
-  out.put(1, 4);                // square pixels
-  out.put(1, 1);                // control parameters
-  out.put(1, 2);                // 4:2:0
+  out.put(1, 4);  // square pixels
+  out.put(1, 1);  // control parameters
+  out.put(1, 2);  // 4:2:0
   out.put(lowDelay ? 1 : 0, 1);
-  out.put(0, 1);                // no buffer parameters
-  out.put(0, 2);                // rectangular
+  out.put(0, 1);  // no buffer parameters
+  out.put(0, 2);  // rectangular
   out.put(1, 1);
   out.put(15, 16);
   out.put(0b101, 3);

@@ -208,8 +208,8 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   });
 
   auto input = std::make_shared<std::string>();
-  CLI::App* infoCommand =
-      video->add_subcommand("info", "print the size, profile, frame count and coding types of a file");
+  CLI::App* infoCommand = video->add_subcommand(
+      "info", "print the size, profile, frame count and coding types of a file");
   infoCommand->add_option("INPUT", *input, "the video file")->required();
   infoCommand->callback([input, &action] {
     action = {*input, [input] { return info(*input); }};
