@@ -226,14 +226,23 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A stream's frames as the xelk tool feeds them, and ffmpeg's pictures of it.
+struct StoredStream {
+  Frames frames;
+  std::vector<RawPicture> expected;
+};
+
+StoredStream stored(const StreamRecipe& recipe) {
+  std::string path = makeStream(recipe);
+  return {storedFrames(path), ffmpegDecode(path)};
+}
+
 // In display order the first frame's picture is held back, and calls with length 0 hand out
 // what is held at the end; then the decoder starts over, from an I-plane. A simple-profile
 // stream has nothing to hand out.
 TEST(DisplayOrder, TheEndOfTheStreamHandsOutThePictureHeldBack) {
   const StreamRecipe& recipe = kAspOneBFrame;
-  std::string path = makeStream(recipe);
-  Frames stream = storedFrames(path);
-  std::vector<RawPicture> expected = ffmpegDecode(path);
+  const auto [stream, expected] = stored(recipe);
   DecoderSession decoder(recipe.width, recipe.height);
   decoder.decode(stream[0]);
   EXPECT_EQ(decoder.result(), kDivxDelayed);
@@ -266,9 +275,7 @@ TEST(DisplayOrder, TheEndOfTheStreamHandsOutThePictureHeldBack) {
 // display order too, where B-planes are decoded into frames of their own.
 TEST(DisplayOrder, EachPictureStaysValidOverTheNextDecode) {
   const StreamRecipe& recipe = kAspTwoBFrames;
-  std::string path = makeStream(recipe);
-  Frames stream = storedFrames(path);
-  std::vector<RawPicture> expected = ffmpegDecode(path);
+  const auto [stream, expected] = stored(recipe);
   DecoderSession decoder(recipe.width, recipe.height);
   divx_picture before{};
   size_t shown = 0;
