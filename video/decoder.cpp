@@ -171,10 +171,11 @@ Decoder::Outcome Decoder::take(const uint8_t* data, uint32_t length) {
 }
 
 Decoder::Outcome Decoder::drain() {
-  if (!pending_.empty()) {
+  // The waiting planes first; one that gives no picture does not end the stream's pictures.
+  while (!pending_.empty()) {
     std::vector<uint8_t> plane = std::move(pending_.front());
     pending_.pop_front();
-    return decodePlane(plane.data(), plane.size());
+    if (decodePlane(plane.data(), plane.size()) == Outcome::Decoded) return Outcome::Decoded;
   }
   if (!displayOrder_ || !held_) return Outcome::Refused;
   releaseOutputs();

@@ -208,6 +208,13 @@ TEST(PackedFrames, TheBPlanePackedIntoTheLastFrameComesAtTheEnd) {
   }
   EXPECT_TRUE(packed != shown.pictures.back() &&
               packed != shown.pictures[shown.pictures.size() - 2]);
+
+  // Cut short, that B-plane gives no picture; the picture held back still comes after it.
+  frames.back().resize(size_t(second - last.begin()) + 5);
+  DecoderSession again(recipe.width, recipe.height);
+  ShownPictures cut = decodeInDisplayOrder(again, frames, recipe.height);
+  EXPECT_TRUE(cut.refused.empty());
+  EXPECT_TRUE(cut.pictures == expected);
 }
 
 // Post-processing filters every picture shown, in display order, with its own quantisers.
