@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The checks a frame passes before it reaches the decoder core, made in the module's own copy
 // of the frame: the frame begins with start codes, optional stream headers and then a video
-// object plane of coding type I or P. The plane header's two marker bits are set, so that one
-// damaged marker cannot make the core change the width of the time increment for the rest of
-// the stream. A video object layer header in the frame is taken when its picture size is the
-// decoder's; its time-increment resolution then holds for the frames after it.
+// object plane of a coding type the stream's layer allows. The plane header's two marker bits
+// are set, so that one damaged marker cannot make the core change the width of the time
+// increment for the rest of the stream. A video object layer header in the frame is taken when
+// its picture size is the decoder's; its time-increment resolution, its display order and its
+// sprite coding then hold for the frames after it.
 #pragma once
 
 #include <cstddef>

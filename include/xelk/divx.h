@@ -44,7 +44,11 @@ enum DivxDecodeResult : int32_t { kDivxDecoded = 0, kDivxDelayed = 1, kDivxRefus
 // not coded) is passed over then. At the end of the stream the host calls with `length` 0
 // (`data` is not read) until the result is kDivxRefused: each such call gives one picture held
 // back. After that the decoder starts over: the next picture decoded must be an I-plane. For a
-// simple-profile stream a call with length 0 has nothing to give: kDivxRefused.
+// simple-profile stream a call with length 0 has nothing to give: kDivxRefused. A layer header
+// that turns display order on or off starts the decoder over as well, from its own I-plane.
+// With post-processing on, each picture is filtered with its own quantisers, except the one
+// handed out at the end: the decoder core gives none for it, and it is filtered as libpostproc
+// filters a picture without quantisers (as ffmpeg's pp filter does it too).
 //
 // kDivxDecoded: the description is a new picture (for a plane that is not coded, the picture
 // before it); a damaged frame counts as decoded when the decoder conceals the damage.
@@ -56,7 +60,9 @@ enum DivxDecodeResult : int32_t { kDivxDecoded = 0, kDivxDelayed = 1, kDivxRefus
 // whose sprites are not global motion compensation; planes other than I-planes while no
 // picture of the decoder's size exists to predict them from (before the first I-plane, from a
 // layer header of another size, or unreadable, up to the next I-plane, and after the end of a
-// stream); B-planes without the two pictures around them; frames the decoder cannot decode;
+// stream); B-planes without the two pictures around them; a frame that would be the third
+// plane waiting behind packed frames (packed frames without placeholders); frames the decoder
+// cannot decode;
 // and any frame when no decoder is set up. Through a call message the result word holds -1
 // sign-extended.
 //
