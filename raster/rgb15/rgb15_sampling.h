@@ -41,32 +41,35 @@ inline bool isTexelMap(const Map* map) { return hasPowerOfTwoSides(map) && map->
 struct TexelLevel {
   const uint16_t* pixels;
   MapIndex index;
-  uint32_t last;        // index of the level's last texel
-  uint16_t first;       // its first texel: what the extra row holds after the last one
-  uint32_t weightShift; // 11 + L: the weights are bits (11 + L) .. (15 + L)
-  int32_t oneRow;       // one level texel down, 16.16: 2^(16 + L)
+  uint32_t last;         // index of the level's last texel
+  uint16_t endPair[2];   // the last texel and the first: what the extra row gives after the last
+  uint32_t weightShift;  // 11 + L: the weights are bits (11 + L) .. (15 + L)
+  int32_t oneRow;        // one level texel down, 16.16: 2^(16 + L)
 
   static TexelLevel of(const Map& map, const uint16_t* pixels, uint32_t level) {
     const MapIndex index = MapIndex::ofLevel(map, level);
     const uint32_t last = ((index.rowMask + 1) << index.widthShift) - 1;
-    return {pixels, index, last, pixels[0], 11 + level, int32_t(uint32_t{1} << (16 + level))};
+    return {pixels, index, last, {pixels[last], pixels[0]}, 11 + level,
+            int32_t(uint32_t{1} << (16 + level))};
   }
 
   uint16_t nearest(int32_t u, int32_t v) const { return pixels[index(u, v)]; }
 
   // A texel and the one after it in memory, read as one 32-bit word: the next column, or at a
-  // row's last column the next row's first texel. After the level's last texel the pair takes
-  // the first texel instead of reading on, as the extra row of a loaded map would give it.
+  // row's last column the next row's first texel. The level's last texel is paired with the
+  // first from endPair instead of reading on, as the extra row of a loaded map would give it.
   struct Pair {
     uint32_t t0, t1;
   };
   Pair pairAt(uint32_t i) const {
-    const uint32_t atEnd = i == last ? 1u : 0u;
+    const uint16_t* const at = i == last ? endPair : pixels + i;
     uint32_t word;
-    std::memcpy(&word, pixels + (i - atEnd), sizeof word);
-    const uint32_t lower = std::endian::native == std::endian::little ? word & 0xFFFFu : word >> 16;
-    const uint32_t upper = std::endian::native == std::endian::little ? word >> 16 : word & 0xFFFFu;
-    return {atEnd != 0 ? upper : lower, atEnd != 0 ? uint32_t{first} : upper};
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+      return {word & 0xFFFFu, word >> 16};
+    } else {
+      return {word >> 16, word & 0xFFFFu};
+    }
   }
 
   // Four texels: (u, v), the one after it, and the same one row down (wrapped), blended by

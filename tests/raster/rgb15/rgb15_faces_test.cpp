@@ -200,6 +200,19 @@ TEST(Rgb15Bilinear, AtARawMapsLastTexelTheFilterReadsNoFurther) {
   EXPECT_NE(drawn[1][5 * 16 + 5], kBackground);
 }
 
+// A map of one texel, such as a mip chain's last level: every neighbour is that texel, and the
+// filter reads nothing beyond it.
+TEST(Rgb15Bilinear, AOneTexelMapFiltersToItsTexel) {
+  std::vector<uint16_t> texel{rgb(9, 18, 27)};
+  Map map{};
+  shapeMap(map, 0, 0);
+  map.Pixels = texel.data();
+  Rgb15Frame frame(16, 16);
+  frame.owner().TxtMap = &map;
+  draw(&XELK_RGB15TxtFace_4TPP, frame, {{{1, 1, 0.3f, 0.7f}, {14, 2, 5.6f, 0.1f}, {5, 13, 2.5f, 9}}});
+  EXPECT_EQ(frame.pixel(5, 5), texel[0]);
+}
+
 // Fog distances 200 .. 2400, levels 20 .. 240 (the frame's): a depth of 1300 is half way, level
 // 130, weight 16; a depth beyond 2400 takes level 240, weight 30; one before 200 level 20,
 // weight 2.
