@@ -17,20 +17,26 @@ namespace rgb15 {
 
 // Row × width + column of a level L of a power-of-two map, both wrapped:
 // ((u >> (16 + L)) & (HeightMask >> L)) << (WidthShift - L) plus
-// (v >> (16 + L)) & (WidthMask >> L). Level 0 is the map itself.
+// (v >> (16 + L)) & (WidthMask >> L). Level 0 is the map itself. The row part is taken with one
+// shift, (u >> (16 + L - (WidthShift - L))) & ((HeightMask >> L) << (WidthShift - L)), which
+// keeps the same bits (WidthShift is at most 16). With LevelZero the column shift is the
+// constant 16.
 struct MapIndex {
-  uint32_t shift;       // 16 + L
-  uint32_t rowMask;     // HeightMask >> L
-  uint32_t widthShift;  // WidthShift - L
-  uint32_t columnMask;  // WidthMask >> L
+  uint32_t rowShift;     // 16 + 2L - WidthShift
+  uint32_t rowMask;      // (HeightMask >> L) << (WidthShift - L)
+  uint32_t columnShift;  // 16 + L
+  uint32_t columnMask;   // WidthMask >> L
 
   static MapIndex ofLevel(const Map& map, uint32_t level) {
-    return {16 + level, map.HeightMask >> level, map.WidthShift - level, map.WidthMask >> level};
+    return {16 + 2 * level - map.WidthShift, (map.HeightMask >> level) << (map.WidthShift - level),
+            16 + level, map.WidthMask >> level};
   }
 
-  uint32_t operator()(int32_t u, int32_t v) const {
-    return ((static_cast<uint32_t>(u >> shift) & rowMask) << widthShift) +
-           (static_cast<uint32_t>(v >> shift) & columnMask);
+  template <bool LevelZero = false>
+  uint32_t at(int32_t u, int32_t v) const {
+    const uint32_t columnBits = LevelZero ? 16 : columnShift;
+    return (static_cast<uint32_t>(u >> rowShift) & rowMask) +
+           (static_cast<uint32_t>(v >> columnBits) & columnMask);
   }
 };
 
@@ -48,12 +54,15 @@ struct TexelLevel {
 
   static TexelLevel of(const Map& map, const uint16_t* pixels, uint32_t level) {
     const MapIndex index = MapIndex::ofLevel(map, level);
-    const uint32_t last = ((index.rowMask + 1) << index.widthShift) - 1;
+    const uint32_t last = index.rowMask + index.columnMask;
     return {pixels, index, last, {pixels[last], pixels[0]}, 11 + level,
             int32_t(uint32_t{1} << (16 + level))};
   }
 
-  uint16_t nearest(int32_t u, int32_t v) const { return pixels[index(u, v)]; }
+  template <bool LevelZero>
+  uint16_t nearest(int32_t u, int32_t v) const {
+    return pixels[index.template at<LevelZero>(u, v)];
+  }
 
   // A texel and the one after it in memory, read as one 32-bit word: the next column, or at a
   // row's last column the next row's first texel. The level's last texel is paired with the
@@ -74,22 +83,24 @@ struct TexelLevel {
 
   // Four texels: (u, v), the one after it, and the same one row down (wrapped), blended by
   // bits 11-15 of the level's coordinates in spread form, down first, then across.
+  template <bool LevelZero>
   uint16_t bilinear(int32_t u, int32_t v) const {
-    const Pair top = pairAt(index(u, v));
-    const Pair bottom = pairAt(index(wrapAdd(u, oneRow), v));
-    const uint32_t wu = static_cast<uint32_t>(u >> weightShift) & 31u;
-    const uint32_t wv = static_cast<uint32_t>(v >> weightShift) & 31u;
+    const uint32_t weightBits = LevelZero ? 11 : weightShift;
+    const Pair top = pairAt(index.template at<LevelZero>(u, v));
+    const Pair bottom = pairAt(index.template at<LevelZero>(wrapAdd(u, LevelZero ? 65536 : oneRow), v));
+    const uint32_t wu = static_cast<uint32_t>(u >> weightBits) & 31u;
+    const uint32_t wv = static_cast<uint32_t>(v >> weightBits) & 31u;
     const uint32_t a = blendSpread(spread(top.t0), spread(bottom.t0), wu) & kSpreadMask;
     const uint32_t b = blendSpread(spread(top.t1), spread(bottom.t1), wu) & kSpreadMask;
     return unspread(blendSpread(a, b, wv));
   }
 
-  template <bool Bilinear>
+  template <bool Bilinear, bool LevelZero>
   uint16_t sample(int32_t u, int32_t v) const {
     if constexpr (Bilinear) {
-      return bilinear(u, v);
+      return bilinear<LevelZero>(u, v);
     } else {
-      return nearest(u, v);
+      return nearest<LevelZero>(u, v);
     }
   }
 };
@@ -144,7 +155,7 @@ struct AlphaPlane {
   const uint8_t* alpha = nullptr;
   MapIndex index{};
 
-  uint32_t weight(int32_t u, int32_t v) const { return alpha[index(u, v)] >> 3; }
+  uint32_t weight(int32_t u, int32_t v) const { return alpha[index.at<true>(u, v)] >> 3; }
 };
 
 }  // namespace rgb15

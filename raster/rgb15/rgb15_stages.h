@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
@@ -30,9 +31,9 @@ template <class M>
 inline uint16_t shadePixel(const Rgb15Surface& s, const InterpolantValues<M>& v, uint32_t under) {
   uint32_t pixel;
   if constexpr (M::kTxt) {
-    pixel = s.texels.template sample<M::kBilinear>(v[kTexRow], v[kTexCol]);
+    pixel = s.texels.template sample<M::kBilinear, !M::kMip>(v[kTexRow], v[kTexCol]);
   } else if constexpr (M::kEnv) {
-    pixel = s.texels.template sample<M::kBilinear>(v[kEnvRow], v[kEnvCol]);
+    pixel = s.texels.template sample<M::kBilinear, true>(v[kEnvRow], v[kEnvCol]);
   } else if constexpr (M::kLitColour) {
     pixel = (byteOf(v[kRed]) >> 3) << 10 | (byteOf(v[kGreen]) >> 3) << 5 | byteOf(v[kBlue]) >> 3;
   } else {
@@ -50,8 +51,17 @@ inline uint16_t shadePixel(const Rgb15Surface& s, const InterpolantValues<M>& v,
   return static_cast<uint16_t>(pixel);
 }
 
+// count pixels of one value from p on, four at a time.
+inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
+  const uint64_t four = pixel * uint64_t{0x0001000100010001};
+  for (; count >= 4; count -= 4, p += 4) std::memcpy(p, &four, sizeof four);
+  for (; count > 0; --count) *p++ = pixel;
+}
+
 // Paints count pixels from p, p + step, ..., shading each and then stepping every interpolant
-// of the member by its per-pixel increment.
+// of the member by its per-pixel increment; `values` are left where the run ends. A run drawn
+// right to left is painted left to right from its other end, with every value there exactly
+// (the steps are whole numbers modulo 2^32), so that the loop runs forwards over memory.
 template <class M>
 inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& values,
                      const InterpolantValues<M>& increments, const Rgb15Surface& surface) {
@@ -59,16 +69,24 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
   // force them to be reloaded at every pixel.
   const Rgb15Surface s = surface;
   if constexpr (M::kConstantPixel) {
-    std::fill_n(step > 0 ? p : p - (count - 1), count, s.colour);
+    fillPixels(step > 0 ? p : p - (count - 1), count, s.colour);
     return;
   }
   InterpolantValues<M> v = values;
-  for (; count > 0; --count) {
-    *p = shadePixel<M>(s, v, *p);
-    p += step;
-    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
+  InterpolantValues<M> forward = increments;
+  if (step < 0) {
+    p -= count - 1;
+    forEachInterpolant<M>([&](auto a) {
+      v[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
+      forward[a] = wrapNeg(increments[a]);
+    });
   }
-  values = v;
+  for (int32_t i = 0; i < count; ++i) {
+    p[i] = shadePixel<M>(s, v, p[i]);
+    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
+  }
+  forEachInterpolant<M>(
+      [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
 }
 
 }  // namespace rgb15
