@@ -175,16 +175,22 @@ int showMap(const MapOptions& options) {
                                           mapReasonText(reason));
   }
 
-  if (options.info) {
-    printInfo(picture, *map);
-  } else if (model == XELK_RGB15) {
-    writeRgbPng(options.output, map->Width, map->Height, rgbOfTexels(*map).data());
-  } else {
-    const PenColours colours = given               ? *given
-                               : picture && !picture->colours.empty() ? penColours(picture->colours)
-                                                                      : greyRamp();
-    writeIndexedPng(options.output, map->Width, map->Height, static_cast<const uint8_t*>(map->Pixels),
-                    colours);
+  // The map goes back to the engine also when the picture cannot be written.
+  try {
+    if (options.info) {
+      printInfo(picture, *map);
+    } else if (model == XELK_RGB15) {
+      writeRgbPng(options.output, map->Width, map->Height, rgbOfTexels(*map).data());
+    } else {
+      const PenColours colours = given               ? *given
+                                 : picture && !picture->colours.empty() ? penColours(picture->colours)
+                                                                        : greyRamp();
+      writeIndexedPng(options.output, map->Width, map->Height,
+                      static_cast<const uint8_t*>(map->Pixels), colours);
+    }
+  } catch (...) {
+    release();
+    throw;
   }
   release();
   return 0;
