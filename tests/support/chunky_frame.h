@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "scene/render_state.h"
@@ -62,6 +63,24 @@ class ChunkyFrame {
   int32_t height() const { return height_; }
   std::vector<Pixel>& pixels() { return pixels_; }
   Pixel pixel(int32_t x, int32_t y) const { return pixels_[size_t(y) * width_ + x]; }
+
+  // First and last column of row y that holds anything but `background`, or {-1, -1}.
+  std::pair<int, int> drawnSpan(Pixel background, int32_t y) const {
+    int first = -1, last = -1;
+    for (int x = 0; x < width_; ++x) {
+      if (pixel(x, y) == background) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return {first, last};
+  }
+
+  // Pixels that hold anything but `background`.
+  int drawnPixels(Pixel background) const {
+    int count = 0;
+    for (Pixel p : pixels_) count += p != background;
+    return count;
+  }
 
  private:
   static Pixel*& chunkyOfModel() {

@@ -24,21 +24,6 @@ uint16_t rgb(uint32_t red, uint32_t green, uint32_t blue) {
   return static_cast<uint16_t>(red << 10 | green << 5 | blue);
 }
 
-int drawnPixels(Rgb15Frame& frame) {
-  return static_cast<int>(std::count_if(frame.pixels().begin(), frame.pixels().end(),
-                                        [](uint16_t p) { return p != kBackground; }));
-}
-
-// First and last drawn column of a row, or {-1, -1}.
-std::pair<int, int> drawnSpan(const Rgb15Frame& frame, int y) {
-  int first = -1, last = -1;
-  for (int x = 0; x < frame.width(); ++x) {
-    if (frame.pixel(x, y) == kBackground) continue;
-    if (first < 0) first = x;
-    last = x;
-  }
-  return {first, last};
-}
 
 void draw(XELK_FaceFunc member, Rgb15Frame& frame, const std::array<Corner, 3>& corners) {
   TestFace face(&frame.owner(), corners);
@@ -61,18 +46,18 @@ TEST(Rgb15Coverage, WholeAndHalfPixelTrianglesCoverThePixelCentresInside) {
       Rgb15Frame frame(24, 16);
       frame.owner().Color = 0xFFFFFFFF;
       draw(member, frame, c.corners);
-      EXPECT_EQ(drawnPixels(frame), c.pixels);
-      EXPECT_EQ(drawnSpan(frame, c.firstRow - 1).first, -1);
-      EXPECT_NE(drawnSpan(frame, c.firstRow).first, -1);
-      EXPECT_NE(drawnSpan(frame, c.lastRow).first, -1);
-      EXPECT_EQ(drawnSpan(frame, c.lastRow + 1).first, -1);
+      EXPECT_EQ(frame.drawnPixels(kBackground), c.pixels);
+      EXPECT_EQ(frame.drawnSpan(kBackground, c.firstRow - 1).first, -1);
+      EXPECT_NE(frame.drawnSpan(kBackground, c.firstRow).first, -1);
+      EXPECT_NE(frame.drawnSpan(kBackground, c.lastRow).first, -1);
+      EXPECT_EQ(frame.drawnSpan(kBackground, c.lastRow + 1).first, -1);
     }
   }
   Rgb15Frame frame(24, 16);
   frame.owner().Color = 0xFFFFFF;
   draw(&XELK_RGB15ClrFace, frame, cases[0].corners);
-  EXPECT_EQ(drawnSpan(frame, 1), std::make_pair(2, 2));
-  EXPECT_EQ(drawnSpan(frame, 12), std::make_pair(6, 6));
+  EXPECT_EQ(frame.drawnSpan(kBackground, 1), std::make_pair(2, 2));
+  EXPECT_EQ(frame.drawnSpan(kBackground, 12), std::make_pair(6, 6));
 }
 
 TEST(Rgb15Coverage, ACornerOnAPixelCentreIsDrawnByBothFacesSharingIt) {
@@ -93,9 +78,9 @@ TEST(Rgb15Coverage, ATopCornerAtHalfAPixelStartsItsEdgesOnRowOne) {
   Rgb15Frame frame(24, 12);
   frame.owner().Color = 0xFFFFFF;
   draw(&XELK_RGB15ClrFace, frame, {{{10, 0.5f}, {2, 8.5f}, {18, 8.5f}}});
-  EXPECT_EQ(drawnSpan(frame, 0), std::make_pair(-1, -1));
-  EXPECT_EQ(drawnSpan(frame, 1), std::make_pair(10, 10));
-  EXPECT_EQ(drawnSpan(frame, 2), std::make_pair(9, 11));
+  EXPECT_EQ(frame.drawnSpan(kBackground, 0), std::make_pair(-1, -1));
+  EXPECT_EQ(frame.drawnSpan(kBackground, 1), std::make_pair(10, 10));
+  EXPECT_EQ(frame.drawnSpan(kBackground, 2), std::make_pair(9, 11));
 }
 
 // The upper and long edges' slopes (1/3 and a hair less) round to one 16.16 step; by the float
