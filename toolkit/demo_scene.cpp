@@ -73,6 +73,31 @@ constexpr Surface kShinySphere{"shiny sphere", SFTxt | SFEnv, 0x808080};
 constexpr Surface kBumpSlab{"bumped slab", SFEnv | SFBmp, 0x808080};
 constexpr Surface kGlassCube{"glass cube", SFTrn, 0x90000000 | 0x80E0FF};
 
+// TxtFilter values: texture sampling of the 15-bit model (the loader makes the mip levels).
+constexpr uint32_t kBilinear = 1, kMipNearest = 2, kMipBilinear = 3;
+
+// Where each object stands: its shape, position, heading and pitch.
+struct Placed {
+  Mesh mesh;
+  Point3 at;
+  float heading, pitch;
+};
+
+struct Layout {
+  Placed floor, flatCube, gouraudSphere, brickCube, chromeTorus, shinySphere, bumpSlab, glassCube;
+};
+
+Layout layout() {
+  return {{floorGrid(2400.0f, 12), {0, 0, 0}, 0, 0},
+          {box(140, 140, 140), {-330, -70, 60}, 25, 0},
+          {sphere(100, 28, 18, 1), {0, -100, 0}, 0, 0},
+          {box(140, 140, 140), {330, -70, 60}, -20, 0},
+          {xelk::tools::torus(80, 30, 36, 18), {-280, -110, -320}, 30, 70},
+          {sphere(85, 24, 16, 2), {280, -85, -320}, 0, 0},
+          {box(220, 220, 30), {0, -150, -460}, 0, 0},
+          {box(120, 120, 120), {0, -60, 300}, 45, 0}};
+}
+
 uint32_t brightened(uint32_t rgb, int by) {
   uint32_t out = 0;
   for (int shift : {16, 8, 0})
@@ -98,7 +123,7 @@ namespace {
 // as a scene file: maps by name, meshes without normals, no tables (the loader makes them).
 class DemoDescription {
  public:
-  DemoDescription(ModuleHost& engine, uint32_t orbitFrames) : engine_(engine) {
+  DemoDescription(ModuleHost& engine, uint32_t orbitFrames, uint32_t model) : engine_(engine) {
     scene_ = allocate<Scene>();
     scene_->NearPlane = 1.0f;
     scene_->FarPlane = 4000.0f;
@@ -110,7 +135,7 @@ class DemoDescription {
     scene_->FogMaxDistance = kFogFar;
     scene_->FogMaxLevel = kFogMostLevel;
     scene_->Flags = FogLinear << FogModeShift;
-    describeEntities();
+    describeEntities(model);
     orbit(orbitFrames);
   }
   ~DemoDescription() { XELK_CALL(engine_, XELK_FreeScene, scene_); }
@@ -156,8 +181,10 @@ class DemoDescription {
     return map;
   }
 
-  ObjectEntity* addObject(const Surface& surface, const Mesh& mesh, const Point3& position,
-                          float heading, float pitch) {
+  ObjectEntity* addObject(const Surface& surface, const Placed& placed) {
+    const Mesh& mesh = placed.mesh;
+    const Point3& position = placed.at;
+    const float heading = placed.heading, pitch = placed.pitch;
     auto* object = allocate<ObjectEntity>();
     object->Kind = XELK_KindObject;
     object->Flags = EFVisible;
@@ -204,25 +231,57 @@ class DemoDescription {
     light->LightFlags = 1;  // on
   }
 
-  void describeEntities() {
+  // Every object of the 8-bit model: each kind of surface it draws, all under fog.
+  void describeClut8Objects(const Layout& at) {
     Map* tiles = map("tiles.iff");
     Map* bricks = map("bricks.iff");
     Map* sky = map("sky.iff");
     Map* highlight = map("highlight.iff");
     Map* bumps = map("bumps.iff");
-    addObject(kFloor, floorGrid(2400.0f, 12), {0, 0, 0}, 0, 0)->TxtMap = tiles;
-    addObject(kFlatCube, box(140, 140, 140), {-330, -70, 60}, 25, 0);
-    addObject(kGouraudSphere, sphere(100, 28, 18, 1), {0, -100, 0}, 0, 0);
-    addObject(kBrickCube, box(140, 140, 140), {330, -70, 60}, -20, 0)->TxtMap = bricks;
-    addObject(kChromeTorus, xelk::tools::torus(80, 30, 36, 18), {-280, -110, -320}, 30, 70)
-        ->EnvMap = sky;
-    ObjectEntity* shiny = addObject(kShinySphere, sphere(85, 24, 16, 2), {280, -85, -320}, 0, 0);
+    addObject(kFloor, at.floor)->TxtMap = tiles;
+    addObject(kFlatCube, at.flatCube);
+    addObject(kGouraudSphere, at.gouraudSphere);
+    addObject(kBrickCube, at.brickCube)->TxtMap = bricks;
+    addObject(kChromeTorus, at.chromeTorus)->EnvMap = sky;
+    ObjectEntity* shiny = addObject(kShinySphere, at.shinySphere);
     shiny->TxtMap = bricks;
     shiny->EnvMap = highlight;
-    ObjectEntity* slab = addObject(kBumpSlab, box(220, 220, 30), {0, -150, -460}, 0, 0);
+    ObjectEntity* slab = addObject(kBumpSlab, at.bumpSlab);
     slab->EnvMap = sky;
     slab->BmpMap = bumps;
-    addObject(kGlassCube, box(120, 120, 120), {0, -60, 300}, 45, 0);
+    addObject(kGlassCube, at.glassCube);
+  }
+
+  // The same objects in the 15-bit model, which under fog draws flat and textured surfaces only
+  // (no Gouraud, environment, bump or transparent one): the textured ones sample bilinear and
+  // from mip levels, chosen per face or, in perspective, per sub-span; the sphere and the glass
+  // are flat colours; every pixel is fogged.
+  void describeRgb15Objects(const Layout& at) {
+    Map* tiles = map("tiles.iff");
+    Map* bricks = map("bricks.iff");
+    Map* sky = map("sky.iff");
+    const auto textured = [&](const Surface& surface, uint32_t flags, Map* texture,
+                              uint32_t filter, const Placed& placed) {
+      ObjectEntity* object = addObject({surface.name, flags, surface.colour}, placed);
+      object->TxtMap = texture;
+      object->TxtFilter = filter;
+    };
+    textured(kFloor, SFTxt | SFPrs, tiles, kMipBilinear, at.floor);
+    addObject(kFlatCube, at.flatCube);
+    addObject({kGouraudSphere.name, 0, kGouraudSphere.colour}, at.gouraudSphere);
+    textured(kBrickCube, SFTxt, bricks, kBilinear, at.brickCube);
+    textured(kChromeTorus, SFTxt | SFPrs, sky, kMipNearest, at.chromeTorus);
+    textured(kShinySphere, SFTxt, bricks, kMipBilinear, at.shinySphere);
+    textured(kBumpSlab, SFTxt | SFPrs, sky, kBilinear, at.bumpSlab);
+    addObject({kGlassCube.name, 0, kGlassCube.colour & 0xFFFFFF}, at.glassCube);
+  }
+
+  void describeEntities(uint32_t model) {
+    if (model == XELK_RGB15) {
+      describeRgb15Objects(layout());
+    } else {
+      describeClut8Objects(layout());
+    }
     addLight({-450, -550, 250}, 0.9f);
     addLight({500, -300, -400}, 0.6f);
     auto* camera = allocate<CameraEntity>();
@@ -297,21 +356,22 @@ std::vector<WeightedColour> demoColours() {
 
 }  // namespace
 
-std::vector<uint8_t> demoSceneImage(ModuleHost& engine, uint32_t orbitFrames) {
-  std::vector<uint8_t> image = DemoDescription(engine, orbitFrames).image();
+std::vector<uint8_t> demoSceneImage(ModuleHost& engine, uint32_t orbitFrames, uint32_t model) {
+  std::vector<uint8_t> image = DemoDescription(engine, orbitFrames, model).image();
   return withScenePalette(std::move(image), fitPalette(demoColours(), kFittedPens));
 }
 
 struct DemoScene::Parts {
   ModuleHost& engine;
-  uint32_t width, height;
+  uint32_t width, height, model;
   PenColours colours{};
   Palette* palette = nullptr;
   std::unique_ptr<LoadedScene> loaded;
   XView* view = nullptr;
   bool arcSine = false, shine = false;
 
-  Parts(ModuleHost& host, uint32_t w, uint32_t h) : engine(host), width(w), height(h) {}
+  Parts(ModuleHost& host, uint32_t w, uint32_t h, uint32_t m)
+      : engine(host), width(w), height(h), model(m) {}
 
   [[noreturn]] void fail(const std::string& reason) const {
     throw CommandError(modulePath("libxelkengine.so"), reason);
@@ -328,7 +388,7 @@ struct DemoScene::Parts {
   Scene* scene() const { return loaded->scene(); }
 
   void build(const std::vector<uint8_t>& image) {
-    XELK_CALL(engine, XELK_SetRenderColorModel, XELK_CLUT8);
+    XELK_CALL(engine, XELK_SetRenderColorModel, model);
     colours = *scenePalette(image);
     palette = enginePalette(engine, colours, modulePath("libxelkengine.so"));
     arcSine = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
@@ -346,9 +406,10 @@ struct DemoScene::Parts {
   }
 };
 
-DemoScene::DemoScene(ModuleHost& engine, uint32_t width, uint32_t height, uint32_t orbitFrames)
-    : parts_(std::make_unique<Parts>(engine, width, height)) {
-  parts_->build(demoSceneImage(engine, orbitFrames));
+DemoScene::DemoScene(ModuleHost& engine, uint32_t width, uint32_t height, uint32_t orbitFrames,
+                     uint32_t model)
+    : parts_(std::make_unique<Parts>(engine, width, height, model)) {
+  parts_->build(demoSceneImage(engine, orbitFrames, model));
   setFrame(0);
 }
 
@@ -373,6 +434,9 @@ void DemoScene::render(const std::function<void()>& waiting, uint32_t pollMillis
 uint32_t DemoScene::width() const { return parts_->width; }
 uint32_t DemoScene::height() const { return parts_->height; }
 const uint8_t* DemoScene::pens() const { return static_cast<const uint8_t*>(parts_->view->Chunky); }
+const uint16_t* DemoScene::pixels16() const {
+  return static_cast<const uint16_t*>(parts_->view->Chunky);
+}
 const PenColours& DemoScene::colours() const { return parts_->colours; }
 
 }  // namespace xelk::tools

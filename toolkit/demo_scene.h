@@ -4,7 +4,8 @@
 // records are put together in the engine's heap and saved by the engine as an image, with the
 // palette fitted to the scene's colours in a "CMAP" chunk of the host's; the scene drawn is that
 // image loaded by the engine from memory, its textures (painted here, written as ILBM pictures)
-// handed to the loader through its map hook.
+// handed to the loader through its map hook. In the 15-bit model the same objects are drawn
+// with bilinear and mip-mapped textures and per-pixel fog.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "toolkit/png_file.h"
 #include "toolkit/scene_file.h"
+#include "xelk/color_model.h"
 #include "xelk/module_host.h"
 
 namespace xelk::tools {
@@ -22,15 +24,18 @@ namespace xelk::tools {
 // The demo's maps: the names its scene file gives them and their ILBM pictures.
 std::vector<MapPicture> demoMaps();
 
-// The demo's scene file with the camera's orbit as `orbitFrames` motion keys, frames 0 on, and
-// its palette; throws CommandError when the engine cannot make or save a part of it.
-std::vector<uint8_t> demoSceneImage(ModuleHost& engine, uint32_t orbitFrames);
+// The demo's scene file for the colour model (XELK_CLUT8 or XELK_RGB15) with the camera's orbit
+// as `orbitFrames` motion keys, frames 0 on, and its palette; throws CommandError when the
+// engine cannot make or save a part of it.
+std::vector<uint8_t> demoSceneImage(ModuleHost& engine, uint32_t orbitFrames,
+                                    uint32_t model = XELK_CLUT8);
 
 class DemoScene {
  public:
-  // Loads the demo's image, an orbit of `orbitFrames` frames, and makes a width × height view in
-  // the CLUT8 model; throws CommandError when the engine cannot make a part of it.
-  DemoScene(ModuleHost& engine, uint32_t width, uint32_t height, uint32_t orbitFrames = 1);
+  // Loads the demo's image for the colour model, an orbit of `orbitFrames` frames, and makes a
+  // width × height view in that model; throws CommandError when the engine cannot make a part.
+  DemoScene(ModuleHost& engine, uint32_t width, uint32_t height, uint32_t orbitFrames = 1,
+            uint32_t model = XELK_CLUT8);
   ~DemoScene();
   DemoScene(const DemoScene&) = delete;
   DemoScene& operator=(const DemoScene&) = delete;
@@ -44,7 +49,8 @@ class DemoScene {
 
   uint32_t width() const;
   uint32_t height() const;
-  const uint8_t* pens() const;  // the view's pixels
+  const uint8_t* pens() const;       // the view's pixels, CLUT8
+  const uint16_t* pixels16() const;  // the view's pixels, RGB15
   const PenColours& colours() const;
 
  private:

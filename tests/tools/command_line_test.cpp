@@ -31,8 +31,9 @@ struct ErrorPath {
   const char* name;
   // $D: a folder holding "empty", "text", "raw.bin" (a raw block of clut8 texels), "p.ppm" (a
   // palette), "folder", "unreadable", "chunk.ilbm" (a chunk named with control bytes),
-  // "short.xelk" (a scene file whose entity chunk is too short) and "nomap.xelk" (a scene file
-  // naming a texture map that is nowhere); $V: a small video.
+  // "short.xelk" (a scene file whose entity chunk is too short), "nomap.xelk" (a scene file
+  // naming a texture map that is nowhere) and "odd.m4v" (the headers and an I-plane header of a
+  // 101 x 99 stream); $V: a small video.
   std::string arguments;
   int exitCode;
   std::string line;  // a part of the one line, after "xelk: ", with $D
@@ -68,6 +69,11 @@ TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
   writeFile(dir.file("short.xelk"), std::string("FORM\0\0\0\x10XELKENTY\0\0\0\x04\0\0\0\x01", 24));
   writeFile(dir.file("nomap.xelk"), std::string("FORM\0\0\0\x2cXELKENTY\0\0\0\x08\0\0\0\x01\0\0\0\0"
                                                 "OBJT\0\0\0\x04\0\0\0\x02TXTR\0\0\0\x04no!\0", 52));
+  writeFile(dir.file("odd.m4v"),
+            std::string("\x00\x00\x01\xb0\xf5\x00\x00\x01\x00\x00\x00\x01\x20\x00\x84\x40\x03"
+                        "\xe8\x19\x60\x63\xa2\x1f\x00\x00\x01\xb6\x10\xc0",
+                        29) +
+                std::string(8, '\0'));
   std::filesystem::create_directory(dir.file("folder"));
   const std::string folder = std::filesystem::path(dir.file("")).parent_path().string();
   std::string arguments = substituted(path.arguments, "$D", folder);
@@ -98,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorPath{"VideoWithoutSubcommand", "video", 2, "video needs a subcommand: decode, info"},
         ErrorPath{"UnknownOption", "demo --colours 5", 2, "--colours"},
         ErrorPath{"BadSize", "demo --size 0x48", 2, "'0x48' is not WxH"},
+        ErrorPath{"BadDemoModel", "demo --model rgb24", 2, "--model: rgb24 not in {clut8,rgb15}"},
         ErrorPath{"BadModel", "map $D/raw.bin --model rgb24 -o $D/o.png", 2, "--model"},
         ErrorPath{"MapWithoutOutput", "map $D/raw.bin", 2, "--output is required"},
         ErrorPath{"LevelOutOfRange", "video decode $D/text --pp 101 -o $D/o.y4m", 2, "--pp"},
@@ -173,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "$D/unreadable: cannot open: Permission denied", true},
         ErrorPath{"VideoEmpty", "video decode $D/empty -o $D/o.y4m", 1, "$D/empty: cannot open"},
         ErrorPath{"VideoText", "video info $D/text", 1, "$D/text: cannot open"},
+        ErrorPath{"VideoOddSize", "video decode $D/odd.m4v -o $D/o.y4m", 1,
+                  "$D/odd.m4v: size 101x99 is not even"},
         ErrorPath{"VideoIntoMissingFolder", "video decode $V -o $D/missing/o.y4m", 1,
                   "$D/missing/o.y4m: cannot create: No such file or directory"},
         ErrorPath{"VideoFramesIntoMissingFolder", "video decode $V -o $D/missing/f%d.png", 1,

@@ -1,6 +1,6 @@
 // `xelk demo`: renders the built-in demo scene in the 8-bit colour model into an indexed PNG
-// picture that carries the scene's palette, or a numbered series of them with the camera
-// orbiting the scene.
+// picture that carries the scene's palette, or in the 15-bit model into a truecolour PNG (each
+// channel widened to 8 bits), or a numbered series of them with the camera orbiting the scene.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,6 +29,9 @@ struct DemoOptions {
   uint32_t width = 640, height = 480;
   uint32_t frames = 1;
   bool framesGiven = false;
+  std::string model = "clut8";
+
+  uint32_t colorModel() const { return model == "rgb15" ? XELK_RGB15 : XELK_CLUT8; }
 };
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -50,7 +53,8 @@ int saveDemo(const DemoOptions& options) {
   std::unique_ptr<ModuleHost> engine = startEngine();
   const std::filesystem::path folder(options.save);
   writeBytes((folder / "demo.xelk").string(),
-             demoSceneImage(*engine, options.framesGiven ? options.frames : kSavedOrbitFrames));
+             demoSceneImage(*engine, options.framesGiven ? options.frames : kSavedOrbitFrames,
+                            options.colorModel()));
   for (const MapPicture& map : demoMaps()) writeBytes((folder / map.name).string(), map.bytes);
   return 0;
 }
@@ -58,7 +62,7 @@ int saveDemo(const DemoOptions& options) {
 int renderDemo(const DemoOptions& options) {
   if (!options.save.empty()) return saveDemo(options);
   std::unique_ptr<ModuleHost> engine = startEngine();
-  DemoScene demo(*engine, options.width, options.height, options.frames);
+  DemoScene demo(*engine, options.width, options.height, options.frames, options.colorModel());
   const bool numbered = isFramePattern(options.output);
   Progress progress("xelk demo", options.frames);
   for (uint32_t index = 0; index < options.frames; ++index) {
@@ -66,7 +70,12 @@ int renderDemo(const DemoOptions& options) {
     demo.setFrame(index);
     demo.render([&] { progress.show(); });
     const std::string path = numbered ? framePath(options.output, index) : options.output;
-    writeIndexedPng(path, demo.width(), demo.height(), demo.pens(), demo.colours());
+    if (options.colorModel() == XELK_RGB15) {
+      const size_t pixels = size_t(demo.width()) * demo.height();
+      writeRgbPng(path, demo.width(), demo.height(), rgbOfRgb15(demo.pixels16(), pixels).data());
+    } else {
+      writeIndexedPng(path, demo.width(), demo.height(), demo.pens(), demo.colours());
+    }
     progress.finish();
     reportWritten(path);
   }
@@ -78,7 +87,7 @@ int renderDemo(const DemoOptions& options) {
 void addDemoCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<DemoOptions>();
   auto size = std::make_shared<std::string>("640x480");
-  CLI::App* demo = app.add_subcommand("demo", "render the built-in demo scene to an indexed PNG picture");
+  CLI::App* demo = app.add_subcommand("demo", "render the built-in demo scene to a PNG picture");
   demo->add_option("-o,--output", options->output,
                    "the PNG picture, or with --frames a pattern such as out/%04d.png")
       ->capture_default_str();
@@ -86,6 +95,11 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
   CLI::Option* frames =
       demo->add_option("--frames", options->frames, "render N frames of the camera orbiting the scene")
           ->check(CLI::Range(1u, 100000u));
+  demo->add_option("--model", options->model,
+                   "clut8: 8-bit pens, an indexed PNG; rgb15: 15-bit colour with filtered "
+                   "textures, a truecolour PNG")
+      ->check(CLI::IsMember({"clut8", "rgb15"}))
+      ->capture_default_str();
   demo->add_option("--save", options->save,
                    "write the scene file DIR/demo.xelk (an orbit of --frames keys, else 100) and its "
                    "ILBM maps instead of rendering");
