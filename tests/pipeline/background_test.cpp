@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scene/render_state.h"
+#include "tests/support/rgb15_frame.h"
 #include "tests/support/scoped_global.h"
 #include "xelk/background.h"
 #include "xelk/color_model.h"
@@ -23,13 +24,7 @@ struct TestMap {
   std::vector<uint8_t> narrow;
 
   TestMap(uint32_t widthShift, uint32_t heightShift, uint32_t model) {
-    map.Width = 1u << widthShift;
-    map.Height = 1u << heightShift;
-    map.WidthShift = widthShift;
-    map.HeightShift = heightShift;
-    map.WidthMask = map.Width - 1;
-    map.HeightMask = map.Height - 1;
-    map.Flags = MFPowerOfTwo;
+    shapeMap(map, widthShift, heightShift);
     map.PixelSize = model == XELK_CLUT8 ? 1 : 2;
     const size_t count = size_t{map.Width} * map.Height;
     for (size_t i = 0; i < count; ++i) {

@@ -11,21 +11,16 @@
 
 #include "tests/raster/golden_grid.h"
 #include "tests/support/png_rgb.h"
+#include "tests/support/rgb15_frame.h"
+#include "tests/volume/volume_fixture.h"
+#include "tests/volume/volume_scene.h"
 #include "toolkit/png_file.h"
 #include "xelk/color_model.h"
-#include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
-#include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
-#include "xelk/render.h"
 #include "xelk/scene.h"
-#include "xelk/scene_ops.h"
-#include "xelk/scene_transform.h"
-#include "xelk/transform.h"
 #include "xelk/volume.h"
-#include "xelk/xview.h"
-#include "tests/volume/volume_fixture.h"
 
 namespace {
 
@@ -52,13 +47,7 @@ struct PaintedMap {
   std::vector<uint16_t> texels;
 
   PaintedMap(uint32_t widthShift, uint32_t heightShift, PenOf penOf) {
-    map.Width = 1u << widthShift;
-    map.Height = 1u << heightShift;
-    map.WidthShift = widthShift;
-    map.HeightShift = heightShift;
-    map.WidthMask = map.Width - 1;
-    map.HeightMask = map.Height - 1;
-    map.Flags = MFPowerOfTwo;
+    shapeMap(map, widthShift, heightShift);
     map.PixelSize = XELK_PixelSize;
     for (uint32_t row = 0; row < map.Height; ++row) {
       for (uint32_t col = 0; col < map.Width; ++col) {
@@ -71,58 +60,24 @@ struct PaintedMap {
 };
 
 // A scene with a camera, drawn into a kWidth × kHeight view of the model.
-class Frame {
+class Frame : public VolumeScene {
  public:
-  explicit Frame(uint32_t model) : model_(model) {
-    XELK_SetRenderColorModel(model);
-    XELK_PrecalcArcSineTable();
-    const TagItem tags[] = {{XELKT_XViewWidth, kWidth}, {XELKT_XViewHeight, kHeight}, {TAG_DONE, 0}};
-    view_ = XELK_AllocXViewA(tags);
-    scene_ = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
-    scene_->NearPlane = 1;
-    scene_->FarPlane = 1000;
-    scene_->BackColor = 0x203040;
-    scene_->BackPen = 0x25;
-    camera_ = static_cast<CameraEntity*>(XELK_calloc(1, sizeof(CameraEntity)));
-    camera_->Kind = XELK_KindCamera;
-    camera_->Flags = EFVisible;
-    camera_->FieldOfView = 70;
-    scene_->Camera = camera_;
-  }
-  ~Frame() {
-    // The maps belong to the test.
-    scene_->BackMap = scene_->FloorMap = scene_->SkyMap = nullptr;
-    XELK_FreeScene(scene_);
-    XELK_FreeXView(view_);
-    XELK_FreeArcSineTable();
-  }
-
-  Scene& scene() { return *scene_; }
-  CameraEntity& camera() { return *camera_; }
-
-  void add(Entity* entity) {
-    entity->Next = scene_->Entities;
-    scene_->Entities = entity;
-    ++scene_->EntityCount;
+  explicit Frame(uint32_t model) : VolumeScene(model, kWidth, kHeight, 70), model_(model) {
+    scene().BackColor = 0x203040;
+    scene().BackPen = 0x25;
   }
 
   RgbPicture draw() {
-    XELK_AllocDeepBuffer(scene_);
-    XELK_TransformScene(scene_, camera_, view_);
-    XELK_ClearXView(scene_, view_);
-    XELK_RenderScene(scene_, camera_, view_);
+    drawFrame();
     const size_t count = size_t{kWidth} * kHeight;
     return {kWidth, kHeight,
             model_ == XELK_CLUT8
-                ? rgbOfPens(static_cast<const uint8_t*>(view_->Chunky), count)
-                : xelk::tools::rgbOfRgb15(static_cast<const uint16_t*>(view_->Chunky), count)};
+                ? rgbOfPens(static_cast<const uint8_t*>(view().Chunky), count)
+                : xelk::tools::rgbOfRgb15(static_cast<const uint16_t*>(view().Chunky), count)};
   }
 
  private:
   uint32_t model_;
-  XView* view_ = nullptr;
-  Scene* scene_ = nullptr;
-  CameraEntity* camera_ = nullptr;
 };
 
 std::string golden(const std::string& name) { return std::string(XELK_VOLUME_GOLDEN_DIR) + "/" + name; }
@@ -155,9 +110,7 @@ TEST(ReferencePictures, SmokeVolumeInFrontOfAnObject) {
     square->Faces[f].Owner = square;
   }
   frame.add(square);
-  const TagItem newVolume[] = {{XELKT_EntityKind, XELK_KindVolume}, {TAG_DONE, 0}};
-  auto* smoke = static_cast<VolumeEntity*>(XELK_NewEntityA(newVolume));
-  smoke->Scale[0] = smoke->Scale[1] = smoke->Scale[2] = 1;
+  VolumeEntity* smoke = &frame.newVolume();
   smoke->Position[0] = -8;
   smoke->Position[2] = 55;
   smoke->Rotation[0] = 25;
@@ -169,7 +122,6 @@ TEST(ReferencePictures, SmokeVolumeInFrontOfAnObject) {
                            {XELKT_VolumeTransMap, 1},          {XELKT_VolumeColor, 0x60D0D8E0},
                            {TAG_DONE, 0}};
   XELK_SetVolumeAttrsA(smoke, attrs);
-  frame.add(smoke);
   expectReviewedPicture(frame.draw(), golden("smoke_volume_rgb15.png"),
                         "smoke_volume_rgb15.actual.png");
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -11,14 +12,10 @@
 #include "tests/support/chunky_frame.h"
 #include "tests/support/scoped_global.h"
 #include "tests/volume/volume_fixture.h"
+#include "tests/volume/volume_scene.h"
 #include "xelk/color_model.h"
-#include "xelk/deep_buffer.h"
 #include "xelk/face_raster.h"
-#include "xelk/memory.h"
-#include "xelk/render.h"
 #include "xelk/scene.h"
-#include "xelk/scene_transform.h"
-#include "xelk/xview.h"
 
 namespace {
 
@@ -132,49 +129,30 @@ TEST_F(VolumeFaces, TheRGB15DispatchDrawsVolumeFacesAsVolumes) {
   EXPECT_GT(expectBlendedBy(31), 250);
 }
 
-// A whole RGB15 frame: a 320 x 200 view, a camera at the origin looking along +z.
+// A whole RGB15 frame: a 320 x 200 view, a camera at the origin looking along +z, a volume
+// made by XELK_NewEntityA 50 units ahead.
 class VolumeFrame : public ::testing::Test {
  protected:
   VolumeFrame() {
-    XELK_SetRenderColorModel(XELK_RGB15);
-    const TagItem viewTags[] = {{XELKT_XViewWidth, 320}, {XELKT_XViewHeight, 200}, {TAG_DONE, 0}};
-    view_ = XELK_AllocXViewA(viewTags);
-    scene_ = static_cast<Scene*>(XELK_calloc(1, sizeof(Scene)));
-    scene_->NearPlane = 1;
-    scene_->FarPlane = 1000;
     scene_->BackColor = 0x406080;
-    camera_ = static_cast<CameraEntity*>(XELK_calloc(1, sizeof(CameraEntity)));
-    camera_->Kind = XELK_KindCamera;
-    camera_->Flags = EFVisible;
-    camera_->FieldOfView = 90;
-    scene_->Camera = camera_;
-    const TagItem newVolume[] = {{XELKT_EntityKind, XELK_KindVolume},
-                                 {XELKT_EntityScene, reinterpret_cast<uintptr_t>(scene_)},
-                                 {TAG_DONE, 0}};
-    volume_ = static_cast<VolumeEntity*>(XELK_NewEntityA(newVolume));
     volume_->Position[2] = 50;
-    volume_->Scale[0] = volume_->Scale[1] = volume_->Scale[2] = 1;
   }
 
   ~VolumeFrame() override {
-    XELK_FreeScene(scene_);
-    XELK_FreeXView(view_);
+    frame_.reset();
     EXPECT_TRUE(heap_.everyBlockFreedOnce());
   }
 
   std::vector<uint16_t> drawFrame() {
-    XELK_ClearXView(scene_, view_);
-    XELK_TransformScene(scene_, camera_, view_);
-    XELK_RenderScene(scene_, camera_, view_);
-    const auto* pixels = static_cast<const uint16_t*>(view_->Chunky);
+    frame_->drawFrame();
+    const auto* pixels = static_cast<const uint16_t*>(frame_->view().Chunky);
     return {pixels, pixels + 320 * 200};
   }
 
   CountingHeap heap_;
-  XView* view_ = nullptr;
-  Scene* scene_ = nullptr;
-  CameraEntity* camera_ = nullptr;
-  VolumeEntity* volume_ = nullptr;
+  std::optional<VolumeScene> frame_{std::in_place, XELK_RGB15, 320, 200, 90.0f};
+  Scene* scene_ = &frame_->scene();
+  VolumeEntity* volume_ = &frame_->newVolume();
 };
 
 TEST_F(VolumeFrame, ANewVolumeChangesNoPixelAndASizedOneShowsItsSlices) {
@@ -184,7 +162,6 @@ TEST_F(VolumeFrame, ANewVolumeChangesNoPixelAndASizedOneShowsItsSlices) {
                           {XELKT_VolumeSizeZ, floatTag(20)}, {XELKT_VolumeResZ, 4},
                           {XELKT_VolumeColor, 0x80FFFFFF}, {TAG_DONE, 0}};
   XELK_SetVolumeAttrsA(volume_, tags);
-  XELK_AllocDeepBuffer(scene_);
   const std::vector<uint16_t> frame = drawFrame();
   EXPECT_EQ(scene_->DeepCount, 8u);  // the four z slices, both triangles each
   for (uint32_t i = 0; i < scene_->DeepCount; ++i) EXPECT_EQ(scene_->DeepBuffer[i].Type, 5u);
