@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "scene/render_state.h"
-#include "tests/support/rgb15_frame.h"
+#include "tests/support/model_map.h"
 #include "tests/support/scoped_global.h"
 #include "xelk/background.h"
 #include "xelk/color_model.h"
@@ -16,28 +17,15 @@
 
 namespace {
 
-// A map of the current model whose every texel tells its position: texel (row, col) holds
+// A map of the model whose every texel tells its position: texel (row, col) holds
 // row × width + col (CLUT8: its low byte), never the pen 0xEE or the pixel 0x7EEE.
-struct TestMap {
-  Map map{};
-  std::vector<uint16_t> wide;
-  std::vector<uint8_t> narrow;
-
-  TestMap(uint32_t widthShift, uint32_t heightShift, uint32_t model) {
-    shapeMap(map, widthShift, heightShift);
-    map.PixelSize = model == XELK_CLUT8 ? 1 : 2;
-    const size_t count = size_t{map.Width} * map.Height;
-    for (size_t i = 0; i < count; ++i) {
-      wide.push_back(static_cast<uint16_t>(i == 0x7EEE ? 0 : i & 0x7FFF));
-      narrow.push_back(static_cast<uint8_t>((i & 0xFF) == 0xEE ? 0 : i));
-    }
-    map.Pixels = model == XELK_CLUT8 ? static_cast<void*>(narrow.data()) : wide.data();
-  }
-
-  uint32_t texel(uint32_t row, uint32_t col) const {
-    const size_t i = size_t{row} * map.Width + col;
-    return map.PixelSize == 1 ? narrow[i] : wide[i];
-  }
+struct TestMap : ModelMap {
+  TestMap(uint32_t widthShift, uint32_t heightShift, uint32_t model)
+      : ModelMap(widthShift, heightShift, model, [widthShift](uint32_t row, uint32_t col) {
+          const uint32_t i = row << widthShift | col;
+          return std::pair<uint8_t, uint16_t>((i & 0xFF) == 0xEE ? 0 : i & 0xFF,
+                                              i == 0x7EEE ? 0 : i & 0x7FFF);
+        }) {}
 };
 
 class Background : public ::testing::TestWithParam<uint32_t> {

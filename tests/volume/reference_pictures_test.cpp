@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/raster/golden_grid.h"
 #include "tests/support/png_rgb.h"
-#include "tests/support/rgb15_frame.h"
+#include "tests/support/model_map.h"
+#include "scene/render_state.h"
 #include "tests/volume/volume_fixture.h"
 #include "tests/volume/volume_scene.h"
 #include "toolkit/png_file.h"
@@ -41,23 +43,12 @@ std::vector<uint8_t> rgbOfPens(const uint8_t* pens, size_t count) {
 
 // A power-of-two map of the current model painted by pen(row, col).
 template <class PenOf>
-struct PaintedMap {
-  Map map{};
-  std::vector<uint8_t> pens;
-  std::vector<uint16_t> texels;
-
-  PaintedMap(uint32_t widthShift, uint32_t heightShift, PenOf penOf) {
-    shapeMap(map, widthShift, heightShift);
-    map.PixelSize = XELK_PixelSize;
-    for (uint32_t row = 0; row < map.Height; ++row) {
-      for (uint32_t col = 0; col < map.Width; ++col) {
-        pens.push_back(penOf(row, col));
-        texels.push_back(rgb15OfPen(pens.back()));
-      }
-    }
-    map.Pixels = XELK_PixelSize == 1 ? static_cast<void*>(pens.data()) : texels.data();
-  }
-};
+ModelMap paintedMap(uint32_t widthShift, uint32_t heightShift, PenOf penOf) {
+  return ModelMap(widthShift, heightShift, XELK_RenderColorModel, [&](uint32_t row, uint32_t col) {
+    const uint8_t pen = penOf(row, col);
+    return std::pair<uint8_t, uint16_t>(pen, rgb15OfPen(pen));
+  });
+}
 
 // A scene with a camera, drawn into a kWidth × kHeight view of the model.
 class Frame : public VolumeScene {
@@ -132,7 +123,7 @@ class BackgroundPictures : public ::testing::TestWithParam<uint32_t> {};
 // banked.
 TEST_P(BackgroundPictures, Environment) {
   Frame frame(GetParam());
-  PaintedMap band(6, 5, [](uint32_t row, uint32_t col) {
+  ModelMap band = paintedMap(6, 5, [](uint32_t row, uint32_t col) {
     const uint8_t stripe = (col >> 3) & 1 ? 0xE0 : 0x1C;
     return static_cast<uint8_t>(row < 4 ? 0xFF : stripe | (row >> 3));
   });
@@ -150,10 +141,10 @@ TEST_P(BackgroundPictures, Environment) {
 // a little down and banks; spans of 8 pixels.
 TEST_P(BackgroundPictures, FloorAndSky) {
   Frame frame(GetParam());
-  PaintedMap floor(8, 8, [](uint32_t row, uint32_t col) {
+  ModelMap floor = paintedMap(8, 8, [](uint32_t row, uint32_t col) {
     return static_cast<uint8_t>(((row >> 4) ^ (col >> 4)) & 1 ? 0xB4 : 0x49);
   });
-  PaintedMap sky(8, 8, [](uint32_t row, uint32_t col) {
+  ModelMap sky = paintedMap(8, 8, [](uint32_t row, uint32_t col) {
     return static_cast<uint8_t>(((row + (col >> 2)) >> 5) & 1 ? 0x97 : 0x6F);
   });
   frame.scene().Flags = 4u << 8;
