@@ -12,6 +12,7 @@
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
+#include "xelk/shadow.h"
 
 namespace {
 
@@ -59,12 +60,15 @@ void freeMesh(ObjectEntity* object) {
 }  // namespace
 
 // The scene is needed to release a shared glow buffer, which joins the object steps once glow
-// buffers exist; a light's shadow volume is likewise released by its own operation.
+// buffers exist.
 void XELK_FreeEntity([[maybe_unused]] Scene* scene, Entity* entity) {
   if (entity == nullptr) return;
   XELK_free(entity->Name);
   freeTracks(entity);
   switch (entity->Kind) {
+    case XELK_KindLight:
+      XELK_RemoveShadowVolume(entity);
+      break;
     case XELK_KindVolume:
       freeVolumeBuffers(static_cast<VolumeEntity*>(entity));
       break;
