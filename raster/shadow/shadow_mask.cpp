@@ -1,13 +1,14 @@
 // The shadow mask of a frame: the depth pass over the frame's depth list, then the stencil pass
 // over the quads of every shadow-casting light.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "pipeline/clip_code.h"
 #include "pipeline/clip_face.h"
 #include "pipeline/deep_entry_type.h"
+#include "raster/shadow/quad_faces.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
 #include "xelk/face_raster.h"
@@ -41,28 +42,6 @@ void depthPass(const Scene& scene) {
   }
 }
 
-uint16_t clipCodeOf(float x, float y) {
-  uint16_t code = 0;
-  if (x < 0.0f) {
-    code |= kClipLeft;
-  } else if (x > static_cast<float>(XELK_ChunkyWidth - 1)) {
-    code |= kClipRight;
-  }
-  if (y < 0.0f) {
-    code |= kClipTop;
-  } else if (y > static_cast<float>(XELK_ChunkyHeight - 1)) {
-    code |= kClipBottom;
-  }
-  return code;
-}
-
-// +1 for a face wound one way on the screen, -1 (255) for the other.
-uint8_t stencilStepOf(const Vertex& p0, const Vertex& p1, const Vertex& p2) {
-  const bool plus = (p0.ScreenX - p1.ScreenX) * (p2.ScreenY - p1.ScreenY) <=
-                    (p2.ScreenX - p1.ScreenX) * (p0.ScreenY - p1.ScreenY);
-  return plus ? 1 : 255;
-}
-
 // A shadow face has no owner: the stencil pass reads none.
 void drawShadowFace(Vertex& a, Vertex& b, Vertex& c) {
   Face face{};
@@ -76,13 +55,7 @@ void drawShadowFace(Vertex& a, Vertex& b, Vertex& c) {
 }
 
 void drawQuad(const ShadowQuad& quad) {
-  Vertex v[4]{};
-  for (int k = 0; k < 4; ++k) {
-    v[k].ScreenX = quad.Corner[k][0];
-    v[k].ScreenY = quad.Corner[k][1];
-    v[k].CamPos[2] = quad.Corner[k][2];
-    v[k].ClipCode = clipCodeOf(v[k].ScreenX, v[k].ScreenY);
-  }
+  std::array<Vertex, 4> v = quadVertices(quad);
   drawShadowFace(v[0], v[1], v[2]);
   drawShadowFace(v[0], v[2], v[3]);
 }
