@@ -16,6 +16,10 @@
 
 namespace {
 
+// The RGB15 family's walk: positions to the nearest 65,536th, spans from ceil(left) to
+// floor(right).
+constexpr FloatEdgeRules kRules = rgb15::kEdgeRules;
+
 enum class ShadowPass : uint8_t {
   Depth,    // the nearest surface's w is kept
   Stencil,  // the step is counted where the face lies in front of the kept surface
@@ -53,7 +57,6 @@ struct InverseDepthSpans {
 
 template <ShadowPass P>
 void drawShadowFace(const Face& face) {
-  constexpr FloatEdgeRules kRules = rgb15::kEdgeRules;
   const SortedCorners c = sortByScreenY(face);
   std::optional<FloatEdgeWalk<kRules>> walk = FloatEdgeWalk<kRules>::setUp(c);
   if (!walk) return;
