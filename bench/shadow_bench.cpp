@@ -89,7 +89,9 @@ class ShadowScene {
   explicit ShadowScene(uint32_t model) {
     XELK_SetRenderColorModel(model);
     palette_ = xelk::test::makePalette(xelk::test::cubePalette(), xelk::test::Search::Hash);
-    const TagItem tags[] = {{XELKT_XViewWidth, kWidth}, {XELKT_XViewHeight, kHeight}, {TAG_DONE, 0}};
+    const TagItem tags[] = {{XELKT_XViewWidth, kWidth},
+                            {XELKT_XViewHeight, kHeight},
+                            {TAG_DONE, 0}};
     view_ = XELK_AllocXViewA(tags);
     scene_ = allocate<Scene>();
     scene_->NearPlane = 1.0f;

@@ -14,8 +14,8 @@ class ShadowFramesTest : public ::testing::TestWithParam<uint32_t> {};
 
 // 100 frames with the camera moving from where it sees the cube's shadow on the floor down into
 // that shadow just behind the cube (the shadow volume then crosses the near distance), the view
-// resized half-way and shadows switched off for a few frames: every block the engine made is freed once, and the sanitizer build sees
-// every access.
+// resized half-way and shadows switched off for a few frames: every block the engine made is freed
+// once, and the sanitizer build sees every access.
 TEST_P(ShadowFramesTest, CameraWalksThroughTheShadow) {
   CountingHeap heap;
   {

@@ -51,7 +51,7 @@ TEST_F(ShadowPassTest, DepthPassKeepsTheNearestInverseDepth) {
   XELK_Shadow1Face(&far.face);  // drawn later, but farther: it loses
   EXPECT_FLOAT_EQ(depth_[1 * kWidth + 2], 0.25f);
   EXPECT_FLOAT_EQ(depth_[5 * kWidth + 2], 0.25f);
-  EXPECT_EQ(depth_[0], kNothing);            // above the top edge
+  EXPECT_EQ(depth_[0], kNothing);               // above the top edge
   EXPECT_EQ(depth_[7 * kWidth + 2], kNothing);  // below the bottom corner
   for (uint8_t s : stencil_) EXPECT_EQ(s, 0u);
 }
@@ -69,7 +69,7 @@ TEST_F(ShadowPassTest, StencilPassCountsOnlyInFrontOfTheSurfaceAndLeavesTheDepth
   TestFace wall(nullptr, {Corner{0, 0, 0, 0, 0, 0, 10}, Corner{7.5f, 0, 0, 0, 0, 0, 10},
                           Corner{0, 7, 0, 0, 0, 0, 10}});
   XELK_Shadow1Face(&wall.face);  // a surface at depth 10 over the left half
-  const std::array<float, kWidth * kHeight> depthBefore = depth_;
+  const std::array<float, kWidth* kHeight> depthBefore = depth_;
   TestFace front(nullptr, triangleAt(5));
   TestFace behind(nullptr, triangleAt(50));
   front.face.StencilStep = 1;

@@ -108,7 +108,8 @@ class ShadowScene {
   ShadowScene(uint32_t model, uint32_t width, uint32_t height) {
     XELK_SetRenderColorModel(model);
     palette_ = xelk::test::makePalette(sceneColours(), xelk::test::Search::Exact);
-    const TagItem viewTags[] = {{XELKT_XViewWidth, width}, {XELKT_XViewHeight, height},
+    const TagItem viewTags[] = {{XELKT_XViewWidth, width},
+                                {XELKT_XViewHeight, height},
                                 {TAG_DONE, 0}};
     view = XELK_AllocXViewA(viewTags);
     scene = static_cast<Scene*>(XELK_malloc(sizeof(Scene)));

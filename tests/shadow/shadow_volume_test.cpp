@@ -134,8 +134,8 @@ TEST(ShadowVolume, EdgesUsedByOneFaceAreSilhouettesLitOrNot) {
   for (const float lightZ : {5.0f, 20.0f}) {  // in front of the triangle (lit), behind it
     ShadowScene s(XELK_RGB15, 96, 64);
     s.cube->SurfaceFlags = 0;
-    ObjectEntity* t = shadow_test::makeObject({{-1, 0, 10}, {1, 0, 10}, {0, 1.5f, 10}},
-                                              {{0, 1, 2}}, {0, 0, 11}, 0, SFCastShadows);
+    ObjectEntity* t = shadow_test::makeObject({{-1, 0, 10}, {1, 0, 10}, {0, 1.5f, 10}}, {{0, 1, 2}},
+                                              {0, 0, 11}, 0, SFCastShadows);
     shadow_test::append(s.scene, t);
     ASSERT_EQ(XELK_AllocDeepBuffer(s.scene), 1u);
     s.light->Position[0] = 0.2f, s.light->Position[1] = -3, s.light->Position[2] = lightZ;
@@ -155,8 +155,8 @@ TEST(ShadowVolume, EdgesUsedByOneFaceAreSilhouettesLitOrNot) {
 
 TEST(ShadowVolume, RecordsComeLastObjectFirstAndOnlyFromLightsThatCastShadows) {
   ShadowScene s(XELK_RGB15, 96, 64);
-  ObjectEntity* t = shadow_test::makeObject({{-4, 0, 10}, {-2, 0, 10}, {-3, 1.5f, 10}},
-                                            {{0, 1, 2}}, {-3, 0, 11}, 0, SFCastShadows);
+  ObjectEntity* t = shadow_test::makeObject({{-4, 0, 10}, {-2, 0, 10}, {-3, 1.5f, 10}}, {{0, 1, 2}},
+                                            {-3, 0, 11}, 0, SFCastShadows);
   shadow_test::append(s.scene, t);
   LightEntity* plain = shadow_test::makeLight({3, -5, 6}, 1);
   shadow_test::append(s.scene, plain);
