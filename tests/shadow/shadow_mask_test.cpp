@@ -7,6 +7,7 @@
 #include "pipeline/clip_code.h"
 #include "pipeline/shadow_darkening.h"
 #include "raster/shadow/quad_faces.h"
+#include "scene/heap_hook.h"
 #include "scene/render_state.h"
 #include "tests/shadow/shadow_scene.h"
 #include "tests/support/chunky_frame.h"
@@ -207,6 +208,63 @@ TEST(ShadowFrame, ShadowsOffFreesTheMaskAndEveryVolume) {
     EXPECT_EQ(XELK_StencilBuffer, nullptr);
     EXPECT_EQ(s.light->ShadowVolume, nullptr);
     EXPECT_TRUE(heap.isLive(s.cube->Edges));  // kept for the life of the object
+  }
+  EXPECT_TRUE(heap.everyBlockFreedOnce());
+}
+
+// The counting heap, but blocks of one size are refused.
+class RefusingOneSize final : public HeapHook {
+ public:
+  RefusingOneSize(CountingHeap& heap, uint32_t refused) : heap_(heap), refused_(refused) {
+    installHeapHook(this);
+  }
+  ~RefusingOneSize() { installHeapHook(&heap_); }
+  RefusingOneSize(const RefusingOneSize&) = delete;
+  RefusingOneSize& operator=(const RefusingOneSize&) = delete;
+
+  void* allocate(uint32_t size) override {
+    return size == refused_ ? nullptr : heap_.allocate(size);
+  }
+  void release(void* block) override { heap_.release(block); }
+
+ private:
+  CountingHeap& heap_;
+  uint32_t refused_;
+};
+
+std::vector<uint16_t> pixelsOf(const ShadowScene& s) {
+  const auto* p = static_cast<const uint16_t*>(s.view->Chunky);
+  return {p, p + size_t{s.view->Width} * s.view->Height};
+}
+
+// What cannot be had drops only what needed it: without a stencil the frame is drawn without
+// shadows, without the edge array the cube casts none.
+TEST(ShadowFrame, WhatCannotBeAllocatedDropsOnlyWhatNeedsIt) {
+  CountingHeap heap;
+  {
+    ShadowScene s(XELK_RGB15, 96, 64);
+    s.scene->Flags &= ~SceneShadows;
+    s.frame();
+    const std::vector<uint16_t> unshadowed = pixelsOf(s);
+    s.scene->Flags |= SceneShadows;
+    {
+      RefusingOneSize noStencil(heap, 96 * 64);
+      s.frame();
+    }
+    EXPECT_EQ(XELK_StencilBuffer, nullptr);
+    EXPECT_EQ(pixelsOf(s), unshadowed);
+    EXPECT_NE(s.light->ShadowVolume, nullptr);
+  }
+  {
+    ShadowScene s(XELK_RGB15, 96, 64);
+    {
+      RefusingOneSize noEdges(heap, 3 * 12 * sizeof(Edge));
+      s.frame();
+    }
+    EXPECT_EQ(s.cube->Edges, nullptr);
+    EXPECT_EQ(s.light->ShadowVolume, nullptr);
+    s.frame();  // the next frame builds them
+    EXPECT_NE(s.light->ShadowVolume, nullptr);
   }
   EXPECT_TRUE(heap.everyBlockFreedOnce());
 }
