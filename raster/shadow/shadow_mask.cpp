@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,8 +43,15 @@ void depthPass(const Scene& scene) {
   }
 }
 
-// A shadow face has no owner: the stencil pass reads none.
+bool onScreenPlane(const Vertex& v) {
+  return std::isfinite(v.ScreenX) && std::isfinite(v.ScreenY);
+}
+
+// A shadow face has no owner: the stencil pass reads none. A far corner whose light ray runs
+// parallel to the chosen border has no point there (its offset divides by 0): the face with it
+// is left out rather than handed to the clipper, which would make it a corner it cannot place.
 void drawShadowFace(Vertex& a, Vertex& b, Vertex& c) {
+  if (!onScreenPlane(a) || !onScreenPlane(b) || !onScreenPlane(c)) return;
   Face face{};
   face.Vert[0] = &a, face.Vert[1] = &b, face.Vert[2] = &c;
   face.StencilStep = stencilStepOf(a, b, c);

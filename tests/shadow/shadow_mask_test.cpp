@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "pipeline/clip_code.h"
@@ -267,6 +268,25 @@ TEST(ShadowFrame, WhatCannotBeAllocatedDropsOnlyWhatNeedsIt) {
     EXPECT_NE(s.light->ShadowVolume, nullptr);
   }
   EXPECT_TRUE(heap.everyBlockFreedOnce());
+}
+
+// A quad whose far corner has no place on the border (infinite): its other face still counts,
+// the face with that corner is left out.
+TEST(ShadowFrame, FaceWithAnInfiniteFarCornerIsLeftOut) {
+  ShadowScene s(XELK_RGB15, 96, 64);
+  s.frame();
+  XELK_RemoveShadowVolumes(s.scene);
+  s.scene->DeepCount = 0;  // no surfaces: every quad pixel lies in front of the cleared depth
+  auto* volume = static_cast<ShadowVolume*>(XELK_calloc(1, sizeof(ShadowVolume)));
+  volume->QuadCount = 1;
+  volume->Quads = static_cast<ShadowQuad*>(XELK_calloc(1, sizeof(ShadowQuad)));
+  const float inf = std::numeric_limits<float>::infinity();
+  *volume->Quads = ShadowQuad{{{10, 10, 5}, {30, 10, 5}, {30, 40, 5}, {inf, 40, 5}}};
+  s.light->ShadowVolume = volume;
+  XELK_CreateShadowMask(s.scene, s.view);
+  const uint8_t* stencil = s.view->StencilBuffer;
+  EXPECT_NE(stencil[20 * 96 + 27], 0u);  // inside (c0, c1, c2)
+  EXPECT_EQ(stencil[30 * 96 + 12], 0u);  // inside (c0, c2, c3) only
 }
 
 }  // namespace
