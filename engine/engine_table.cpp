@@ -19,6 +19,7 @@
 #include "xelk/scene_ops.h"
 #include "xelk/scene_transform.h"
 #include "xelk/transform.h"
+#include "xelk/volume.h"
 #include "xelk/xview.h"
 
 namespace {
@@ -99,8 +100,8 @@ constexpr std::array kEngineEntries = {
     XELK_NOT_BUILT(XELK_SaveObjectA),
     XELK_BUILT(XELK_AddAlpha8ToMap),
     XELK_BUILT(XELK_NewEntityA),
-    XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
-    XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
+    XELK_BUILT(XELK_SetVolumeAttrsA),
+    XELK_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),
     XELK_BUILT(XELK_free),
     XELK_BUILT(XELK_malloc),

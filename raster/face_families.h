@@ -10,12 +10,12 @@
 #include "raster/rgb15/rgb15_family.h"
 #include "raster/shadow/shadow_family.h"
 #include "raster/variant_selectors.h"
+#include "raster/volume/volume_family.h"
 #include "xelk/face_raster.h"
 
 inline constexpr FaceFamilyId kPendingFamilies[] = {
     FaceFamilyId::CLUT8Glow,
     FaceFamilyId::RGB15Glow,
-    FaceFamilyId::RGB15Volume,
 };
 
 constexpr bool isPendingFamily(FaceFamilyId family) {
