@@ -22,5 +22,6 @@ void addMapCommand(CLI::App& app, CommandAction& action);
 void addDemoCommand(CLI::App& app, CommandAction& action);
 void addInfoCommand(CLI::App& app, CommandAction& action);
 void addRenderCommand(CLI::App& app, CommandAction& action);
+void addPlayCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace xelk::tools
