@@ -179,15 +179,13 @@ uintptr_t routineWord(PPCHostRoutine routine) { return reinterpret_cast<uintptr_
 int playScene(const PlayOptions& options) {
   const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestSceneFile);
   const bool clut8 = options.model == "clut8";
-  Window window(options.input, options.width, options.height,
-                clut8 ? WindowPixels::pens8 : WindowPixels::rgb555);
   std::unique_ptr<ModuleHost> engine = startEngine();
   PaletteHolder palette{*engine};
+  PenColours colours{};
   if (clut8) {
-    const PenColours colours = penColoursFor(*engine, options.input, options.palette, bytes);
+    colours = penColoursFor(*engine, options.input, options.palette, bytes);
     palette.palette =
         enginePalette(*engine, colours, options.palette.empty() ? options.input : options.palette);
-    window.setPalette(colours);
   }
   XELK_CALL(*engine, XELK_SetRenderColorModel, clut8 ? XELK_CLUT8 : XELK_RGB15);
   const FrameTables tables(*engine, palette.palette);
@@ -196,6 +194,10 @@ int playScene(const PlayOptions& options) {
 
   const EngineView engineView(*engine, options.width, options.height);
   XView* view = engineView.view();
+  // Opened once the scene has loaded, so that a scene that fails says so without a display.
+  Window window(options.input, options.width, options.height,
+                clut8 ? WindowPixels::pens8 : WindowPixels::rgb555);
+  if (clut8) window.setPalette(colours);
 
   Player player(*engine, *view, window, options);
   activePlayer = &player;
