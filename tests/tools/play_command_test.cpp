@@ -1,8 +1,11 @@
 // `xelk play` run headless with SDL's dummy video driver and a clock that moves one frame with
 // every frame rendered: the frames read back from the window are `xelk render`'s frames, the
-// sequence stops on a quit event, and without a display the tool says so.
+// sequence stops on a quit event, and without a display the tool says so; `xelk video play`
+// shows every picture of a stream once, in display order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +13,8 @@
 
 #include "tests/tools/png_reader.h"
 #include "tests/tools/run_tool.h"
+#include "tests/video/streams.h"
+#include "tests/video/test_streams.h"
 
 namespace {
 
@@ -134,6 +139,56 @@ TEST_F(PlayCommand, WithoutADisplayItSaysSoInOneLine) {
   EXPECT_EQ(played.exitCode, 1);
   ASSERT_EQ(played.errorLines.size(), 1u);
   EXPECT_EQ(played.errorLines[0], "xelk: " + scene() + ": no display to open a window on (DISPLAY is not set)");
+}
+
+}  // namespace
+
+namespace {
+
+// The luminance of an RGB picture as a BT.601 studio-range Y plane, near enough to tell
+// pictures of a moving stream apart.
+std::vector<double> lumaOf(const std::vector<uint8_t>& rgb) {
+  std::vector<double> luma;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    luma.push_back(16 + (0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2]) * 219 / 255);
+  }
+  return luma;
+}
+
+double meanDifference(const std::vector<double>& luma, const xelk::test::RawPicture& picture) {
+  double sum = 0;
+  for (size_t i = 0; i < luma.size(); ++i) sum += std::abs(luma[i] - picture[i]);
+  return sum / double(luma.size());
+}
+
+TEST(VideoPlayCommand, ShowsEveryPictureOnceInDisplayOrder) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("XELK_TEST_SCRIPTED_CLOCK", "1", 1);
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("shown"));
+  setenv("XELK_TEST_CAPTURE", dir.file("shown/%04d.png").c_str(), 1);
+  const std::string stream = xelk::test::makeStream(xelk::test::kAspOneBFrame);
+  const Outcome played = runXelk("video play " + stream);
+  for (const char* name : {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE"}) unsetenv(name);
+  ASSERT_EQ(played.exitCode, 0);
+  EXPECT_TRUE(played.errorLines.empty());
+
+  const std::vector<xelk::test::RawPicture> pictures = xelk::test::ffmpegDecode(stream);
+  const std::vector<std::string> shown = [&] {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("shown"))) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }();
+  ASSERT_EQ(shown.size(), pictures.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::vector<double> luma = lumaOf(tooltest::readPng(shown[i]).rgb());
+    size_t nearest = 0;
+    for (size_t j = 1; j < pictures.size(); ++j) {
+      if (meanDifference(luma, pictures[j]) < meanDifference(luma, pictures[nearest])) nearest = j;
+    }
+    EXPECT_EQ(nearest, i) << "the window's picture " << i;
+  }
 }
 
 }  // namespace
