@@ -21,9 +21,12 @@ bool displayNamed() {
 
 Uint32 textureFormat(WindowPixels pixels) {
   switch (pixels) {
-    case WindowPixels::rgb555: return SDL_PIXELFORMAT_RGB555;
-    case WindowPixels::yuv420: return SDL_PIXELFORMAT_IYUV;
-    case WindowPixels::pens8: break;
+    case WindowPixels::rgb555:
+      return SDL_PIXELFORMAT_RGB555;
+    case WindowPixels::yuv420:
+      return SDL_PIXELFORMAT_IYUV;
+    case WindowPixels::pens8:
+      break;
   }
   return SDL_PIXELFORMAT_ARGB8888;
 }
@@ -32,7 +35,8 @@ Uint32 textureFormat(WindowPixels pixels) {
 
 Window::Window(const std::string& file, uint32_t width, uint32_t height, WindowPixels pixels)
     : width_(width), height_(height), pixels_(pixels) {
-  if (!displayNamed()) throw CommandError(file, "no display to open a window on (DISPLAY is not set)");
+  if (!displayNamed())
+    throw CommandError(file, "no display to open a window on (DISPLAY is not set)");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw CommandError(file, std::string("no display to open a window on: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -52,7 +56,8 @@ Window::Window(const std::string& file, uint32_t width, uint32_t height, WindowP
     throw CommandError(file, reason);
   }
   if (const char* capture = std::getenv("XELK_TEST_CAPTURE")) capture_ = capture;
-  if (const char* quit = std::getenv("XELK_TEST_QUIT_AFTER")) quitAfter_ = std::strtoull(quit, nullptr, 10);
+  if (const char* quit = std::getenv("XELK_TEST_QUIT_AFTER"))
+    quitAfter_ = std::strtoull(quit, nullptr, 10);
 }
 
 Window::~Window() { release(); }
@@ -81,7 +86,8 @@ void Window::show(const void* pixels, uint32_t pitch) {
   if (pixels_ == WindowPixels::pens8) {
     const auto* rows = static_cast<const uint8_t*>(pixels);
     auto* into = static_cast<uint8_t*>(pens_->pixels);
-    for (uint32_t y = 0; y < height_; ++y) std::memcpy(into + size_t(y) * pens_->pitch, rows + size_t(y) * pitch, width_);
+    for (uint32_t y = 0; y < height_; ++y)
+      std::memcpy(into + size_t(y) * pens_->pitch, rows + size_t(y) * pitch, width_);
     SDL_Surface* target = nullptr;
     if (SDL_LockTextureToSurface(texture_, nullptr, &target) == 0) {
       SDL_BlitSurface(pens_, nullptr, target, nullptr);
@@ -107,7 +113,8 @@ void Window::present() {
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     std::vector<uint8_t> rgb(size_t(outputWidth) * outputHeight * 3);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), outputWidth * 3);
-    writeRgbPng(framePath(capture_, uint32_t(shown_)), uint32_t(outputWidth), uint32_t(outputHeight), rgb.data());
+    writeRgbPng(framePath(capture_, uint32_t(shown_)), uint32_t(outputWidth),
+                uint32_t(outputHeight), rgb.data());
   }
   SDL_RenderPresent(renderer_);
   ++shown_;
@@ -124,21 +131,25 @@ std::optional<PlayerInput> Window::nextInput(uint32_t milliseconds) {
   SDL_Event event;
   bool waited = false;
   while ((waited || milliseconds == 0) ? SDL_PollEvent(&event) != 0
-                                     : SDL_WaitEventTimeout(&event, int(milliseconds)) != 0) {
+                                       : SDL_WaitEventTimeout(&event, int(milliseconds)) != 0) {
     waited = true;
     if (event.type == SDL_QUIT) return PlayerInput::quit;
     if (event.type != SDL_KEYDOWN) continue;
     switch (event.key.keysym.sym) {
       case SDLK_ESCAPE:
-      case SDLK_q: return PlayerInput::quit;
-      case SDLK_SPACE: return PlayerInput::pause;
+      case SDLK_q:
+        return PlayerInput::quit;
+      case SDLK_SPACE:
+        return PlayerInput::pause;
       case SDLK_RIGHT:
-      case SDLK_LEFT: return PlayerInput::step;
+      case SDLK_LEFT:
+        return PlayerInput::step;
       case SDLK_f:
         fullScreen_ = !fullScreen_;
         SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return std::nullopt;

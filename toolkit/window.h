@@ -40,7 +40,6 @@ class Window {
   // The next input from the keys or the window, waiting at most `milliseconds` for one (f for
   // full screen is handled here).
   std::optional<PlayerInput> nextInput(uint32_t milliseconds);
-  uint64_t framesShown() const { return shown_; }
 
  private:
   void present();

@@ -54,7 +54,9 @@ class PlayCommand : public testing::Test {
     EXPECT_EQ(played.exitCode, 0) << arguments;
     EXPECT_TRUE(played.errorLines.empty()) << played.errorLines.front();
     size_t shown = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.file("shown"))) ++shown;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(dir.file("shown")))
+      ++shown;
     return shown;
   }
 
@@ -96,7 +98,8 @@ TEST_F(PlayCommand, TheWindowShowsTheFramesXelkRenderMakes) {
                 0);
       char shown[32];
       std::snprintf(shown, sizeof shown, "%04zu.png", i);
-      const tooltest::PngPicture window = tooltest::readPng(dir.file("shown/" + std::string(shown)));
+      const tooltest::PngPicture window =
+          tooltest::readPng(dir.file("shown/" + std::string(shown)));
       const tooltest::PngPicture picture = tooltest::readPng(rendered);
       ASSERT_EQ(window.width, 160u);
       ASSERT_EQ(window.height, 120u);
@@ -138,7 +141,8 @@ TEST_F(PlayCommand, WithoutADisplayItSaysSoInOneLine) {
   if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
   EXPECT_EQ(played.exitCode, 1);
   ASSERT_EQ(played.errorLines.size(), 1u);
-  EXPECT_EQ(played.errorLines[0], "xelk: " + scene() + ": no display to open a window on (DISPLAY is not set)");
+  EXPECT_EQ(played.errorLines[0],
+            "xelk: " + scene() + ": no display to open a window on (DISPLAY is not set)");
 }
 
 }  // namespace
@@ -169,14 +173,16 @@ TEST(VideoPlayCommand, ShowsEveryPictureOnceInDisplayOrder) {
   setenv("XELK_TEST_CAPTURE", dir.file("shown/%04d.png").c_str(), 1);
   const std::string stream = xelk::test::makeStream(xelk::test::kAspOneBFrame);
   const Outcome played = runXelk("video play " + stream);
-  for (const char* name : {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE"}) unsetenv(name);
+  for (const char* name : {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE"})
+    unsetenv(name);
   ASSERT_EQ(played.exitCode, 0);
   EXPECT_TRUE(played.errorLines.empty());
 
   const std::vector<xelk::test::RawPicture> pictures = xelk::test::ffmpegDecode(stream);
   const std::vector<std::string> shown = [&] {
     std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.file("shown"))) paths.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("shown")))
+      paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     return paths;
   }();

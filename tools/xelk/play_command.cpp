@@ -6,6 +6,7 @@
 // XELK_TEST_SCRIPTED_CLOCK (for tests only): when set, the clock moves one frame with every
 // frame rendered instead of following the time.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -52,14 +53,28 @@ struct PlayOptions {
 class Player {
  public:
   Player(ModuleHost& engine, XView& view, Window& window, const PlayOptions& options)
-      : engine_(engine), view_(view), window_(window), options_(options),
+      : engine_(engine),
+        view_(view),
+        window_(window),
+        options_(options),
         scripted_(std::getenv("XELK_TEST_SCRIPTED_CLOCK") != nullptr) {}
 
+  // Waits while paused, and while the clock has not moved on from the frame it gave last (the
+  // same frame would only be rendered again).
   uint32_t clock() {
     onMainThread();
-    takeInputs(0);
-    while (paused_ && !stopped_) takeInputs(100);
-    return paused_ ? base_ : reading();
+    bool stepped = takeInputs(0);
+    for (;;) {
+      if (stopped_ || stepped) break;
+      if (paused_) {
+        stepped = takeInputs(100);
+        continue;
+      }
+      if (scripted_ || !given_ || reading() != *given_) break;
+      stepped = takeInputs(millisecondsToNextFrame());
+    }
+    given_ = paused_ ? base_ : reading();
+    return *given_;
   }
 
   void render(Scene* scene) {
@@ -70,6 +85,7 @@ class Player {
     const uint32_t pixelBytes = options_.model == "clut8" ? 1 : 2;
     window_.show(view_.Chunky, options_.width * pixelBytes);
     ++rendered_;
+    countFrame();
     showTitle();
   }
 
@@ -106,11 +122,20 @@ class Player {
     return base_ + uint32_t(running.count() * options_.fps);
   }
 
-  void takeInputs(uint32_t milliseconds) {
+  uint32_t millisecondsToNextFrame() const {
+    const double running = std::chrono::duration<double>(Clock::now() - resumed_).count();
+    const double next = (std::floor(running * options_.fps) + 1) / options_.fps;
+    return uint32_t(std::ceil((next - running) * 1000));
+  }
+
+  // True when a step was asked for while paused.
+  bool takeInputs(uint32_t milliseconds) {
     while (std::optional<PlayerInput> input = window_.nextInput(milliseconds)) {
       milliseconds = 0;
       switch (*input) {
-        case PlayerInput::quit: stopped_ = true; break;
+        case PlayerInput::quit:
+          stopped_ = true;
+          break;
         case PlayerInput::pause:
           if (paused_) {
             resumed_ = Clock::now();
@@ -119,18 +144,20 @@ class Player {
             base_ = reading();
           }
           paused_ = !paused_;
+          showTitle();
           break;
         case PlayerInput::step:
           if (paused_) {
             ++base_;
-            return;  // the clock answers with the stepped frame
+            return true;
           }
           break;
       }
     }
+    return false;
   }
 
-  void showTitle() {
+  void countFrame() {
     ++framesInSecond_;
     const Clock::time_point now = Clock::now();
     if (now - secondStart_ >= std::chrono::seconds(1)) {
@@ -138,6 +165,9 @@ class Player {
       framesInSecond_ = 0;
       secondStart_ = now;
     }
+  }
+
+  void showTitle() {
     char fps[32];
     std::snprintf(fps, sizeof fps, "%.1f fps", measuredFps_);
     window_.setTitle("xelk play " + options_.input + " - frame " + std::to_string(frame_) + " - " +
@@ -155,6 +185,7 @@ class Player {
   uint32_t base_ = 0;  // the clock's reading when it was last resumed
   Clock::time_point resumed_ = Clock::now();
   uint64_t rendered_ = 0, renderedAtResume_ = 0;
+  std::optional<uint32_t> given_;  // the clock's last reading
   uint32_t frame_ = 0;
   Clock::time_point secondStart_ = Clock::now();
   uint32_t framesInSecond_ = 0;
@@ -201,12 +232,13 @@ int playScene(const PlayOptions& options) {
 
   Player player(*engine, *view, window, options);
   activePlayer = &player;
-  std::vector<TagItem> tags = {{XELKT_AnimTimeFunc68k, routineWord(playerClock)},
-                               {XELKT_AnimRenderFunc68k, routineWord(playerRender)},
-                               {XELKT_AnimCheckFunc68k, routineWord(playerStopTest)},
-                               {XELKT_AnimPaletteFunc68k, routineWord(playerPalette)},
-                               {XELKT_AnimFrameVar, reinterpret_cast<uintptr_t>(player.frameVariable())},
-                               {XELKT_AnimForward, options.backward ? 0u : 1u}};
+  std::vector<TagItem> tags = {
+      {XELKT_AnimTimeFunc68k, routineWord(playerClock)},
+      {XELKT_AnimRenderFunc68k, routineWord(playerRender)},
+      {XELKT_AnimCheckFunc68k, routineWord(playerStopTest)},
+      {XELKT_AnimPaletteFunc68k, routineWord(playerPalette)},
+      {XELKT_AnimFrameVar, reinterpret_cast<uintptr_t>(player.frameVariable())},
+      {XELKT_AnimForward, options.backward ? 0u : 1u}};
   if (options.from) tags.push_back({XELKT_AnimStartFrame, *options.from});
   if (options.to) tags.push_back({XELKT_AnimEndFrame, *options.to});
   tags.push_back({TAG_DONE, 0});
@@ -234,8 +266,7 @@ void addPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--model", options->model, "the colour model")
       ->check(CLI::IsMember({"clut8", "rgb15"}))
       ->capture_default_str();
-  play->add_option("--palette", options->palette,
-                   "clut8: the pens' colours, as for xelk render");
+  play->add_option("--palette", options->palette, "clut8: the pens' colours, as for xelk render");
   play->add_option("--fps", options->fps, "frames a second")
       ->check(CLI::Range(0.1, 1000.0))
       ->capture_default_str();
@@ -243,8 +274,9 @@ void addPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--from", options->from, "the first frame (default: the first key)");
   play->add_option("--to", options->to, "the last frame (default: the last key)");
   play->add_flag("--backward", options->backward, "play from the end to the start");
-  play->footer("Keys: Space pauses, the arrow keys step a frame while paused, f full screen, "
-               "Esc or q quits.");
+  play->footer(
+      "Keys: Space pauses, the arrow keys step a frame while paused, f full screen, "
+      "Esc or q quits.");
   play->callback([options, &action] {
     if (!parseSize(options->size, options->width, options->height)) {
       throw CLI::ValidationError("--size",

@@ -50,12 +50,14 @@ void FrameTables::release() {
 PaletteHolder::~PaletteHolder() { XELK_CALL(engine, XELK_FreePalette, palette); }
 
 EngineView::EngineView(ModuleHost& engine, uint32_t width, uint32_t height) : engine_(engine) {
-  const TagItem viewTags[] = {{XELKT_XViewWidth, width}, {XELKT_XViewHeight, height}, {TAG_DONE, 0}};
+  const TagItem viewTags[] = {{XELKT_XViewWidth, width},
+                              {XELKT_XViewHeight, height},
+                              {TAG_DONE, 0}};
   view_ = XELK_CALL(engine, XELK_AllocXViewA, viewTags);
   if (view_ == nullptr)
-    throw CommandError(modulePath("libxelkengine.so"), "the engine cannot make a view of " +
-                                                           std::to_string(width) + "x" +
-                                                           std::to_string(height));
+    throw CommandError(
+        modulePath("libxelkengine.so"),
+        "the engine cannot make a view of " + std::to_string(width) + "x" + std::to_string(height));
 }
 
 EngineView::~EngineView() { XELK_CALL(engine_, XELK_FreeXView, view_); }

@@ -36,8 +36,9 @@ struct VideoPlayOptions {
 class PictureClock {
  public:
   PictureClock(Window& window, double rate)
-      : window_(window), interval_(std::chrono::duration_cast<Clock::duration>(
-                             std::chrono::duration<double>(1 / rate))),
+      : window_(window),
+        interval_(
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / rate))),
         scripted_(std::getenv("XELK_TEST_SCRIPTED_CLOCK") != nullptr) {}
 
   // Waits until the next picture is due; false when the window asks to stop.
@@ -120,8 +121,9 @@ void addVideoPlayCommand(CLI::App& video, CommandAction& action) {
   play->add_option("--pp", options->level, "post-processing level 0..100 (0 off)")
       ->check(CLI::Range(0, 100));
   play->add_flag("--grey", options->grey, "decode luminance only");
-  play->footer("Keys: Space pauses, the arrow keys step a picture while paused, f full screen, "
-               "Esc or q quits.");
+  play->footer(
+      "Keys: Space pauses, the arrow keys step a picture while paused, f full screen, "
+      "Esc or q quits.");
   play->callback([options, &action] {
     action = {options->input, [options] { return playVideo(*options); }};
   });
