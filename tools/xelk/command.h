@@ -22,5 +22,8 @@ void addMapCommand(CLI::App& app, CommandAction& action);
 void addDemoCommand(CLI::App& app, CommandAction& action);
 void addInfoCommand(CLI::App& app, CommandAction& action);
 void addRenderCommand(CLI::App& app, CommandAction& action);
+void addPlayCommand(CLI::App& app, CommandAction& action);
+// `video play`, added to the `video` subcommand.
+void addVideoPlayCommand(CLI::App& video, CommandAction& action);
 
 }  // namespace xelk::tools

@@ -19,6 +19,7 @@
 #include "toolkit/scene_file.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
+#include "tools/xelk/scene_setup.h"
 #include "xelk/call_channel.h"
 #include "xelk/color_model.h"
 #include "xelk/entity_tracks.h"
@@ -34,10 +35,6 @@
 namespace xelk::tools {
 
 namespace {
-
-// Fitting never returns the last three pens of a 256-colour palette.
-constexpr uint32_t kFittedPens = 253;
-constexpr int32_t kShineOffset = 128;
 
 struct RenderOptions {
   std::string input;
@@ -74,53 +71,6 @@ std::vector<uint8_t> rgbOfPixels(const uint16_t* pixels, size_t count) {
   return rgb;
 }
 
-// The module-wide tables a frame may need, built for the render and freed after it.
-class FrameTables {
- public:
-  FrameTables(ModuleHost& engine, Palette* palette) : engine_(engine) {
-    arcSine_ = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
-    shine_ =
-        palette != nullptr && XELK_CALL(engine, XELK_PrecalcShineLUT, palette, kShineOffset) == 1;
-    glow_ = XELK_CALL(engine, XELK_InitGlow) == 1;
-    if (!arcSine_ || (palette != nullptr && !shine_) || !glow_) {
-      release();
-      throw CommandError(modulePath("libxelkengine.so"),
-                         "the engine cannot make its environment, shine and glow tables");
-    }
-  }
-  ~FrameTables() { release(); }
-  FrameTables(const FrameTables&) = delete;
-  FrameTables& operator=(const FrameTables&) = delete;
-
- private:
-  void release() {
-    if (glow_) XELK_CALL(engine_, XELK_DeInitGlow);
-    if (shine_) XELK_CALL(engine_, XELK_FreeShineLUT);
-    if (arcSine_) XELK_CALL(engine_, XELK_FreeArcSineTable);
-    glow_ = shine_ = arcSine_ = false;
-  }
-  ModuleHost& engine_;
-  bool arcSine_ = false, shine_ = false, glow_ = false;
-};
-
-struct PaletteHolder {
-  ModuleHost& engine;
-  Palette* palette = nullptr;
-  ~PaletteHolder() { XELK_CALL(engine, XELK_FreePalette, palette); }
-};
-
-// The pens' colours: the palette file, else the scene file's own, else fitted to the colours
-// of the scene loaded with its maps as RGB15 texels.
-PenColours penColoursFor(ModuleHost& engine, const RenderOptions& options,
-                         const std::vector<uint8_t>& bytes) {
-  if (!options.palette.empty()) return readPaletteFile(options.palette);
-  if (std::optional<PenColours> own = scenePalette(bytes)) return *own;
-  XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
-  const LoadedScene colours(engine, options.input, bytes, nullptr, false,
-                            picturesBeside(engine, options.input, bytes));
-  return fitPalette(sceneColours(*colours.scene()), kFittedPens);
-}
-
 int renderScene(const RenderOptions& options) {
   refuseOutputOverInput(options.input, options.output);
   const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestSceneFile);
@@ -129,7 +79,7 @@ int renderScene(const RenderOptions& options) {
   PaletteHolder palette{*engine};
   PenColours colours{};
   if (clut8) {
-    colours = penColoursFor(*engine, options, bytes);
+    colours = penColoursFor(*engine, options.input, options.palette, bytes);
     palette.palette =
         enginePalette(*engine, colours, options.palette.empty() ? options.input : options.palette);
   }
@@ -139,48 +89,36 @@ int renderScene(const RenderOptions& options) {
                            picturesBeside(*engine, options.input, bytes));
   Scene* scene = loaded.scene();
 
-  const TagItem viewTags[] = {{XELKT_XViewWidth, options.width},
-                              {XELKT_XViewHeight, options.height},
-                              {TAG_DONE, 0}};
-  XView* view = XELK_CALL(*engine, XELK_AllocXViewA, viewTags);
-  if (view == nullptr)
-    throw CommandError(modulePath("libxelkengine.so"),
-                       "the engine cannot make a view of " + options.size);
-  const auto freeView = [&] { XELK_CALL(*engine, XELK_FreeXView, view); };
+  const EngineView engineView(*engine, options.width, options.height);
+  XView* view = engineView.view();
 
   const uint32_t first = options.range ? options.first : options.frame;
   const uint32_t last = options.range ? options.last : options.frame;
   const bool numbered = isFramePattern(options.output);
   Progress progress("xelk render", last - first + 1);
-  try {
-    for (uint32_t frame = first;; ++frame) {
-      progress.frame(frame - first, frame);
-      XELK_CALL(*engine, XELK_SetSceneFrame, scene, frame);
-      XELK_CALL(*engine, XELK_TransformScene, scene, scene->Camera, view);
-      XELK_CALL(*engine, XELK_ClearXView, scene, view);
-      auto render = XELK_CALL_ASYNC(*engine, XELK_RenderScene, scene, scene->Camera, view);
-      if (!render.sent())
-        throw CommandError(modulePath("libxelkengine.so"),
-                           "the engine does not take the render call");
-      while (!render.waitFor(100)) progress.show();
-      const std::string path = numbered ? framePath(options.output, frame) : options.output;
-      if (clut8) {
-        writeIndexedPng(path, options.width, options.height,
-                        static_cast<const uint8_t*>(view->Chunky), colours);
-      } else {
-        const auto* pixels = static_cast<const uint16_t*>(view->Chunky);
-        writeRgbPng(path, options.width, options.height,
-                    rgbOfPixels(pixels, size_t{options.width} * options.height).data());
-      }
-      progress.finish();
-      reportWritten(path);
-      if (frame == last) break;
+  for (uint32_t frame = first;; ++frame) {
+    progress.frame(frame - first, frame);
+    XELK_CALL(*engine, XELK_SetSceneFrame, scene, frame);
+    XELK_CALL(*engine, XELK_TransformScene, scene, scene->Camera, view);
+    XELK_CALL(*engine, XELK_ClearXView, scene, view);
+    auto render = XELK_CALL_ASYNC(*engine, XELK_RenderScene, scene, scene->Camera, view);
+    if (!render.sent())
+      throw CommandError(modulePath("libxelkengine.so"),
+                         "the engine does not take the render call");
+    while (!render.waitFor(100)) progress.show();
+    const std::string path = numbered ? framePath(options.output, frame) : options.output;
+    if (clut8) {
+      writeIndexedPng(path, options.width, options.height,
+                      static_cast<const uint8_t*>(view->Chunky), colours);
+    } else {
+      const auto* pixels = static_cast<const uint16_t*>(view->Chunky);
+      writeRgbPng(path, options.width, options.height,
+                  rgbOfPixels(pixels, size_t{options.width} * options.height).data());
     }
-  } catch (...) {
-    freeView();
-    throw;
+    progress.finish();
+    reportWritten(path);
+    if (frame == last) break;
   }
-  freeView();
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "toolkit/video_source.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/frame_sink.h"
+#include "tools/xelk/stream_decoder.h"
 #include "xelk/divx.h"
 #include "xelk/module_host.h"
 #include "xelk/typed_call.h"
@@ -26,11 +27,6 @@ namespace xelk::tools {
 
 namespace {
 
-constexpr int kMinSide = 16;
-constexpr int kMaxWidth = 1920;
-constexpr int kMaxHeight = 1088;
-constexpr uint8_t kNeutralChroma = 128;
-
 struct DecodeOptions {
   std::string input;
   std::string output;
@@ -40,28 +36,6 @@ struct DecodeOptions {
   bool keepGoing = false;
   int frames = -1;
 };
-
-std::unique_ptr<VideoSource> openSource(const std::string& path) {
-  av_log_set_level(AV_LOG_QUIET);  // the tool reports failures in its own one line
-  try {
-    return std::make_unique<VideoSource>(path);
-  } catch (const SourceError& failure) {
-    throw CommandError(path, failure.what());
-  }
-}
-
-void checkSize(const std::string& path, const VideoSource& source) {
-  std::string size = std::to_string(source.width()) + "x" + std::to_string(source.height());
-  if (source.width() % 2 != 0 || source.height() % 2 != 0) {
-    throw CommandError(path, "size " + size + " is not even");
-  }
-  if (source.width() < kMinSide || source.height() < kMinSide) {
-    throw CommandError(path, "size " + size + " is below 16x16");
-  }
-  if (source.width() > kMaxWidth || source.height() > kMaxHeight) {
-    throw CommandError(path, "size " + size + " exceeds 1920x1088");
-  }
-}
 
 // Frames the module refused: each is told on standard error as it happens, and repeats the
 // picture before it in the output.
@@ -111,33 +85,14 @@ int decode(const DecodeOptions& options) {
   const bool md5 = options.md5 || options.output.empty();
   std::unique_ptr<FrameSink> sink = makeFrameSink(output, md5, shape);
 
-  std::unique_ptr<ModuleHost> video;
-  std::string module = modulePath("libxelkvideo.so");
-  try {
-    video = std::make_unique<ModuleHost>(module);
-  } catch (const std::exception& failure) {
-    throw CommandError(module, failure.what());
-  }
-  const int32_t parameters[2] = {options.level, options.grey ? 1 : 0};
-  if (XELK_CALL(*video, divx_init, shape.width, shape.height, parameters) != 1) {
-    throw CommandError(options.input, "the decoder cannot be set up");
-  }
-  // In grey mode the chrominance planes hold no picture: neutral ones are written instead.
-  std::vector<uint8_t> neutral(size_t(shape.width / 2) * (shape.height / 2), kNeutralChroma);
-  divx_picture picture{};
+  StreamDecoder decoder(options.input, *source, options.level, options.grey);
   Losses losses(options.input);
   bool pictureBefore = false;
   int index = 0;  // frames of the stream
   int shown = 0;  // pictures written
-  auto write = [&] {
-    if (options.grey) {
-      picture.u_plane = picture.v_plane = neutral.data();
-      picture.uv_stride = uint32_t(shape.width / 2);
-    }
-    sink->write(picture, shown++);
-  };
+  auto write = [&] { sink->write(decoder.picture(), shown++); };
   for (; more; more = (options.frames < 0 || index < options.frames) && source->nextFrame(frame)) {
-    int32_t result = XELK_CALL(*video, divx_decode, frame.data(), frame.size(), &picture);
+    int32_t result = decoder.decode(frame);
     if (result == kDivxRefused) losses.note(index, frame, pictureBefore);
     pictureBefore = pictureBefore || result != kDivxRefused;
     ++index;
@@ -145,8 +100,7 @@ int decode(const DecodeOptions& options) {
     if (result != kDivxDelayed) write();
   }
   // The pictures still held back: calls with length 0 hand them out.
-  while (XELK_CALL(*video, divx_decode, nullptr, 0, &picture) == kDivxDecoded) write();
-  XELK_CALL(*video, divx_deinit);
+  while (decoder.nextHeldBack()) write();
   sink->finish();
   if (losses.refused() == 0) return 0;
   if (!options.keepGoing) throw CommandError(options.input, losses.summary(index));
@@ -208,6 +162,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   });
 
   auto input = std::make_shared<std::string>();
+  addVideoPlayCommand(*video, action);
   CLI::App* infoCommand = video->add_subcommand(
       "info", "print the size, profile, frame count and coding types of a file");
   infoCommand->add_option("INPUT", *input, "the video file")->required();

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   xelk::tools::addMapCommand(app, action);
   xelk::tools::addRenderCommand(app, action);
   xelk::tools::addInfoCommand(app, action);
+  xelk::tools::addPlayCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {  // --help, --help-all, --version

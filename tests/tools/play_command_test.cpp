@@ -1,0 +1,200 @@
+// `xelk play` run headless with SDL's dummy video driver and a clock that moves one frame with
+// every frame rendered: the frames read back from the window are `xelk render`'s frames, the
+// sequence stops on a quit event, and without a display the tool says so; `xelk video play`
+// shows every picture of a stream once, in display order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/tools/png_reader.h"
+#include "tests/tools/run_tool.h"
+#include "tests/video/streams.h"
+#include "tests/video/test_streams.h"
+
+namespace {
+
+using tooltest::Outcome;
+using tooltest::runXelk;
+using tooltest::TempDir;
+
+// The demo's scene file and maps, written once for every test here.
+class PlayCommand : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempDir;
+    ASSERT_EQ(runXelk("demo --save " + folder_->file("scene")).exitCode, 0);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("XELK_TEST_SCRIPTED_CLOCK", "1", 1);
+    unsetenv("XELK_TEST_QUIT_AFTER");
+  }
+  void TearDown() override {
+    for (const char* name : {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE",
+                             "XELK_TEST_QUIT_AFTER"}) {
+      unsetenv(name);
+    }
+  }
+  static std::string scene() { return folder_->file("scene/demo.xelk"); }
+
+  // Plays with the window's frames captured into `dir`; the number of frames captured.
+  static size_t play(const TempDir& dir, const std::string& arguments) {
+    std::filesystem::create_directory(dir.file("shown"));
+    setenv("XELK_TEST_CAPTURE", dir.file("shown/%04d.png").c_str(), 1);
+    const Outcome played = runXelk("play " + scene() + " --size 160x120 " + arguments);
+    EXPECT_EQ(played.exitCode, 0) << arguments;
+    EXPECT_TRUE(played.errorLines.empty()) << played.errorLines.front();
+    size_t shown = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(dir.file("shown")))
+      ++shown;
+    return shown;
+  }
+
+  static TempDir* folder_;
+};
+
+TempDir* PlayCommand::folder_ = nullptr;
+
+// The pixels as 5-bit channels: an RGB555 window may widen them to 8 bits its own way.
+std::vector<uint8_t> fiveBitChannels(const tooltest::PngPicture& picture) {
+  std::vector<uint8_t> channels = picture.rgb();
+  for (uint8_t& channel : channels) channel >>= 3;
+  return channels;
+}
+
+struct PlayedRange {
+  const char* model;
+  const char* arguments;
+  std::vector<uint32_t> frames;  // the frames the window shows, in order
+};
+
+TEST_F(PlayCommand, TheWindowShowsTheFramesXelkRenderMakes) {
+  const PlayedRange cases[] = {
+      {"clut8", "--from 3 --to 7", {3, 4, 5, 6, 7}},
+      {"rgb15", "--from 40 --to 43", {40, 41, 42, 43}},
+      {"clut8", "--from 20 --to 17 --backward", {20, 19, 18, 17}},
+  };
+  for (const PlayedRange& range : cases) {
+    SCOPED_TRACE(std::string(range.model) + " " + range.arguments);
+    TempDir dir;
+    const std::string model = std::string(" --model ") + range.model;
+    ASSERT_EQ(play(dir, range.arguments + model), range.frames.size());
+    for (size_t i = 0; i < range.frames.size(); ++i) {
+      const std::string frame = std::to_string(range.frames[i]);
+      const std::string rendered = dir.file("render" + frame + ".png");
+      ASSERT_EQ(runXelk("render " + scene() + " --size 160x120 --frame " + frame + model + " -o " +
+                        rendered)
+                    .exitCode,
+                0);
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%04zu.png", i);
+      const tooltest::PngPicture window =
+          tooltest::readPng(dir.file("shown/" + std::string(shown)));
+      const tooltest::PngPicture picture = tooltest::readPng(rendered);
+      ASSERT_EQ(window.width, 160u);
+      ASSERT_EQ(window.height, 120u);
+      EXPECT_TRUE(fiveBitChannels(window) == fiveBitChannels(picture)) << "frame " << frame;
+      if (range.model == std::string("clut8")) {
+        EXPECT_TRUE(window.rgb() == picture.rgb()) << "frame " << frame << ": the palette differs";
+      }
+    }
+  }
+}
+
+TEST_F(PlayCommand, AQuitEventStopsThePlayAfterTheFrameShown) {
+  for (const char* arguments : {"", "--loop"}) {
+    SCOPED_TRACE(arguments);
+    TempDir dir;
+    setenv("XELK_TEST_QUIT_AFTER", "3", 1);
+    EXPECT_EQ(play(dir, arguments), 3u);
+  }
+}
+
+TEST_F(PlayCommand, LoopingPlaysTheRangeAgain) {
+  TempDir dir;
+  setenv("XELK_TEST_QUIT_AFTER", "7", 1);
+  EXPECT_EQ(play(dir, "--from 0 --to 2 --loop"), 7u);
+  // 0 1 2 0 1 2 0: the seventh frame is the first again.
+  EXPECT_TRUE(tooltest::readPng(dir.file("shown/0006.png")).samples ==
+              tooltest::readPng(dir.file("shown/0000.png")).samples);
+}
+
+TEST_F(PlayCommand, WithoutADisplayItSaysSoInOneLine) {
+  unsetenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const Outcome played = runXelk("play " + scene());
+  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+  EXPECT_EQ(played.exitCode, 1);
+  ASSERT_EQ(played.errorLines.size(), 1u);
+  EXPECT_EQ(played.errorLines[0],
+            "xelk: " + scene() + ": no display to open a window on (DISPLAY is not set)");
+}
+
+}  // namespace
+
+namespace {
+
+// The luminance of an RGB picture as a BT.601 studio-range Y plane, near enough to tell
+// pictures of a moving stream apart.
+std::vector<double> lumaOf(const std::vector<uint8_t>& rgb) {
+  std::vector<double> luma;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    luma.push_back(16 + (0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2]) * 219 / 255);
+  }
+  return luma;
+}
+
+double meanDifference(const std::vector<double>& luma, const xelk::test::RawPicture& picture) {
+  double sum = 0;
+  for (size_t i = 0; i < luma.size(); ++i) sum += std::abs(luma[i] - picture[i]);
+  return sum / double(luma.size());
+}
+
+TEST(VideoPlayCommand, ShowsEveryPictureOnceInDisplayOrder) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("XELK_TEST_SCRIPTED_CLOCK", "1", 1);
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("shown"));
+  setenv("XELK_TEST_CAPTURE", dir.file("shown/%04d.png").c_str(), 1);
+  const std::string stream = xelk::test::makeStream(xelk::test::kAspOneBFrame);
+  const Outcome played = runXelk("video play " + stream);
+  for (const char* name : {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE"})
+    unsetenv(name);
+  ASSERT_EQ(played.exitCode, 0);
+  EXPECT_TRUE(played.errorLines.empty());
+
+  const std::vector<xelk::test::RawPicture> pictures = xelk::test::ffmpegDecode(stream);
+  const std::vector<std::string> shown = [&] {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("shown")))
+      paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }();
+  ASSERT_EQ(shown.size(), pictures.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::vector<double> luma = lumaOf(tooltest::readPng(shown[i]).rgb());
+    size_t nearest = 0;
+    for (size_t j = 1; j < pictures.size(); ++j) {
+      if (meanDifference(luma, pictures[j]) < meanDifference(luma, pictures[nearest])) nearest = j;
+    }
+    EXPECT_EQ(nearest, i) << "the window's picture " << i;
+  }
+}
+
+}  // namespace
