@@ -140,7 +140,7 @@ void compare(const char* name, const PPCFunction* table, const Frames& frames, i
 
 int main() {
   Frames frames = readFrames(makeStream());
-  PPCObject* object = PPCLoadObject(xelk::modulePath("libxelkvideo.so").c_str());
+  PPCObject* object = PPCLoadObject(xelk::modulePath(XELK_VIDEO_MODULE_FILE).c_str());
   if (object == nullptr) {
     std::fprintf(stderr, "%s\n", PPCGetLoadError());
     return 1;

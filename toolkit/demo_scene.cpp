@@ -102,7 +102,7 @@ struct DemoScene::Parts {
   Parts(ModuleHost& host, uint32_t w, uint32_t h) : engine(host), width(w), height(h) {}
 
   [[noreturn]] void fail(const std::string& reason) const {
-    throw CommandError(modulePath("libxelkengine.so"), reason);
+    throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE), reason);
   }
 
   template <typename Record>

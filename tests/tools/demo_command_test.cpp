@@ -34,7 +34,7 @@ struct Rendered {
 
 // The demo drawn here through the engine module, at the given step of its orbit.
 Rendered renderHere(uint32_t width, uint32_t height, uint32_t frame = 0, uint32_t frames = 1) {
-  xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
   xelk::tools::DemoScene demo(engine, width, height);
   demo.placeCamera(frame, frames);
   demo.render();

@@ -9,7 +9,7 @@
 
 int main() {
   try {
-    xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+    xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
     XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
     std::printf("synchronous:  colour model %u\n", XELK_CALL(engine, XELK_GetRenderColorModel));
 

@@ -90,7 +90,7 @@ int decode(const DecodeOptions& options) {
   std::unique_ptr<FrameSink> sink = makeFrameSink(output, md5, shape);
 
   std::unique_ptr<ModuleHost> video;
-  std::string module = modulePath("libxelkvideo.so");
+  std::string module = modulePath(XELK_VIDEO_MODULE_FILE);
   try {
     video = std::make_unique<ModuleHost>(module);
   } catch (const std::exception& failure) {
