@@ -9,10 +9,10 @@ set(XELK_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # The modules find the kernel library beside them; the tool finds it from bin/.
 file(RELATIVE_PATH xelk_lib_from_bin /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-set_target_properties(xelkengine xelkvideo PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(xelkenginemodule xelkvideomodule PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(xelk PROPERTIES INSTALL_RPATH "$ORIGIN/${xelk_lib_from_bin}")
 
-install(TARGETS xelkppc xelkengine xelkvideo xelkhost EXPORT XelkTargets
+install(TARGETS xelkppc xelkenginemodule xelkvideomodule xelkhost EXPORT XelkTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -1,6 +1,5 @@
 # A plug-in module: a shared object exporting __PPCFuncTable and __PPCTaskEntry, carrying the
-# call server. Hosts load it by path; an installed module is also versioned
-# (xelk_version_library) and opened by its soname.
+# call server. Hosts load it by path.
 function(xelk_add_module name)
   add_library(${name} SHARED ${ARGN})
   target_link_libraries(${name} PRIVATE xelkcall)
@@ -10,6 +9,32 @@ function(xelk_add_module name)
   if(NOT XELK_SANITIZE AND NOT XELK_SANITIZE_THREAD)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+endfunction()
+
+# An installed module built from an object library: target NAME holds the module's objects,
+# compiled once (the module's folders add their sources to it; tests and benchmarks that call
+# internal functions link it), and target NAMEmodule is the module, file libNAME.so.VERSION
+# with the soname libNAME.so.XELK_SOVERSION, exporting only the names matched by the EXPORTS
+# patterns (its table, its task entry, its interface).
+function(xelk_add_installed_module name)
+  cmake_parse_arguments(M "" "EXPORT_NAME" "SOURCES;EXPORTS" ${ARGN})
+  add_library(${name} OBJECT ${M_SOURCES})
+  target_link_libraries(${name} PUBLIC xelkppc PRIVATE xelkcall)
+  xelk_add_module(${name}module)
+  target_link_libraries(${name}module PRIVATE ${name})
+  set_target_properties(${name}module PROPERTIES OUTPUT_NAME ${name})
+  xelk_version_library(${name}module ${M_EXPORT_NAME})
+  xelk_export_only(${name}module ${M_EXPORTS})
+endfunction()
+
+# Links the shared library with a version script that keeps the symbols matching the patterns
+# (C names, as the interface has C linkage) and makes every other symbol local.
+function(xelk_export_only target)
+  list(JOIN ARGN "; " patterns)
+  set(script ${CMAKE_BINARY_DIR}/exports/${target}.map)
+  file(WRITE ${script} "{\n  global: ${patterns};\n  local: *;\n};\n")
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
 # A GoogleTest executable registered with ctest, one test per case.

@@ -2,17 +2,20 @@
 // header, so an Entity* may be turned into the kind's record once Kind has been checked.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/keyframe.h"
 #include "xelk/mesh.h"
 
-struct Map;
-struct LightEffect;
-struct GlowDistBuffer;
-struct ShadowVolume;
+XELK_BEGIN_C_DECLS
 
-enum : uint32_t {
+typedef struct Map Map;
+typedef struct LightEffect LightEffect;
+typedef struct GlowDistBuffer GlowDistBuffer;
+typedef struct ShadowVolume ShadowVolume;
+
+enum XELK_ENUM_TYPE(uint32_t) {
   XELK_KindObject = 1,
   XELK_KindMorph = 2,
   XELK_KindLight = 3,
@@ -21,13 +24,13 @@ enum : uint32_t {
 };
 
 // Entity Flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   EFVisible = 0x01000000,
   EFMatrixDone = 0x00010000,
 };
 
 // Object SurfaceFlags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   SFTrn = 0x1,
   SFTxt = 0x2,
   SFEnv = 0x4,
@@ -45,6 +48,7 @@ enum : uint32_t {
   SFVolume = 0x80000000,
 };
 
+typedef struct Entity Entity;
 struct Entity {
   Entity* Next;
   uint32_t Kind;
@@ -137,3 +141,5 @@ struct CameraEntity : Entity {
   KeyframeTrack FOVKeys;
   uint32_t CameraWord;
 };
+
+XELK_END_C_DECLS

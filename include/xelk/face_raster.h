@@ -14,16 +14,19 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/mesh.h"
+
+XELK_BEGIN_C_DECLS
 
 using XELK_FaceFunc = void (*)(Face* face);
 
 // Render type mask: the index of a face's rasterizer. Bits 0-5 are the owner's SurfaceFlags of
 // the same values; the Fog bit comes from XELK_RenderTypeMask.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELK_RTTrn = 0x01,  // blended with the pixel already in the buffer
   XELK_RTTxt = 0x02,  // textured from TxtMap
   XELK_RTEnv = 0x04,  // environment mapped
@@ -48,3 +51,5 @@ void XELK_RGB15NULLFace(Face* face);
 // a host or test may put a rasterizer of its own into a cell.
 extern std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RCLUT8FFuncTable;
 extern std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RRGB15FFuncTable;
+
+XELK_END_C_DECLS
