@@ -49,6 +49,6 @@ enum XELK_ENUM_TYPE(uint32_t) {
 // end frame is always shown once before the sequence ends, however many frames were dropped.
 int32_t XELK_AnimSequenceA(Scene* scene, const TagItem* tags);
 
-inline constexpr uint32_t kStalledClockRenders = 1u << 16;
+enum XELK_ENUM_TYPE(uint32_t) { kStalledClockRenders = 1u << 16 };
 
 XELK_END_C_DECLS

@@ -26,7 +26,7 @@ enum XELK_ENUM_TYPE(uint32_t) {
 };
 
 // Entries of the depth table: one fog level 0..255 per integer depth.
-inline constexpr uint32_t kFogDepths = 32768;
+enum XELK_ENUM_TYPE(uint32_t) { kFogDepths = 32768 };
 
 // XELK_SetFogAttrsA takes the values; XELK_GetFogAttrsA takes, for the same tag, the address
 // that receives the value.

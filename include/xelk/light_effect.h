@@ -42,8 +42,8 @@ enum XELK_ENUM_TYPE(uint32_t) {
 
 // The type of an element's CLUT8 blend table, built with the element's Level: add, subtract or
 // mix by the blend mode; 0 for mode 3, which has no table (such an element draws nothing).
-constexpr uint32_t lightEffectLutType(uint32_t mode) {
-  constexpr uint32_t kTypes[] = {LUTAdd, LUTSub, LUTMix, 0};
+static inline uint32_t lightEffectLutType(uint32_t mode) {
+  static const uint32_t kTypes[] = {LUTAdd, LUTSub, LUTMix, 0};
   return kTypes[mode & LEffectModeMask];
 }
 

@@ -2,6 +2,7 @@
 // 256 × 256 texel blocks, with optional bump, alpha and mip planes.
 #pragma once
 
+#include <assert.h>
 #include <stdint.h>
 
 #include "xelk/c_declarations.h"
@@ -64,7 +65,7 @@ enum XELK_ENUM_TYPE(uint32_t) {
 // with their extra row alone take 2^31 + 65536 bytes. 16384, the power of two below, leaves
 // the largest map's texels 512 MiB (about 683 MiB with every mip level). Larger ILBM pictures
 // are refused before anything is allocated for them.
-inline constexpr uint32_t kMapMaxSide = 16384;
+enum XELK_ENUM_TYPE(uint32_t) { kMapMaxSide = 16384 };
 
 // What XELKT_MapReason receives, set before every return of XELK_LoadMapA:
 //  - a map and error 0: MRNone when the texels come from an ILBM picture; otherwise they were
@@ -102,8 +103,8 @@ enum MapReason XELK_ENUM_TYPE(uint32_t) {
 // A short text for a MapReason, to follow a file name in a message; "unknown reason" for any
 // other value.
 static_assert(kMapMaxSide == 16384, "the text of MRTooLarge names the largest side");
-inline const char* mapReasonText(uint32_t reason) {
-  constexpr const char* kTexts[MRReasonCount] = {
+static inline const char* mapReasonText(uint32_t reason) {
+  static const char* const kTexts[MRReasonCount] = {
       "no fault",
       "no colour model is set (CLUT8 or RGB15)",
       "neither a file name nor memory was given",

@@ -16,7 +16,9 @@ XELK_BEGIN_C_DECLS
 // list is a byte array: the number of pens minus 1, then the pens in ascending order.
 typedef struct HashTable HashTable;
 struct HashTable {
+#ifdef __cplusplus
   static constexpr uint32_t AllPens = 4096;
+#endif
   uint8_t* Lists[4097];
 };
 

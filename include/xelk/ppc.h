@@ -3,6 +3,7 @@
 // One instance per process (libxelkppc.so).
 #pragma once
 
+#include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
 
