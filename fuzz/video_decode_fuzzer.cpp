@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // divx_decode on arbitrary frames. Input: one byte of post-processing level, one byte of
-// options (bit 0 grey mode, bit 1 the 320 x 240 size instead of 176 x 144), then frames, each
-// a 16-bit little-endian length and that many bytes. Each frame is handed over in a block of
-// exactly its size, so a read beyond it is caught. A refused frame must describe the picture
-// before it again.
+// options (bit 0 grey mode; the size 176 x 144, or with bit 1 320 x 240, with bit 2 642 x 362),
+// then frames, each a 16-bit little-endian length and that many bytes (length 0: the end of a
+// stream, handing out a picture held back). Each frame is handed over in a block of exactly its
+// size, so a read beyond it is caught. A frame that gives no new picture (refused, or its
+// picture held back) must describe the picture before it again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +16,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int32_t parameters[2] = {int32_t(data[0]) - 10, data[1] & 1};
-  bool medium = data[1] & 2;
-  if (divx_init(medium ? 320 : 176, medium ? 240 : 144, parameters) != 1) return 0;
+  const bool medium = data[1] & 2;
+  const bool uneven = data[1] & 4;  // not a multiple of 16
+  const int width = uneven ? 642 : medium ? 320 : 176;
+  const int height = uneven ? 362 : medium ? 240 : 144;
+  if (divx_init(width, height, parameters) != 1) return 0;
   size_t at = 2;
   divx_picture last{};
   while (at + 2 <= size) {
@@ -27,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += length;
     divx_picture picture{};
     int32_t result = divx_decode(frame.get(), uint32_t(length), &picture);
-    // A refused frame describes the last picture again.
-    if (result != kDivxDecoded &&
-        (result != kDivxRefused || (last.y_plane != nullptr && picture.y_plane != last.y_plane))) {
+    if (result != kDivxDecoded && result != kDivxRefused && result != kDivxDelayed) {
+      __builtin_trap();
+    }
+    if (result != kDivxDecoded && last.y_plane != nullptr && picture.y_plane != last.y_plane) {
       __builtin_trap();
     }
     last = picture;

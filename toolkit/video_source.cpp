@@ -26,13 +26,14 @@ bool beginsWith(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& p
 
 }  // namespace
 
-char planeCodingType(const std::vector<uint8_t>& frame) {
+std::string planeCodingTypes(const std::vector<uint8_t>& frame) {
+  std::string types;
   for (size_t i = 0; i + 4 < frame.size(); ++i) {
     if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 1 && frame[i + 3] == kPlaneCode) {
-      return "IPBS"[frame[i + 4] >> 6];
+      types += "IPBS"[frame[i + 4] >> 6];
     }
   }
-  return '?';
+  return types;
 }
 
 VideoSource::VideoSource(const std::string& path) {
@@ -68,6 +69,14 @@ VideoSource::VideoSource(const std::string& path) {
     rateDenominator_ = rate.den;
   }
   headers_.assign(codec->extradata, codec->extradata + codec->extradata_size);
+  profile_ = codec->profile;
+  level_ = codec->level;
+}
+
+std::string VideoSource::profileAndLevel() const {
+  const char* name = avcodec_profile_name(AV_CODEC_ID_MPEG4, profile_);
+  if (name == nullptr) return "not declared";
+  return std::string(name) + (level_ > 0 ? ", level " + std::to_string(level_) : "");
 }
 
 VideoSource::~VideoSource() {

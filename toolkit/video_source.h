@@ -21,9 +21,10 @@ class SourceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The coding type of a frame's first video object plane: 'I', 'P', 'B', 'S', or '?' when the
-// frame holds no plane header.
-char planeCodingType(const std::vector<uint8_t>& frame);
+// The coding types of a frame's video object planes in their order, each 'I', 'P', 'B' or 'S':
+// one for most frames, two for a frame that packs a P- and a B-plane, none for a frame that
+// holds no plane header.
+std::string planeCodingTypes(const std::vector<uint8_t>& frame);
 
 class VideoSource {
  public:
@@ -38,6 +39,9 @@ class VideoSource {
   int height() const { return height_; }
   int rateNumerator() const { return rateNumerator_; }
   int rateDenominator() const { return rateDenominator_; }
+  // The profile and level the stream declares, as "Advanced Simple Profile, level 5"; "not
+  // declared" when its headers name none.
+  std::string profileAndLevel() const;
   // The container's stream headers (its video object layer header), possibly empty.
   const std::vector<uint8_t>& headers() const { return headers_; }
 
@@ -55,6 +59,8 @@ class VideoSource {
   int height_ = 0;
   int rateNumerator_ = 0;
   int rateDenominator_ = 1;
+  int profile_ = 0;
+  int level_ = 0;
   std::vector<uint8_t> headers_;
   bool first_ = true;
 };

@@ -26,7 +26,15 @@ int32_t decore(uint32_t, uint32_t option, void* record1, void* record2) {
       return 0;
     case kDecoreDecode: {
       const auto* frame = static_cast<const DecoreFrame*>(record1);
-      return decoder.decode(frame->data, frame->length, frame->picture) ? 0 : kDecoreNoPicture;
+      switch (decoder.decode(frame->data, frame->length, frame->picture)) {
+        case Decoder::Outcome::Decoded:
+          return 0;
+        case Decoder::Outcome::Delayed:
+          return kDecoreDelayed;
+        case Decoder::Outcome::Refused:
+          return kDecoreNoPicture;
+      }
+      return kDecoreNoPicture;
     }
     default:
       return 0;

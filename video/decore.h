@@ -21,8 +21,9 @@ enum DecoreResult : int32_t {
   kDecoreNoMemory = 1,   // initialise: the buffers cannot be had
   kDecoreBadLevel = 2,   // set post-processing: a level outside 0..100
   kDecoreBadFormat = 3,  // initialise: an output form other than the picture description
-  kDecoreBadSize = 4,    // initialise: not multiples of 16, or beyond 720 x 576
+  kDecoreBadSize = 4,    // initialise: not even, below 16 x 16 or beyond 1920 x 1088
   kDecoreNoPicture = 5,  // decode: the frame was refused or gave no picture
+  kDecoreDelayed = 6,    // decode: the frame was decoded, its picture is held back
 };
 
 inline constexpr int32_t kPictureDescriptionForm = 32;
@@ -34,7 +35,7 @@ struct DecoreInit {
   int32_t outputForm;
 };
 
-// Record 1 of decode.
+// Record 1 of decode (length 0: the end of the stream, hand out a picture held back).
 struct DecoreFrame {
   divx_picture* picture;
   const uint8_t* data;

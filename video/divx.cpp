@@ -19,5 +19,12 @@ int32_t divx_deinit() { return decore(0, xelk::video::kDecoreRelease, nullptr, n
 
 int32_t divx_decode(const uint8_t* data, uint32_t length, divx_picture* picture) {
   xelk::video::DecoreFrame frame{picture, data, length, 1};
-  return decore(0, xelk::video::kDecoreDecode, &frame, nullptr) == 0 ? kDivxDecoded : kDivxRefused;
+  switch (decore(0, xelk::video::kDecoreDecode, &frame, nullptr)) {
+    case 0:
+      return kDivxDecoded;
+    case xelk::video::kDecoreDelayed:
+      return kDivxDelayed;
+    default:
+      return kDivxRefused;
+  }
 }

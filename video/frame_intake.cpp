@@ -35,6 +35,27 @@ void setBit(uint8_t* data, size_t position) {
   data[position / 8] |= static_cast<uint8_t>(0x80u >> (position % 8));
 }
 
+// The fields of a plane header up to its coded flag, from the bytes after its start code.
+struct PlaneFields {
+  PlaneHeader header;
+  size_t firstMarker;  // bit positions of the two markers around the time increment
+  size_t secondMarker;
+};
+
+std::optional<PlaneFields> readPlaneFields(const uint8_t* plane, size_t size, int timeBits) {
+  BitReader in(plane, size);
+  auto type = static_cast<CodingType>(in.get(2));
+  while (in.bit() && !in.overrun()) {
+  }  // modulo time base: ones ended by a zero
+  size_t firstMarker = in.position();
+  in.skip(1 + timeBits);
+  size_t secondMarker = in.position();
+  in.skip(1);
+  bool coded = in.bit();
+  if (in.overrun()) return std::nullopt;
+  return PlaneFields{{type, coded}, firstMarker, secondMarker};
+}
+
 }  // namespace
 
 std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
@@ -46,9 +67,11 @@ std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
     in.skip(3);  // priority
   }
   if (in.get(4) == 15) in.skip(16);  // extended pixel aspect ratio
-  if (in.bit()) {                    // control parameters
-    in.skip(2 + 1);                  // chroma format, low delay
-    if (in.bit()) in.skip(79);       // buffer parameters
+  bool displayOrder = false;
+  if (in.bit()) {  // control parameters
+    in.skip(2);    // chroma format
+    displayOrder = in.bit() == 0;
+    if (in.bit()) in.skip(79);  // buffer parameters
   }
   uint32_t shape = in.get(2);
   if (shape == 3 && version != 1) in.skip(4);
@@ -63,7 +86,11 @@ std::optional<LayerInfo> readLayerHeader(const uint8_t* data, size_t size) {
   in.skip(1);
   uint32_t height = in.get(13);
   if (in.overrun()) return std::nullopt;
-  return LayerInfo{width, height, resolution};
+  constexpr uint32_t kGlobalMotionSprites = 2;
+  in.skip(1 + 1 + 1);  // marker, interlaced, obmc_disable
+  uint32_t sprites = in.get(version == 1 ? 1 : 2);
+  return LayerInfo{width, height, resolution, displayOrder,
+                   !in.overrun() && sprites == kGlobalMotionSprites};
 }
 
 size_t firstPlaneEnd(const uint8_t* frame, size_t length) {
@@ -86,8 +113,19 @@ int timeIncrementBits(uint32_t resolution) {
 FrameIntake::FrameIntake(uint32_t width, uint32_t height, uint32_t timeResolution)
     : width_(width), height_(height), timeBits_(timeIncrementBits(timeResolution)) {}
 
+bool FrameIntake::isPlaceholder(const uint8_t* frame, size_t length) const {
+  if (length < 4 || nextStartCode(frame, 0, 3) != 0 || frame[3] != kPlaneCode ||
+      firstPlaneEnd(frame, length) != length) {
+    return false;
+  }
+  std::optional<PlaneFields> fields = readPlaneFields(frame + 4, length - 4, timeBits_);
+  return fields && !fields->header.coded;
+}
+
 std::optional<PlaneHeader> FrameIntake::admit(uint8_t* frame, size_t length) {
   int timeBits = timeBits_;
+  bool displayOrder = displayOrder_;
+  bool globalMotion = globalMotion_;
   size_t at = 0;
   while (true) {
     if (length < at + 4 || nextStartCode(frame, at, at + 3) != at) return std::nullopt;
@@ -102,28 +140,25 @@ std::optional<PlaneHeader> FrameIntake::admit(uint8_t* frame, size_t length) {
         return std::nullopt;
       }
       timeBits = timeIncrementBits(layer->timeResolution);
+      displayOrder = layer->displayOrder;
+      globalMotion = layer->globalMotion;
     }
     at = next;
   }
 
   uint8_t* plane = frame + at + 4;
-  size_t planeBytes = length - at - 4;
-  BitReader in(plane, planeBytes);
-  auto type = static_cast<CodingType>(in.get(2));
-  while (in.bit() && !in.overrun()) {
-  }  // modulo time base: ones ended by a zero
-  size_t firstMarker = in.position();
-  in.skip(1 + timeBits);
-  size_t secondMarker = in.position();
-  in.skip(1);
-  bool coded = in.bit();
-  if (in.overrun()) return std::nullopt;
-  if (type != CodingType::Intra && type != CodingType::Predicted) return std::nullopt;
-  if ((type == CodingType::Predicted || !coded) && !predictable_) return std::nullopt;
-  setBit(plane, firstMarker);
-  setBit(plane, secondMarker);
+  std::optional<PlaneFields> fields = readPlaneFields(plane, length - at - 4, timeBits);
+  if (!fields) return std::nullopt;
+  const PlaneHeader header = fields->header;
+  if (header.type == CodingType::Bidirectional && !displayOrder) return std::nullopt;
+  if (header.type == CodingType::Sprite && !globalMotion) return std::nullopt;
+  if ((header.type != CodingType::Intra || !header.coded) && !predictable_) return std::nullopt;
+  setBit(plane, fields->firstMarker);
+  setBit(plane, fields->secondMarker);
   timeBits_ = timeBits;
-  return PlaneHeader{type, coded};
+  displayOrder_ = displayOrder;
+  globalMotion_ = globalMotion;
+  return header;
 }
 
 }  // namespace xelk::video

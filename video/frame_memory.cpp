@@ -15,30 +15,38 @@ namespace {
 constexpr size_t kBlockAlign = 64;
 constexpr uint8_t kBlackLuma = 16;
 constexpr uint8_t kNeutralChroma = 128;
+constexpr size_t kInitialFrames = 2;
 
 size_t roundUp(size_t value, size_t step) { return (value + step - 1) / step * step; }
+
+uint32_t macroblockAligned(int size) { return static_cast<uint32_t>(roundUp(size_t(size), 16)); }
 
 }  // namespace
 
 FrameMemory::~FrameMemory() { release(); }
 
-bool FrameMemory::allocate(uint32_t width, uint32_t height, uint32_t lineAlign) {
+bool FrameMemory::allocate(uint32_t codedWidth, uint32_t codedHeight, uint32_t lineAlign) {
   release();
-  width_ = width;
-  height_ = height;
-  yStride_ = static_cast<uint32_t>(roundUp(width + 2 * kLumaBorder, lineAlign));
-  lumaBytes_ = size_t{yStride_} * (height + 2 * kLumaBorder);
-  chromaBytes_ = size_t{yStride_ / 2} * (height / 2 + 2 * kChromaBorder);
-  size_t blockBytes = roundUp(lumaBytes_ + 2 * chromaBytes_, kBlockAlign);
-  for (Frame& frame : frames_) {
-    frame.block = static_cast<uint8_t*>(std::aligned_alloc(kBlockAlign, blockBytes));
-    if (frame.block == nullptr) {
+  codedWidth_ = codedWidth;
+  codedHeight_ = codedHeight;
+  yStride_ = static_cast<uint32_t>(roundUp(codedWidth + 2 * kLumaBorder, lineAlign));
+  lumaBytes_ = size_t{yStride_} * (codedHeight + 2 * kLumaBorder);
+  chromaBytes_ = size_t{yStride_ / 2} * (codedHeight / 2 + 2 * kChromaBorder);
+  for (size_t index = 0; index < kInitialFrames; ++index) {
+    if (!make(frames_[index])) {
       release();
       return false;
     }
-    std::memset(frame.block, kBlackLuma, lumaBytes_);
-    std::memset(frame.block + lumaBytes_, kNeutralChroma, blockBytes - lumaBytes_);
   }
+  return true;
+}
+
+bool FrameMemory::make(Frame& frame) const {
+  size_t blockBytes = roundUp(lumaBytes_ + 2 * chromaBytes_, kBlockAlign);
+  frame.block = static_cast<uint8_t*>(std::aligned_alloc(kBlockAlign, blockBytes));
+  if (frame.block == nullptr) return false;
+  std::memset(frame.block, kBlackLuma, lumaBytes_);
+  std::memset(frame.block + lumaBytes_, kNeutralChroma, blockBytes - lumaBytes_);
   return true;
 }
 
@@ -49,8 +57,8 @@ void FrameMemory::release() {
   }
 }
 
-Planes FrameMemory::planes(int frame) const {
-  uint8_t* block = frames_[frame].block;
+Planes FrameMemory::planes(size_t index) const {
+  uint8_t* block = frames_[index].block;
   uint32_t uvStride = yStride_ / 2;
   size_t chromaOffset = size_t{kChromaBorder} * uvStride + kChromaBorder;
   return Planes{block + size_t{kLumaBorder} * yStride_ + kLumaBorder,
@@ -60,13 +68,15 @@ Planes FrameMemory::planes(int frame) const {
 
 int FrameMemory::provide(AVCodecContext* context, AVFrame* picture, int) {
   auto* memory = static_cast<FrameMemory*>(context->opaque);
-  if (picture->format != AV_PIX_FMT_YUV420P || picture->width != static_cast<int>(memory->width_) ||
-      picture->height != static_cast<int>(memory->height_)) {
+  if (picture->format != AV_PIX_FMT_YUV420P ||
+      macroblockAligned(picture->width) != memory->codedWidth_ ||
+      macroblockAligned(picture->height) != memory->codedHeight_) {
     return AVERROR(EINVAL);
   }
-  for (int index = 0; index < 2; ++index) {
+  for (size_t index = 0; index < kMaxFrames; ++index) {
     Frame& frame = memory->frames_[index];
     if (frame.held) continue;
+    if (frame.block == nullptr && !memory->make(frame)) return AVERROR(ENOMEM);
     picture->buf[0] = av_buffer_create(frame.block, memory->lumaBytes_ + 2 * memory->chromaBytes_,
                                        &FrameMemory::giveBack, &frame, 0);
     if (picture->buf[0] == nullptr) return AVERROR(ENOMEM);

@@ -53,7 +53,8 @@ bool PostFilter::allocate(uint32_t width, uint32_t height) {
   release();
   width_ = width;
   height_ = height;
-  size_t luma = size_t{width} * height;
+  stride_ = (width + 15) / 16 * 16;
+  size_t luma = size_t{stride_} * height;
   size_t chroma = luma / 4;
   block_ = static_cast<uint8_t*>(std::malloc(4 * kGuard + luma + 2 * chroma));
   context_ = pp_get_context(static_cast<int>(width), static_cast<int>(height),
@@ -85,14 +86,14 @@ void PostFilter::select(uint32_t options, bool grey) {
 }
 
 Planes PostFilter::display() const {
-  size_t luma = size_t{width_} * height_;
+  size_t luma = size_t{stride_} * height_;
   uint8_t* y = block_ + kGuard;
   uint8_t* u = y + luma + kGuard;
   uint8_t* v = u + luma / 4 + kGuard;
-  return Planes{y, u, v, width_, width_ / 2};
+  return Planes{y, u, v, stride_, stride_ / 2};
 }
 
-void PostFilter::run(const AVFrame& decoded, const QuantiserStore& quantisers, int pictureType) {
+void PostFilter::run(const AVFrame& decoded, const QuantiserStore* quantisers, int pictureType) {
   if (mode_ == nullptr) {
     copy(decoded);
     return;
@@ -107,8 +108,9 @@ void PostFilter::run(const AVFrame& decoded, const QuantiserStore& quantisers, i
   uint8_t* target[3] = {out.y, out.u, out.v};
   const int targetStrides[3] = {static_cast<int>(out.yStride), chromaOut, chromaOut};
   pp_postprocess(source, sourceStrides, target, targetStrides, static_cast<int>(width_),
-                 static_cast<int>(height_), quantisers.values.data(), kQuantiserStride, mode_,
-                 context_, pictureType | PP_PICT_TYPE_QP2);
+                 static_cast<int>(height_), quantisers ? quantisers->values() : nullptr,
+                 quantisers ? quantisers->stride() : 0, mode_, context_,
+                 quantisers ? pictureType | PP_PICT_TYPE_QP2 : pictureType);
 }
 
 void PostFilter::copy(const AVFrame& decoded) const {

@@ -28,6 +28,8 @@ class PostFilter {
   PostFilter& operator=(const PostFilter&) = delete;
 
   // Allocates the display frame (black) and the filter context; false when they cannot be had.
+  // Its luminance stride is the width rounded up to 16 (libpostproc writes whole blocks of 8
+  // chrominance samples), so the width itself for widths that are multiples of 16.
   bool allocate(uint32_t width, uint32_t height);
   void release();
 
@@ -37,8 +39,10 @@ class PostFilter {
   void select(uint32_t options, bool grey);
 
   // Filters the decoded picture into the display frame, or copies it when no filter is
-  // selected. `pictureType` is the core's picture type of the decoded frame.
-  void run(const AVFrame& decoded, const QuantiserStore& quantisers, int pictureType);
+  // selected. `pictureType` is the core's picture type of the decoded frame. Without
+  // quantisers (the core exports none for the picture it holds back to the end of a stream)
+  // libpostproc filters as for quantiser 1, as ffmpeg's pp filter does then.
+  void run(const AVFrame& decoded, const QuantiserStore* quantisers, int pictureType);
 
   Planes display() const;
 
@@ -47,6 +51,7 @@ class PostFilter {
 
   uint32_t width_ = 0;
   uint32_t height_ = 0;
+  uint32_t stride_ = 0;  // the width, rounded up to 16 samples
   uint8_t* block_ = nullptr;
   void* context_ = nullptr;  // pp_context
   void* mode_ = nullptr;     // pp_mode, null when no filter is selected

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The quantiser of every macroblock of the last decoded frame, as the post-filters read it:
-// rows of 46 entries, room for 45 x 36 macroblocks (720 x 576 samples). Each value is twice
+// The quantiser of every macroblock of the last displayed picture, as the post-filters read it:
+// one row per macroblock row, each one entry longer than the picture's macroblock columns (a
+// 720 x 576 picture has rows of 46 entries for its 45 x 36 macroblocks). Each value is twice
 // the H.263 quantiser, as the decoder core exports it.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 struct AVFrame;
@@ -13,16 +14,24 @@ struct AVFrame;
 
 namespace xelk::video {
 
-inline constexpr uint32_t kMaxMacroblockColumns = 45;
-inline constexpr uint32_t kMaxMacroblockRows = 36;
-inline constexpr uint32_t kQuantiserStride = 46;
+class QuantiserStore {
+ public:
+  // Sizes the store for columns x rows macroblocks, every quantiser 0; false when the memory
+  // cannot be had.
+  bool allocate(uint32_t columns, uint32_t rows);
+  void release();
 
-struct QuantiserStore {
-  std::array<int8_t, kQuantiserStride * kMaxMacroblockRows> values{};
+  // Takes the quantisers that the core attached to `frame` for the store's macroblocks; false,
+  // the store left as it was, when the frame carries none for that many.
+  bool take(const AVFrame& frame);
 
-  // Takes the quantisers that the core attached to `frame` for its columns x rows
-  // macroblocks; the store is left as it was when the frame carries none for that many.
-  void take(const AVFrame& frame, uint32_t columns, uint32_t rows);
+  const int8_t* values() const { return values_.data(); }
+  int stride() const { return static_cast<int>(columns_ + 1); }
+
+ private:
+  std::vector<int8_t> values_;
+  uint32_t columns_ = 0;
+  uint32_t rows_ = 0;
 };
 
 }  // namespace xelk::video

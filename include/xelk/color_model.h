@@ -13,7 +13,7 @@ enum XELK_ENUM_TYPE(uint32_t) {
 };
 
 void XELK_SetRenderColorModel(uint32_t model);
-uint32_t XELK_GetRenderColorModel();
-uint32_t XELK_GetPixelSize();
+uint32_t XELK_GetRenderColorModel(void);
+uint32_t XELK_GetPixelSize(void);
 
 XELK_END_C_DECLS

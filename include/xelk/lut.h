@@ -68,13 +68,13 @@ uint8_t* XELK_PrecalcAddLUT(const Palette* palette);
 // The module's shine table, h = shine level, l = pen: 1, or 0 when it cannot be allocated or no
 // palette is given. A table already built is refilled in place.
 uint32_t XELK_PrecalcShineLUT(const Palette* palette, int32_t offset);
-void XELK_FreeShineLUT();
+void XELK_FreeShineLUT(void);
 // The module's arc-sine table: 256 environment-map coordinates for normal components 127 − k.
 // 1, or 0 when it cannot be allocated. A table already built is kept.
-uint32_t XELK_PrecalcArcSineTable();
-void XELK_FreeArcSineTable();
+uint32_t XELK_PrecalcArcSineTable(void);
+void XELK_FreeArcSineTable(void);
 // Kept for the function table: nothing to build or free.
-uint32_t XELK_PrecalcPerspectiveTable();
-void XELK_FreePerspectiveTable();
+uint32_t XELK_PrecalcPerspectiveTable(void);
+void XELK_FreePerspectiveTable(void);
 
 XELK_END_C_DECLS

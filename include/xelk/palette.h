@@ -38,7 +38,7 @@ Palette* XELK_AllocPaletteA(const TagItem* tags);
 void XELK_FreePalette(Palette* palette);
 
 // Builds the squares table the hash and exact searches use; called once before fitting.
-void XELK_InitFFBPpower2();
+void XELK_InitFFBPpower2(void);
 
 // The pen closest to (r, g, b), each 0..255, among the palette's fitting pens: through the octree
 // if there is one, else the hash table, else an exact search over all fitting pens. A palette

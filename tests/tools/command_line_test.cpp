@@ -40,8 +40,8 @@ TEST(CommandLine, VersionIsTheProjectsAndItsLibrariesVersions) {
 struct ErrorPath {
   const char* name;
   // $D: a folder holding "empty", "text", "raw.bin" (a raw block of clut8 texels), "p.ppm" (a
-  // palette), "folder", "unreadable" and "chunk.ilbm" (a chunk named with control bytes); $V: a
-  // small video.
+  // palette), "folder", "unreadable", "chunk.ilbm" (a chunk named with control bytes) and
+  // "odd.m4v" (the headers and an I-plane header of a 101 x 99 stream); $V: a small video.
   std::string arguments;
   int exitCode;
   std::string line;  // a part of the one line, after "xelk: ", with $D
@@ -74,6 +74,11 @@ TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
   writeFile(dir.file("unreadable"), std::string(65536, 'x'));
   chmod(dir.file("unreadable").c_str(), 0);
   writeFile(dir.file("chunk.ilbm"), std::string("FORM\0\0\0\x10ILBM\x1b[2J\0\0\0\x64", 20) + "pad!");
+  writeFile(dir.file("odd.m4v"),
+            std::string("\x00\x00\x01\xb0\xf5\x00\x00\x01\x00\x00\x00\x01\x20\x00\x84\x40\x03"
+                        "\xe8\x19\x60\x63\xa2\x1f\x00\x00\x01\xb6\x10\xc0",
+                        29) +
+                std::string(8, '\0'));
   std::filesystem::create_directory(dir.file("folder"));
   const std::string folder = std::filesystem::path(dir.file("")).parent_path().string();
   std::string arguments = substituted(path.arguments, "$D", folder);
@@ -156,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "$D/unreadable: cannot open: Permission denied", true},
         ErrorPath{"VideoEmpty", "video decode $D/empty -o $D/o.y4m", 1, "$D/empty: cannot open"},
         ErrorPath{"VideoText", "video info $D/text", 1, "$D/text: cannot open"},
+        ErrorPath{"VideoOddSize", "video decode $D/odd.m4v -o $D/o.y4m", 1,
+                  "$D/odd.m4v: size 101x99 is not even"},
         ErrorPath{"VideoIntoMissingFolder", "video decode $V -o $D/missing/o.y4m", 1,
                   "$D/missing/o.y4m: cannot create: No such file or directory"},
         ErrorPath{"VideoFramesIntoMissingFolder", "video decode $V -o $D/missing/f%d.png", 1,

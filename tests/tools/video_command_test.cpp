@@ -5,6 +5,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,7 @@ TEST_P(DecodeToRaw, EqualsFfmpegsDecode) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DecodeToRaw,
     testing::Values(kMediumXvid, kSmallXvidAdaptive, kLargeAdaptive, kSmallFourVectors,
+                    kAspOneBFrame, kAspXvidPacked, kAspXvidUnpacked, kAspTwoBFramesMp4,
                     StreamRecipe{"tool_medium.mp4", 320, 240, 10, "-c:v mpeg4 -q:v 5 -g 5"},
                     StreamRecipe{"tool_medium.m4v", 320, 240, 10, "-c:v mpeg4 -q:v 5 -g 5"},
                     StreamRecipe{"tool_30fps.avi", 176, 144, 12, "-c:v libxvid -q:v 5", 30}),
@@ -192,31 +194,68 @@ TEST(Info, TellsSizeFrameCountAndCodingTypes) {
   Outcome outcome = xelk("video info " + makeStream(kSmallFixedQuantiser), directory);
   ASSERT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.out,
-            "size 176x144\nframes 16\nI-planes 2\nP-planes 14\nB-planes 0\nS-planes 0\n"
-            "coding types IPPPPPPPIPPPPPPP\n");
+            "size 176x144\nprofile Simple Profile, level 1\nframes 16\nI-planes 2\nP-planes 14\n"
+            "B-planes 0\nS-planes 0\ncoding types IPPPPPPPIPPPPPPP\n");
 }
 
-// Frames the module could not decode are counted and fail the run unless it is asked to keep
-// going; a stream with no frames, or output over the input, fails before anything is written.
-TEST(Losses, RefusedFramesFailTheRunUnlessItKeepsGoing) {
+// Packed frames show both their planes; the counts are of planes, placeholders included.
+TEST(Info, TellsTheProfileAndThePlanesOfPackedFrames) {
   std::string directory = scratch();
-  std::string path = makeStream({"bframes.avi", 176, 144, 10, "-c:v mpeg4 -q:v 5 -bf 2"});
+  Outcome outcome = xelk("video info " + makeStream(kAspXvidPacked), directory);
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "size 720x576\nprofile Advanced Simple Profile, level 5\nframes 10\nI-planes 1\n"
+            "P-planes 6\nB-planes 6\nS-planes 0\ncoding types I(PB)BP(PB)BP(PB)BP\n");
+  outcome = xelk("video info " + makeStream(kAspXvidGlobalMotionLowDelay), directory);
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("\nS-planes 7\ncoding types ISSSSSSS\n"), std::string::npos)
+      << outcome.out;
+}
+
+// Frames the module could not decode are told one line each, with their number and reason,
+// then counted, and fail the run unless it is asked to keep going; a stream with no frames, or
+// output over the input, fails before anything is written. The stream here lost its first
+// I-plane: its P-planes have nothing to be predicted from up to the next I-plane.
+TEST(Losses, EachRefusedFrameIsToldAndTheRunFailsUnlessItKeepsGoing) {
+  std::string directory = scratch();
+  std::vector<std::vector<uint8_t>> frames = storedFrames(makeStream(kSmallFixedQuantiser));
+  const uint8_t planeCode[] = {0, 0, 1, 0xB6};
+  auto plane = std::search(frames[0].begin(), frames[0].end(), planeCode, planeCode + 4);
+  std::string headless(frames[0].begin(), plane);  // the stream headers, without the I-plane
+  for (size_t i = 1; i < frames.size(); ++i) headless.append(frames[i].begin(), frames[i].end());
+  const std::string path = directory + "/headless.m4v";
+  std::ofstream(path, std::ios::binary) << headless;
+
   Outcome strict = xelk("video decode " + path + " -o " + directory + "/strict.y4m", directory);
   EXPECT_EQ(strict.code, 1);
-  EXPECT_EQ(std::count(strict.err.begin(), strict.err.end(), '\n'), 1) << strict.err;
-  EXPECT_NE(strict.err.find("bframes.avi: "), std::string::npos) << strict.err;
-  EXPECT_NE(strict.err.find(" of 10 frames could not be decoded (the first is frame "),
-            std::string::npos)
-      << strict.err;
+  std::string told;
+  for (int frame = 0; frame < 7; ++frame) {
+    told += "xelk: " + path + ": frame " + std::to_string(frame) +
+            ": its P-plane has no decoded picture before it to be predicted from\n";
+  }
+  EXPECT_EQ(strict.err, told + "xelk: " + path +
+                            ": 7 of 15 frames could not be decoded (the first is frame 0); each "
+                            "repeats the picture before it\n");
 
   Outcome lenient =
       xelk("video decode --keep-going " + path + " -o " + directory + "/lenient.y4m", directory);
   EXPECT_EQ(lenient.code, 0);
   EXPECT_EQ(lenient.err, strict.err) << "the losses are still told";
   const std::string y4m = readText(directory + "/lenient.y4m");
-  size_t frames = 0;
-  for (size_t at = 0; (at = y4m.find("FRAME\n", at)) != std::string::npos; ++at) ++frames;
-  EXPECT_EQ(frames, 10u) << "every frame has a picture, a refused one the one before it";
+  size_t pictures = 0;
+  for (size_t at = 0; (at = y4m.find("FRAME\n", at)) != std::string::npos; ++at) ++pictures;
+  EXPECT_EQ(pictures, 15u) << "every frame has a picture, a refused one the one before it";
+}
+
+// With B-planes the pictures come in display order, one frame late: the last comes when the
+// tool drains the module at the end, also when it stops after --frames.
+TEST(Losses, FramesLimitOnABFrameStreamGivesAPictureForEachFrame) {
+  std::string directory = scratch();
+  std::string path = makeStream(kAspOneBFrame);
+  Outcome outcome = xelk("video decode " + path + " --frames 5 --md5", directory);
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 5) << outcome.out;
+  EXPECT_EQ(outcome.out.substr(outcome.out.rfind('\n', outcome.out.size() - 2) + 1, 2), "4 ");
 }
 
 TEST(Losses, AnAviCutBeforeItsFirstFrameFailsAndWritesNothing) {
@@ -301,16 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "mpeg2.avi: unsupported codec mpeg2video",
                     {"mpeg2.avi", 176, 144, 2, "-c:v mpeg2video"}},
-        FailureCase{"SizeNotMultipleOf16",
+        FailureCase{"SizeBelowOneMacroblock",
                     "video decode $IN -o $D/x.yuv",
                     1,
-                    "odd.avi: size 100x100 is not a multiple of 16",
-                    {"odd.avi", 100, 100, 2, "-c:v mpeg4"}},
+                    "tiny.avi: size 12x12 is below 16x16",
+                    {"tiny.avi", 12, 12, 2, "-c:v mpeg4"}},
         FailureCase{"SizeTooLarge",
                     "video decode $IN -o $D/x.yuv",
                     1,
-                    "big.avi: size 736x576 exceeds 720x576",
-                    {"big.avi", 736, 576, 2, "-c:v mpeg4"}},
+                    "big.avi: size 1936x1088 exceeds 1920x1088",
+                    {"big.avi", 1936, 1088, 2, "-c:v mpeg4"}},
         FailureCase{"Help", "video decode --help", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -226,5 +226,91 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A stream's frames as the xelk tool feeds them, and ffmpeg's pictures of it.
+struct StoredStream {
+  Frames frames;
+  std::vector<RawPicture> expected;
+};
+
+StoredStream stored(const StreamRecipe& recipe) {
+  std::string path = makeStream(recipe);
+  return {storedFrames(path), ffmpegDecode(path)};
+}
+
+// In display order the first frame's picture is held back, and calls with length 0 hand out
+// what is held at the end; then the decoder starts over, from an I-plane. A simple-profile
+// stream has nothing to hand out.
+TEST(DisplayOrder, TheEndOfTheStreamHandsOutThePictureHeldBack) {
+  const StreamRecipe& recipe = kAspOneBFrame;
+  const auto [stream, expected] = stored(recipe);
+  DecoderSession decoder(recipe.width, recipe.height);
+  decoder.decode(stream[0]);
+  EXPECT_EQ(decoder.result(), kDivxDelayed);
+  divx_picture first = decoder.decode(stream[1]);
+  EXPECT_EQ(decoder.result(), kDivxDecoded);
+  EXPECT_EQ(visiblePlanes(first, recipe.height), expected[0]);
+  divx_picture held = decoder.decode({});
+  EXPECT_EQ(decoder.result(), kDivxDecoded);
+  RawPicture heldShown = visiblePlanes(held, recipe.height);
+  EXPECT_NE(heldShown, expected[0]);
+  divx_picture nothing = decoder.decode({});
+  EXPECT_EQ(decoder.result(), kDivxRefused);
+  EXPECT_EQ(nothing.y_plane, held.y_plane);
+  EXPECT_EQ(visiblePlanes(nothing, recipe.height), heldShown);
+
+  decoder.decode(stream[2]);  // predicted from pictures the decoder has dropped
+  EXPECT_EQ(decoder.result(), kDivxRefused);
+  ShownPictures again = decodeInDisplayOrder(decoder, stream, recipe.height);
+  EXPECT_TRUE(again.refused.empty());
+  EXPECT_EQ(again.pictures, expected);
+
+  DecoderSession simple(kSmallFixedQuantiser.width, kSmallFixedQuantiser.height);
+  divx_picture shown = simple.decode(storedFrames(makeStream(kSmallFixedQuantiser)).at(0));
+  EXPECT_EQ(simple.result(), kDivxDecoded);
+  EXPECT_EQ(simple.decode({}).y_plane, shown.y_plane);
+  EXPECT_EQ(simple.result(), kDivxRefused);
+}
+
+// Without post-processing a picture's planes stay valid until the decode after the next, in
+// display order too, where B-planes are decoded into frames of their own.
+TEST(DisplayOrder, EachPictureStaysValidOverTheNextDecode) {
+  const StreamRecipe& recipe = kAspTwoBFrames;
+  const auto [stream, expected] = stored(recipe);
+  DecoderSession decoder(recipe.width, recipe.height);
+  divx_picture before{};
+  size_t shown = 0;
+  for (const std::vector<uint8_t>& frame : stream) {
+    divx_picture picture = decoder.decode(frame);
+    if (decoder.result() != kDivxDecoded) continue;
+    if (shown > 0) {
+      EXPECT_NE(picture.y_plane, before.y_plane);
+      ASSERT_EQ(visiblePlanes(before, recipe.height), expected[shown - 1]) << shown - 1;
+    }
+    before = picture;
+    ++shown;
+  }
+  EXPECT_EQ(shown + 1, expected.size());
+}
+
+// A packed frame's B-plane waits for the next call; frames that do not fit behind it are
+// refused rather than decoded out of turn.
+TEST(DisplayOrder, PackedFramesWithoutPlaceholdersAreRefusedBeyondOneWaitingPlane) {
+  const StreamRecipe& recipe = kAspXvidPacked;
+  Frames stream = storedFrames(makeStream(recipe));
+  ASSERT_GE(stream.size(), 5u);
+  DecoderSession decoder(recipe.width, recipe.height);
+  decoder.decode(stream[0]);
+  EXPECT_EQ(decoder.result(), kDivxDelayed);
+  decoder.decode(stream[1]);  // P and B: the B-plane waits
+  EXPECT_EQ(decoder.result(), kDivxDecoded);
+  decoder.decode(stream[4]);  // P and B again, behind the waiting B-plane: room for both
+  EXPECT_EQ(decoder.result(), kDivxDecoded);
+  decoder.decode(stream[4]);  // two more would make three waiting
+  EXPECT_EQ(decoder.result(), kDivxRefused);
+  int handedOut = 0;
+  for (decoder.decode({}); decoder.result() != kDivxRefused; decoder.decode({})) ++handedOut;
+  EXPECT_EQ(handedOut, 3) << "the two waiting planes and the picture held back";
+}
+
 }  // namespace
 }  // namespace xelk::test

@@ -150,5 +150,103 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{59, 0x3F, kSmallXvidAdaptive}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
+// Advanced Simple Profile streams as the xelk tool feeds them (the stream's headers in front of
+// the first frame), in display order, against ffmpeg's decode: every picture, and as many.
+class AdvancedSimpleDecode : public testing::TestWithParam<StreamRecipe> {};
+
+TEST_P(AdvancedSimpleDecode, GivesFfmpegsPicturesInDisplayOrder) {
+  const StreamRecipe& recipe = GetParam();
+  std::string path = makeStream(recipe);
+  std::vector<RawPicture> expected = ffmpegDecode(path);
+  DecoderSession decoder(recipe.width, recipe.height);
+  ASSERT_TRUE(decoder.ready());
+  ShownPictures shown = decodeInDisplayOrder(decoder, storedFrames(path), recipe.height);
+  EXPECT_TRUE(shown.refused.empty()) << "first refused: frame " << shown.refused.front();
+  ASSERT_EQ(shown.pictures.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(shown.pictures[i] == expected[i]) << "picture " << i;
+  }
+}
+
+std::string testName(const testing::TestParamInfo<StreamRecipe>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, AdvancedSimpleDecode,
+                         testing::Values(kAspOneBFrame, kAspTwoBFrames, kAspTwoBFramesMp4,
+                                         kAspXvidPacked, kAspXvidUnpacked,
+                                         kAspXvidGlobalMotionLowDelay, kAspXvidQuarterPel,
+                                         kAspQuarterPel, kAspInterlaced),
+                         testName);
+
+// A B-plane packed into the last frame comes with the first call at the end of the stream.
+// ffmpeg's decode drops it (it keeps such a plane for the next frame, and none comes), so its
+// pictures are those of the module without that one, the last but one.
+TEST(PackedFrames, TheBPlanePackedIntoTheLastFrameComesAtTheEnd) {
+  const StreamRecipe& recipe = kAspXvidGlobalMotion;
+  std::string path = makeStream(recipe);
+  std::vector<std::vector<uint8_t>> frames = storedFrames(path);
+  ASSERT_FALSE(frames.empty());
+  const std::vector<uint8_t>& last = frames.back();
+  const uint8_t planeCode[] = {0, 0, 1, 0xB6};
+  auto second = std::search(std::search(last.begin(), last.end(), planeCode, planeCode + 4) + 4,
+                            last.end(), planeCode, planeCode + 4);
+  ASSERT_NE(second, last.end()) << "the last frame packs two planes";
+  ASSERT_EQ(second[4] >> 6, 2) << "the second a B-plane";
+
+  std::vector<RawPicture> expected = ffmpegDecode(path);
+  DecoderSession decoder(recipe.width, recipe.height);
+  ShownPictures shown = decodeInDisplayOrder(decoder, frames, recipe.height);
+  EXPECT_TRUE(shown.refused.empty());
+  ASSERT_EQ(shown.pictures.size(), expected.size() + 1);
+  RawPicture packed = shown.pictures[shown.pictures.size() - 2];
+  shown.pictures.erase(shown.pictures.end() - 2);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(shown.pictures[i] == expected[i]) << "picture " << i;
+  }
+  EXPECT_TRUE(packed != shown.pictures.back() &&
+              packed != shown.pictures[shown.pictures.size() - 2]);
+
+  // Cut short, that B-plane gives no picture; the picture held back still comes after it.
+  frames.back().resize(size_t(second - last.begin()) + 5);
+  DecoderSession again(recipe.width, recipe.height);
+  ShownPictures cut = decodeInDisplayOrder(again, frames, recipe.height);
+  EXPECT_TRUE(cut.refused.empty());
+  EXPECT_TRUE(cut.pictures == expected);
+}
+
+// Post-processing filters every picture shown, in display order, with its own quantisers.
+class PostProcessedAdvancedSimpleDecode : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(PostProcessedAdvancedSimpleDecode, EqualsFfmpegsPpFilter) {
+  const LevelCase& param = GetParam();
+  const StreamRecipe& recipe = param.stream;
+  std::string path = makeStream(recipe);
+  std::vector<RawPicture> expected = ffmpegDecode(path, ffmpegFilter(param.options));
+  DecoderSession decoder(recipe.width, recipe.height, param.level);
+  ASSERT_TRUE(decoder.ready());
+  ShownPictures shown = decodeInDisplayOrder(decoder, storedFrames(path), recipe.height);
+  EXPECT_TRUE(shown.refused.empty());
+  ASSERT_EQ(shown.pictures.size(), expected.size());
+  bool dering = param.options & 0x30;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(
+        sameAwayFromEdges(shown.pictures[i], expected[i], recipe.width, recipe.height, dering))
+        << "picture " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, PostProcessedAdvancedSimpleDecode,
+    testing::Values(LevelCase{55, 0x3F, kAspTwoBFrames}, LevelCase{15, 0x03, kAspXvidPacked},
+                    LevelCase{45, 0x1F, kAspXvidUnpacked}, LevelCase{35, 0x17, kAspInterlaced},
+                    LevelCase{55, 0x3F, kAspXvidGlobalMotionLowDelay}),
+    [](const auto& info) {
+      std::string name = info.param.stream.name;
+      return "Level" + std::to_string(info.param.level) + "_" + name.substr(0, name.find('.'));
+    });
+
 }  // namespace
 }  // namespace xelk::test

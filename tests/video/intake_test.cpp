@@ -249,6 +249,110 @@ TEST(Intake, PredictedAndNotCodedPlanesNeedAPictureOfTheDecodersSize) {
   }
 }
 
+// A layer header of 320 x 240 at resolution 15 with control parameters (low delay or not) and
+// a sprite coding (version 2: two bits, 2 for global motion compensation).
+std::vector<uint8_t> advancedLayer(bool lowDelay, uint32_t sprites) {
+  BitWriter out;
+  out.put(0x00000120, 32);
+  out.put(0, 1);
+  out.put(17, 8);  // advanced simple
+  out.put(1, 1);   // is_object_layer_identifier
+  out.put(2, 4);   // version 2
+  out.put(1, 3);
+  out.put(1, 4);  // square pixels
+  out.put(1, 1);  // control parameters
+  out.put(1, 2);  // 4:2:0
+  out.put(lowDelay ? 1 : 0, 1);
+  out.put(0, 1);  // no buffer parameters
+  out.put(0, 2);  // rectangular
+  out.put(1, 1);
+  out.put(15, 16);
+  out.put(0b101, 3);
+  out.put(320, 13);
+  out.put(1, 1);
+  out.put(240, 13);
+  out.put(1, 1);
+  out.put(0, 1);  // progressive
+  out.put(1, 1);  // obmc_disable
+  out.put(sprites, 2);
+  out.put(0, 8);
+  out.stuff();
+  return out.bytes();
+}
+
+TEST(LayerHeader, ReadsTheDisplayOrderAndTheSpriteCoding) {
+  struct Case {
+    bool lowDelay;
+    uint32_t sprites;
+    bool displayOrder;
+    bool globalMotion;
+  };
+  for (Case c : {Case{true, 0, false, false}, Case{false, 0, true, false},
+                 Case{true, 2, false, true}, Case{false, 1, true, false}}) {
+    std::vector<uint8_t> header = advancedLayer(c.lowDelay, c.sprites);
+    std::optional<LayerInfo> layer = readLayerHeader(header.data() + 4, header.size() - 4);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->displayOrder, c.displayOrder) << c.lowDelay << c.sprites;
+    EXPECT_EQ(layer->globalMotion, c.globalMotion) << c.lowDelay << c.sprites;
+  }
+  std::optional<LayerInfo> builtIn = readLayerHeader(kLayer320.data() + 8, kLayer320.size() - 8);
+  ASSERT_TRUE(builtIn);
+  EXPECT_FALSE(builtIn->displayOrder);
+  EXPECT_FALSE(builtIn->globalMotion);
+}
+
+// B-planes pass in a layer declared not low delay, S-planes in one of global motion
+// compensation, both only with a picture to predict from; the end of a stream takes that
+// picture away.
+TEST(Intake, AdmitsBAndSPlanesOnlyWhereTheLayerDeclaresThem) {
+  struct Step {
+    const char* what;
+    std::vector<uint8_t> frame;
+    bool admitted;
+  };
+  const std::vector<uint8_t> intra = plane("00 0 1 0001 1 1");
+  const std::vector<uint8_t> bidirectional = plane("10 0 1 0010 1 1");
+  const std::vector<uint8_t> sprite = plane("11 0 1 0010 1 1");
+  const std::vector<uint8_t> predicted = plane("01 0 1 0010 1 1");
+  const Step steps[] = {
+      {"B before any layer", bidirectional, false},
+      {"display-order layer with I", joined(advancedLayer(false, 0), intra), true},
+      {"B", bidirectional, true},
+      {"S without sprites", sprite, false},
+      {"global motion layer with I, low delay", joined(advancedLayer(true, 2), intra), true},
+      {"S", sprite, true},
+      {"B in low delay", bidirectional, false},
+      {"static sprite layer with I", joined(advancedLayer(false, 1), intra), true},
+      {"S of static sprites", sprite, false},
+      {"B again", bidirectional, true},
+  };
+  FrameIntake intake(320, 240, kFixedTimeResolution);
+  for (const Step& step : steps) {
+    std::vector<uint8_t> frame = step.frame;
+    EXPECT_EQ(intake.admit(frame.data(), frame.size()).has_value(), step.admitted) << step.what;
+    if (step.admitted) intake.intraDecoded();
+  }
+  EXPECT_TRUE(intake.displayOrder());
+  intake.restart();
+  for (const std::vector<uint8_t>& frame : {predicted, bidirectional}) {
+    std::vector<uint8_t> copy = frame;
+    EXPECT_FALSE(intake.admit(copy.data(), copy.size())) << "after the end of the stream";
+  }
+}
+
+TEST(Intake, PlaceholderIsALoneBareUncodedPlane) {
+  FrameIntake intake(320, 240, kFixedTimeResolution);
+  const std::vector<uint8_t> notCoded = plane("01 0 1 0011 1 0");
+  EXPECT_TRUE(intake.isPlaceholder(notCoded.data(), notCoded.size()));
+  const std::vector<uint8_t> coded = plane("01 0 1 0011 1 1");
+  EXPECT_FALSE(intake.isPlaceholder(coded.data(), coded.size()));
+  const std::vector<uint8_t> two = joined(notCoded, notCoded);
+  EXPECT_FALSE(intake.isPlaceholder(two.data(), two.size()));
+  const std::vector<uint8_t> withHeader = joined({0, 0, 1, 0xB2, 'x'}, notCoded);
+  EXPECT_FALSE(intake.isPlaceholder(withHeader.data(), withHeader.size()));
+  EXPECT_FALSE(intake.isPlaceholder(notCoded.data(), 5));
+}
+
 TEST(PostLevels, FollowTheLevelTable) {
   struct Step {
     int32_t level;

@@ -188,17 +188,19 @@ TEST_P(InitSize, RefusesSizesTheDecoderCannotCover) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InitSize,
-                         testing::Values(SizeCase{0, 0}, SizeCase{-16, 16}, SizeCase{100, 96},
-                                         SizeCase{96, 100}, SizeCase{736, 576}, SizeCase{720, 592}),
+                         testing::Values(SizeCase{0, 0}, SizeCase{-16, 16}, SizeCase{101, 96},
+                                         SizeCase{96, 101}, SizeCase{14, 16}, SizeCase{16, 14},
+                                         SizeCase{1936, 1088}, SizeCase{1920, 1104}),
                          [](const auto& info) {
                            return std::string(info.param.width < 0 ? "Minus" : "") +
                                   std::to_string(std::abs(info.param.width)) + "x" +
                                   std::to_string(info.param.height);
                          });
 
-TEST(InitSize, AcceptsTheLargestAndSmallestSizes) {
+TEST(InitSize, AcceptsEvenSizesFromTheSmallestToTheLargest) {
   const int32_t parameters[2] = {0, 0};
-  for (SizeCase size : {SizeCase{720, 576}, SizeCase{16, 16}}) {
+  for (SizeCase size : {SizeCase{1920, 1088}, SizeCase{16, 16}, SizeCase{720, 576},
+                        SizeCase{642, 362}, SizeCase{100, 96}}) {
     EXPECT_EQ(divx_init(size.width, size.height, parameters), 1);
     EXPECT_EQ(divx_deinit(), 0);
   }

@@ -33,6 +33,22 @@ divx_picture DecoderSession::decode(const std::vector<uint8_t>& frame) {
   return picture;
 }
 
+ShownPictures decodeInDisplayOrder(DecoderSession& decoder,
+                                   const std::vector<std::vector<uint8_t>>& frames, int height) {
+  ShownPictures shown;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    divx_picture picture = decoder.decode(frames[i]);
+    if (decoder.result() == kDivxDelayed) continue;
+    if (decoder.result() == kDivxRefused) shown.refused.push_back(i);
+    shown.pictures.push_back(visiblePlanes(picture, height));
+  }
+  for (divx_picture picture = decoder.decode({}); decoder.result() == kDivxDecoded;
+       picture = decoder.decode({})) {
+    shown.pictures.push_back(visiblePlanes(picture, height));
+  }
+  return shown;
+}
+
 RawPicture visiblePlanes(const divx_picture& picture, int height) {
   RawPicture out;
   appendPlane(out, picture.y_plane, picture.y_stride, picture.width, static_cast<uint32_t>(height));

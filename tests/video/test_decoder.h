@@ -29,6 +29,16 @@ class DecoderSession {
   int32_t result_ = 0;
 };
 
+// The pictures of a stream as a host shows them: each frame's picture unless the frame's is
+// held back (kDivxDelayed), a refused frame's being the last one again, then the pictures held
+// back, handed out by calls with length 0.
+struct ShownPictures {
+  std::vector<RawPicture> pictures;
+  std::vector<size_t> refused;  // the frames refused
+};
+ShownPictures decodeInDisplayOrder(DecoderSession& decoder,
+                                   const std::vector<std::vector<uint8_t>>& frames, int height);
+
 // The visible planes of a description, laid end to end (Y, U, V).
 RawPicture visiblePlanes(const divx_picture& picture, int height);
 

@@ -19,26 +19,30 @@ namespace xelk::test {
 
 namespace {
 
-// Makes `path` with `make(temporary)` unless it exists; the lock keeps test processes that
-// run at once from making it twice, the rename from reading it half made.
-std::string madeOnce(const std::string& path, const std::function<bool(const std::string&)>& make) {
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Makes `path` with `make(temporary)` unless it was made before from the same `recipe` (kept
+// beside it, so a file left by a build whose recipe differed is made anew); the lock keeps test
+// processes that run at once from making it twice, the rename from reading it half made.
+std::string madeOnce(const std::string& path, const std::string& recipe,
+                     const std::function<bool(const std::string&)>& make) {
   int lock = ::open((path + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
   if (lock < 0 || ::flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path);
-  if (!std::filesystem::exists(path)) {
+  const std::vector<uint8_t> made = readFile(path + ".recipe");
+  if (!std::filesystem::exists(path) || std::string(made.begin(), made.end()) != recipe) {
     std::string temporary = path + ".part";
     if (!make(temporary)) {
       ::close(lock);
       throw std::runtime_error("cannot make " + path);
     }
     std::filesystem::rename(temporary, path);
+    std::ofstream(path + ".recipe", std::ios::binary) << recipe;
   }
   ::close(lock);
   return path;
-}
-
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The muxer for a file name's extension.
@@ -61,12 +65,13 @@ bool run(const std::string& command) { return std::system(command.c_str()) == 0;
 
 std::string makeStream(const StreamRecipe& recipe) {
   std::string path = dataDirectory() + "/" + recipe.name;
-  return madeOnce(path, [&](const std::string& temporary) {
-    return run("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
-               std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + ":rate=" +
-               std::to_string(recipe.rate) + " -frames:v " + std::to_string(recipe.frames) + " " +
-               recipe.encoder + " -f " + muxer(recipe.name) + " " + temporary);
-  });
+  const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
+                              std::to_string(recipe.width) + "x" + std::to_string(recipe.height) +
+                              ":rate=" + std::to_string(recipe.rate) + " -frames:v " +
+                              std::to_string(recipe.frames) + " " + recipe.encoder + " -f " +
+                              muxer(recipe.name) + " ";
+  return madeOnce(path, command,
+                  [&](const std::string& temporary) { return run(command + temporary); });
 }
 
 void PrintTo(const StreamRecipe& recipe, std::ostream* out) { *out << recipe.name; }
@@ -78,12 +83,15 @@ std::vector<RawPicture> ffmpegDecode(const std::string& path, const std::string&
     if (c == '/' || c == '|' || c == ':' || c == ' ') c = '_';
   }
   std::string raw = path + (key.empty() ? "" : "." + key) + ".yuv";
-  madeOnce(raw, [&](const std::string& temporary) {
-    std::string filter = ppFilter.empty() ? "" : " -vf 'pp=" + ppFilter + "'";
-    return run("ffmpeg -nostdin -loglevel error -y -threads 1 " + decoderOptions +
-               std::string(ppFilter.empty() ? "" : " -export_side_data venc_params") + " -i " +
-               path + filter + " -fps_mode passthrough -f rawvideo -pix_fmt yuv420p " + temporary);
-  });
+  const std::string filter = ppFilter.empty() ? "" : " -vf 'pp=" + ppFilter + "'";
+  const std::string command =
+      "ffmpeg -nostdin -loglevel error -y -threads 1 " + decoderOptions +
+      std::string(ppFilter.empty() ? "" : " -export_side_data venc_params") + " -i " + path +
+      filter + " -fps_mode passthrough -f rawvideo -pix_fmt yuv420p ";
+  // The stream's own recipe is part of its decode's: a stream made anew is decoded anew.
+  const std::vector<uint8_t> stream = readFile(path + ".recipe");
+  madeOnce(raw, command + std::string(stream.begin(), stream.end()),
+           [&](const std::string& temporary) { return run(command + temporary); });
   tools::VideoSource source(path);
   size_t pictureBytes = size_t(source.width()) * source.height() * 3 / 2;
   std::vector<uint8_t> all = readFile(raw);

@@ -26,8 +26,9 @@ namespace xelk::tools {
 
 namespace {
 
-constexpr int kMaxWidth = 720;
-constexpr int kMaxHeight = 576;
+constexpr int kMinSide = 16;
+constexpr int kMaxWidth = 1920;
+constexpr int kMaxHeight = 1088;
 constexpr uint8_t kNeutralChroma = 128;
 
 struct DecodeOptions {
@@ -51,28 +52,49 @@ std::unique_ptr<VideoSource> openSource(const std::string& path) {
 
 void checkSize(const std::string& path, const VideoSource& source) {
   std::string size = std::to_string(source.width()) + "x" + std::to_string(source.height());
-  if (source.width() <= 0 || source.height() <= 0 || source.width() % 16 != 0 ||
-      source.height() % 16 != 0) {
-    throw CommandError(path, "size " + size + " is not a multiple of 16");
+  if (source.width() % 2 != 0 || source.height() % 2 != 0) {
+    throw CommandError(path, "size " + size + " is not even");
+  }
+  if (source.width() < kMinSide || source.height() < kMinSide) {
+    throw CommandError(path, "size " + size + " is below 16x16");
   }
   if (source.width() > kMaxWidth || source.height() > kMaxHeight) {
-    throw CommandError(path, "size " + size + " exceeds 720x576");
+    throw CommandError(path, "size " + size + " exceeds 1920x1088");
   }
 }
 
-// Frames the module refused: they repeat the picture before them in the output.
-struct Losses {
-  int refused = 0;
-  int first = -1;
+// Frames the module refused: each is told on standard error as it happens, and repeats the
+// picture before it in the output.
+class Losses {
+ public:
+  explicit Losses(const std::string& input) : input_(input) {}
 
-  void note(int index) {
-    if (refused++ == 0) first = index;
+  // `pictureBefore`: the module has decoded a picture of the stream before this frame.
+  void note(int index, const std::vector<uint8_t>& frame, bool pictureBefore) {
+    if (refused_++ == 0) first_ = index;
+    std::fprintf(stderr, "xelk: %s: frame %d: %s\n", printable(input_).c_str(), index,
+                 reason(planeCodingTypes(frame), pictureBefore).c_str());
   }
-  std::string text(int frames) const {
-    return std::to_string(refused) + " of " + std::to_string(frames) +
-           " frames could not be decoded (the first is frame " + std::to_string(first) +
+  int refused() const { return refused_; }
+  std::string summary(int frames) const {
+    return std::to_string(refused_) + " of " + std::to_string(frames) +
+           " frames could not be decoded (the first is frame " + std::to_string(first_) +
            "); each repeats the picture before it";
   }
+
+ private:
+  static std::string reason(const std::string& types, bool pictureBefore) {
+    if (types.empty()) return "holds no video object plane";
+    std::string plane = types.substr(0, 1) + "-plane";
+    if (types[0] != 'I' && !pictureBefore) {
+      return "its " + plane + " has no decoded picture before it to be predicted from";
+    }
+    return "the decoder refused its " + plane + " (damaged, or not decodable in this stream)";
+  }
+
+  std::string input_;
+  int refused_ = 0;
+  int first_ = -1;
 };
 
 int decode(const DecodeOptions& options) {
@@ -103,42 +125,57 @@ int decode(const DecodeOptions& options) {
   // In grey mode the chrominance planes hold no picture: neutral ones are written instead.
   std::vector<uint8_t> neutral(size_t(shape.width / 2) * (shape.height / 2), kNeutralChroma);
   divx_picture picture{};
-  Losses losses;
-  int index = 0;
-  for (; more; more = (options.frames < 0 || index < options.frames) && source->nextFrame(frame)) {
-    if (XELK_CALL(*video, divx_decode, frame.data(), frame.size(), &picture) != kDivxDecoded) {
-      losses.note(index);
-    }
+  Losses losses(options.input);
+  bool pictureBefore = false;
+  int index = 0;  // frames of the stream
+  int shown = 0;  // pictures written
+  auto write = [&] {
     if (options.grey) {
       picture.u_plane = picture.v_plane = neutral.data();
       picture.uv_stride = uint32_t(shape.width / 2);
     }
-    sink->write(picture, index++);
+    sink->write(picture, shown++);
+  };
+  for (; more; more = (options.frames < 0 || index < options.frames) && source->nextFrame(frame)) {
+    int32_t result = XELK_CALL(*video, divx_decode, frame.data(), frame.size(), &picture);
+    if (result == kDivxRefused) losses.note(index, frame, pictureBefore);
+    pictureBefore = pictureBefore || result != kDivxRefused;
+    ++index;
+    // A picture held back for display order comes with a later call.
+    if (result != kDivxDelayed) write();
   }
+  // The pictures still held back: calls with length 0 hand them out.
+  while (XELK_CALL(*video, divx_decode, nullptr, 0, &picture) == kDivxDecoded) write();
   XELK_CALL(*video, divx_deinit);
   sink->finish();
-  if (losses.refused == 0) return 0;
-  if (!options.keepGoing) throw CommandError(options.input, losses.text(index));
+  if (losses.refused() == 0) return 0;
+  if (!options.keepGoing) throw CommandError(options.input, losses.summary(index));
   std::fprintf(stderr, "xelk: %s: %s\n", printable(options.input).c_str(),
-               losses.text(index).c_str());
+               losses.summary(index).c_str());
   return 0;
 }
 
 int info(const std::string& input) {
   std::unique_ptr<VideoSource> source = openSource(input);
-  std::string types;
+  std::string types;  // a frame of two planes in parentheses
+  std::string planes;
+  size_t frames = 0;
   std::vector<uint8_t> frame;
-  while (source->nextPacket(frame)) types += planeCodingType(frame);
+  for (; source->nextPacket(frame); ++frames) {
+    std::string frameTypes = planeCodingTypes(frame);
+    planes += frameTypes;
+    if (frameTypes.empty()) frameTypes = "?";
+    types += frameTypes.size() == 1 ? frameTypes : "(" + frameTypes + ")";
+  }
   if (source->width() <= 0 || source->height() <= 0) {
     throw CommandError(input, "holds no picture size: not an MPEG-4 Part 2 video");
   }
-  if (types.find_first_not_of('?') == std::string::npos) {
-    throw CommandError(input, "holds no coded picture");
-  }
+  if (planes.empty()) throw CommandError(input, "holds no coded picture");
   std::printf("size %dx%d\n", source->width(), source->height());
-  std::printf("frames %zu\n", types.size());
+  std::printf("profile %s\n", source->profileAndLevel().c_str());
+  std::printf("frames %zu\n", frames);
   for (char type : std::string("IPBS")) {
-    std::printf("%c-planes %zu\n", type, size_t(std::count(types.begin(), types.end(), type)));
+    std::printf("%c-planes %zu\n", type, size_t(std::count(planes.begin(), planes.end(), type)));
   }
   std::printf("coding types %s\n", types.c_str());
   return 0;
@@ -163,7 +200,7 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   decodeCommand->add_flag("--md5", options->md5,
                           "write one line per frame: its number and the MD5 of its Y, U, V planes");
   decodeCommand->add_flag("--keep-going", options->keepGoing,
-                          "exit 0 even when frames could not be decoded (they are still counted)");
+                          "exit 0 even when frames could not be decoded (they are still told)");
   decodeCommand->add_option("--frames", options->frames, "decode at most N frames")
       ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   decodeCommand->callback([options, &action] {
@@ -171,8 +208,8 @@ void addVideoCommand(CLI::App& app, CommandAction& action) {
   });
 
   auto input = std::make_shared<std::string>();
-  CLI::App* infoCommand =
-      video->add_subcommand("info", "print the size, frame count and coding types of a file");
+  CLI::App* infoCommand = video->add_subcommand(
+      "info", "print the size, profile, frame count and coding types of a file");
   infoCommand->add_option("INPUT", *input, "the video file")->required();
   infoCommand->callback([input, &action] {
     action = {*input, [input] { return info(*input); }};
