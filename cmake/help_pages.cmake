@@ -13,23 +13,30 @@ function(help_lines words out)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "xelk ${words} --help ended with ${status}")
   endif()
-  string(REPLACE ";" "<semicolon>" text "${text}")
-  string(REPLACE "[" "<open>" text "${text}")
-  string(REPLACE "]" "<close>" text "${text}")
+  placeholders("${text}" TO text)
   string(REPLACE "\n" ";" lines "${text}")
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
-function(restored text out)
-  string(REPLACE "<semicolon>" ";" text "${text}")
-  string(REPLACE "<open>" "[" text "${text}")
-  string(REPLACE "<close>" "]" text "${text}")
+# The characters that travel as placeholders "<NAME>"; TO puts the placeholders in, BACK the
+# characters.
+set(character_semicolon ";")
+set(character_open "[")
+set(character_close "]")
+function(placeholders text direction out)
+  foreach(name IN ITEMS semicolon open close)
+    if(direction STREQUAL "TO")
+      string(REPLACE "${character_${name}}" "<${name}>" text "${text}")
+    else()
+      string(REPLACE "<${name}>" "${character_${name}}" text "${text}")
+    endif()
+  endforeach()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # Text for roff: backslashes, minus signs and a leading dot or quote escaped.
 function(roff text out)
-  restored("${text}" text)
+  placeholders("${text}" BACK text)
   string(REPLACE "\\" "\\e" text "${text}")
   string(REPLACE "-" "\\-" text "${text}")
   string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
@@ -122,8 +129,8 @@ line starting with \"xelk: \".
 .SH COMMANDS
 ${man_sections}")
 
-restored("${completion_cases}" completion_cases)
-restored("${completion_paths}" completion_paths)
+placeholders("${completion_cases}" BACK completion_cases)
+placeholders("${completion_paths}" BACK completion_paths)
 file(WRITE ${COMPLETION} "# bash completion for xelk ${VERSION}, generated from its help by the build.
 _xelk() {
   local cur=\${COMP_WORDS[COMP_CWORD]} path=\"\" words subcommands i

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A host of the video module: it reads the MPEG-4 Part 2 frames of a file with libavformat,
-// decodes each through the module's task and prints one line per frame, its number and the MD5
-// of its visible Y, U and V planes (as `ffmpeg -f framemd5` hashes a yuv420p picture).
+// decodes each through the module's task and prints one line per picture in display order, its
+// number and the MD5 of its visible Y, U and V planes (as `ffmpeg -f framemd5` hashes a yuv420p
+// picture).
 //
 //   decode_video INPUT
 #include <cstdint>
@@ -108,13 +109,20 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> frame;
     divx_picture picture{};
+    int shown = 0;
     for (int index = 0; frames.next(frame); ++index) {
       // The frame's bytes and the picture description are the host's; the planes the
-      // description points at are the module's.
-      if (XELK_CALL(video, divx_decode, frame.data(), frame.size(), &picture) != kDivxDecoded) {
+      // description points at are the module's. Pictures come in display order: a stream with
+      // B-planes holds one back (kDivxDelayed), to be given by a later call.
+      const int32_t result = XELK_CALL(video, divx_decode, frame.data(), frame.size(), &picture);
+      if (result == kDivxRefused) {
         std::fprintf(stderr, "decode_video: frame %d refused, the picture before it repeated\n", index);
       }
-      std::printf("%d %s\n", index, pictureMd5(picture, frames.height).c_str());
+      if (result != kDivxDelayed) std::printf("%d %s\n", shown++, pictureMd5(picture, frames.height).c_str());
+    }
+    // At the end, calls without data give the pictures still held back.
+    while (XELK_CALL(video, divx_decode, nullptr, 0, &picture) == kDivxDecoded) {
+      std::printf("%d %s\n", shown++, pictureMd5(picture, frames.height).c_str());
     }
     XELK_CALL(video, divx_deinit);
     // guide: end video-decode
