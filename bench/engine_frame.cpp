@@ -25,11 +25,18 @@ uint32_t surfaceFlags(Variant variant) {
   switch (variant) {
     case Variant::Flat: return 0;
     case Variant::Gouraud: return SFGur;
-    case Variant::Textured: return SFTxt;
+    case Variant::Textured:
+    case Variant::TexturedBilinear:
+    case Variant::TexturedMipBilinear: return SFTxt;
     case Variant::TexturedGouraud: return SFTxt | SFGur;
     case Variant::TransparentFlat: return SFTrn;
   }
   return 0;
+}
+
+// The TxtFilter of an RGB15 surface: 0 nearest, 1 bilinear, 3 bilinear from a mip level.
+uint32_t textureFilter(Variant variant) {
+  return variant == Variant::TexturedBilinear ? 1 : variant == Variant::TexturedMipBilinear ? 3 : 0;
 }
 
 }  // namespace
@@ -40,13 +47,18 @@ struct EngineFrame::Records {
   LUT* shade = nullptr;
   std::vector<uint8_t> texels;
   Map texture{};
+  Map texture15{};  // the same texture as RGB15 texels with its mip levels, in the engine's heap
   ObjectEntity owners[kSurfaceCount]{};
   std::vector<Vertex> vertices;
   std::vector<Face> faces;
   std::vector<uint8_t> buffer;
+  std::vector<uint16_t> buffer16;
   uint32_t width = 0, height = 0;
+  Model model = Model::CLUT8;
 
   ~Records() {
+    XELK_free(texture15.Pixels);
+    XELK_free(texture15.MipTable);
     for (ObjectEntity& owner : owners) XELK_free(owner.TransTable);
     const TagItem none[] = {{TAG_DONE, 0}};
     XELK_FreeLUTA(shade, none);
@@ -54,9 +66,11 @@ struct EngineFrame::Records {
   }
 };
 
-EngineFrame::EngineFrame(const Workload& workload, Variant variant) : records_(std::make_unique<Records>()) {
+EngineFrame::EngineFrame(const Workload& workload, Model model, Variant variant)
+    : records_(std::make_unique<Records>()) {
   Records& r = *records_;
-  XELK_SetRenderColorModel(XELK_CLUT8);
+  r.model = model;
+  XELK_SetRenderColorModel(model == Model::CLUT8 ? XELK_CLUT8 : XELK_RGB15);
   XELK_InitFFBPpower2();
   r.colourTable = xelk::tools::hostColourTable(benchColours());
   const TagItem paletteTags[] = {{XELKT_PaletteColors, reinterpret_cast<uintptr_t>(r.colourTable.data())},
@@ -78,6 +92,22 @@ EngineFrame::EngineFrame(const Workload& workload, Variant variant) : records_(s
   r.texture.PixelSize = 1;
   r.texture.Pixels = r.texels.data();
   r.texture.Flags = MF256 | MFPowerOfTwo | MFSquare;
+  if (model == Model::RGB15) {
+    // The pens' colours as texels, then mip levels built by the engine.
+    const auto colours = benchColours();
+    r.texture15 = r.texture;
+    r.texture15.PixelSize = 2;
+    auto* texels15 = static_cast<uint16_t*>(XELK_malloc(r.texels.size() * sizeof(uint16_t)));
+    r.texture15.Pixels = texels15;
+    if (texels15 == nullptr) throw std::runtime_error("the engine's heap is exhausted");
+    for (size_t i = 0; i < r.texels.size(); ++i) {
+      const uint32_t rgb = colours[r.texels[i]];
+      texels15[i] = uint16_t((rgb >> 19 & 31) << 10 | (rgb >> 11 & 31) << 5 | (rgb >> 3 & 31));
+    }
+    if (XELK_AddMipToMap(&r.texture15, 65535) == nullptr) {
+      throw std::runtime_error("the engine cannot make the texture's mip levels");
+    }
+  }
 
   for (uint32_t s = 0; s < kSurfaceCount; ++s) {
     ObjectEntity& owner = r.owners[s];
@@ -85,15 +115,18 @@ EngineFrame::EngineFrame(const Workload& workload, Variant variant) : records_(s
     owner.Flags = EFVisible;
     owner.SurfaceFlags = surfaceFlags(variant);
     owner.Color = (variant == Variant::TransparentFlat ? uint32_t(kHalfTransparent) << 24 : 0) | kSurfaceColours[s];
-    owner.TxtMap = &r.texture;
+    owner.TxtMap = model == Model::CLUT8 ? &r.texture : &r.texture15;
+    owner.TxtFilter = textureFilter(variant);
     XELK_UpdateObjectColorIndex(&owner, r.palette);
-    if (variant == Variant::TransparentFlat && XELK_PrecalcTransLUT(&owner, r.palette) == nullptr) {
+    if (model == Model::CLUT8 && variant == Variant::TransparentFlat &&
+        XELK_PrecalcTransLUT(&owner, r.palette) == nullptr) {
       throw std::runtime_error("the engine cannot make a transparency table");
     }
   }
 
   r.width = workload.width, r.height = workload.height;
   r.buffer.assign(size_t(r.width) * r.height, 0);
+  r.buffer16.assign(size_t(r.width) * r.height, 0);
   const size_t count = workload.triangleCount();
   r.vertices.resize(count * 3);
   r.faces.resize(count);
@@ -107,7 +140,8 @@ EngineFrame::EngineFrame(const Workload& workload, Variant variant) : records_(s
         v.ScreenX = c.x, v.ScreenY = c.y;
         v.CamPos[2] = 100.0f;
         v.TexRow = c.row, v.TexCol = c.col;
-        v.Light = c.light;
+        // One intensity, or the same one in each of the three RGB15 light bytes.
+        v.Light = model == Model::CLUT8 ? c.light : int32_t(c.light * 0x010101u);
         face.Vert[k] = &v;
         face.TexCoord[2 * k] = c.row, face.TexCoord[2 * k + 1] = c.col;
       }
@@ -121,21 +155,26 @@ EngineFrame::~EngineFrame() = default;
 
 void EngineFrame::draw() {
   Records& r = *records_;
-  XELK_RenderColorModel = XELK_CLUT8;
+  XELK_RenderColorModel = r.model == Model::CLUT8 ? XELK_CLUT8 : XELK_RGB15;
   XELK_RenderPhase = XELK_PhaseMain;
   XELK_RenderTypeMask = 0;
   XELK_Chunky = XELK_Chunky8 = r.buffer.data();
+  XELK_Chunky16 = r.buffer16.data();
   XELK_ChunkyWidth = int32_t(r.width), XELK_ChunkyHeight = int32_t(r.height);
   XELK_GouraudShadeLUT = r.shade;
   for (Face& face : r.faces) XELK_RenderFace2(&face);
 }
 
 size_t EngineFrame::uncoveredPixels() {
-  // Pen 255 is never a fitted pen, so no face writes it.
+  // Pen 255 is never a fitted pen, and no RGB15 face writes bit 15.
   constexpr uint8_t kUnwritten = 255;
-  std::fill(records_->buffer.begin(), records_->buffer.end(), kUnwritten);
+  constexpr uint16_t kUnwritten16 = 0xFFFF;
+  Records& r = *records_;
+  std::fill(r.buffer.begin(), r.buffer.end(), kUnwritten);
+  std::fill(r.buffer16.begin(), r.buffer16.end(), kUnwritten16);
   draw();
-  return size_t(std::count(records_->buffer.begin(), records_->buffer.end(), kUnwritten));
+  return r.model == Model::CLUT8 ? size_t(std::count(r.buffer.begin(), r.buffer.end(), kUnwritten))
+                                 : size_t(std::count(r.buffer16.begin(), r.buffer16.end(), kUnwritten16));
 }
 
 }  // namespace framebench

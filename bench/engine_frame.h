@@ -1,5 +1,6 @@
 // Our side of the frame benchmark: the workload's triangles as engine faces, drawn one by one
-// through XELK_RenderFace2 into an 8-bit view with the CLUT8 rasterizers.
+// through XELK_RenderFace2 into an 8-bit view with the CLUT8 rasterizers or a 16-bit view with
+// the RGB15 ones.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@ namespace framebench {
 
 class EngineFrame {
  public:
-  EngineFrame(const Workload& workload, Variant variant);
+  EngineFrame(const Workload& workload, Model model, Variant variant);
   ~EngineFrame();
   EngineFrame(const EngineFrame&) = delete;
   EngineFrame& operator=(const EngineFrame&) = delete;

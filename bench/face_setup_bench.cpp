@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "pipeline/publish_render_state.h"
 #include "scene/render_state.h"
 #include "tests/support/place_on_screen.h"
 #include "xelk/color_model.h"
@@ -29,6 +30,7 @@ struct Frame {
 
 void publishView(bool fog) {
   XELK_RenderColorModel = XELK_CLUT8;
+  XELK_PixelSize = XELK_ChunkyPixelSize = 1;
   XELK_RenderPhase = XELK_PhaseMain;
   XELK_RenderTypeMask = fog ? uint32_t{XELK_RTFog} : 0;
   XELK_ChunkyWidth = 320, XELK_ChunkyHeight = 200;

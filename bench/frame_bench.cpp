@@ -1,8 +1,9 @@
 // The frame benchmark: one fixed, seeded workload of screen-space triangles drawn by our CLUT8
-// rasterizers (through XELK_RenderFace2) and by Mesa's OSMesa with llvmpipe on all threads,
-// llvmpipe on one thread and softpipe, each configuration of Mesa in a child process of this
-// program; then whole frames of the demo scene (ours only). Prints one table of median frame times, Mpixels/s
-// and the ratio of llvmpipe's time on all threads to ours.
+// and RGB15 rasterizers (through XELK_RenderFace2) and by Mesa's OSMesa with llvmpipe on all
+// threads, llvmpipe on one thread and softpipe, each configuration of Mesa in a child process of
+// this program, with the sampling that matches ours; then whole frames of the demo scene in both
+// models (ours only). Prints one table of median frame times, Mpixels/s and the ratio of
+// llvmpipe's time on all threads to ours.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "bench/frame_workload.h"
 #include "bench/mesa_frame.h"
 #include "toolkit/demo_scene.h"
+#include "xelk/color_model.h"
 #include "xelk/module_host.h"
 
 namespace framebench {
@@ -42,7 +44,7 @@ constexpr Configuration kMesaConfigurations[] = {
     {"softpipe", "env -u LP_NUM_THREADS GALLIUM_DRIVER=softpipe"},
 };
 
-using CaseKey = std::tuple<int, int>;  // variant, shape
+using CaseKey = std::tuple<int, int>;  // Mesa: variant, shape; ours: index in kOurCases, shape
 
 // The child's part: every case drawn by Mesa, one line each, "variant shape milliseconds".
 int runMesaWorker() {
@@ -105,12 +107,15 @@ double mpixels(uint64_t pixels, double ms) { return double(pixels) / (ms * 1000.
 void printDemoFrames() {
   constexpr Shape kDemoSizes[] = {{320, 200, 0}, {640, 480, 0}, {1920, 1080, 0}};
   xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
-  std::printf("\n| demo scene frame | size | ours ms | ours Mpx/s |\n|---|---|---|---|\n");
-  for (const Shape& size : kDemoSizes) {
-    xelk::tools::DemoScene demo(engine, size.width, size.height);
-    const double ms = medianFrameMs([&] { demo.render(); });
-    std::printf("| transform + clear + render | %ux%u | %.3f | %.0f |\n", size.width, size.height, ms,
-                mpixels(uint64_t(size.width) * size.height, ms));
+  std::printf("\n| demo scene frame | model | size | ours ms | ours Mpx/s |\n|---|---|---|---|---|\n");
+  for (const Model model : {Model::CLUT8, Model::RGB15}) {
+    for (const Shape& size : kDemoSizes) {
+      xelk::tools::DemoScene demo(engine, size.width, size.height,
+                                  model == Model::CLUT8 ? XELK_CLUT8 : XELK_RGB15);
+      const double ms = medianFrameMs([&] { demo.render(); });
+      std::printf("| transform + clear + render | %s | %ux%u | %.3f | %.0f |\n", modelName(model),
+                  size.width, size.height, ms, mpixels(uint64_t(size.width) * size.height, ms));
+    }
   }
 }
 
@@ -119,12 +124,13 @@ void printDemoFrames() {
 int runBenchmark() {
   std::map<CaseKey, double> ours;
   size_t uncovered = 0;
-  for (Variant variant : kVariants) {
+  for (int c = 0; c < int(std::size(kOurCases)); ++c) {
     for (int s = 0; s < int(std::size(kShapes)); ++s) {
       const Shape& shape = kShapes[s];
-      EngineFrame frame(makeWorkload(shape.width, shape.height, shape.cell), variant);
+      EngineFrame frame(makeWorkload(shape.width, shape.height, shape.cell), kOurCases[c].model,
+                        kOurCases[c].variant);
       uncovered = std::max(uncovered, frame.uncoveredPixels());
-      ours[{int(variant), s}] = medianFrameMs([&] { frame.draw(); });
+      ours[{c, s}] = medianFrameMs([&] { frame.draw(); });
     }
   }
   std::vector<MesaResults> mesa;
@@ -136,21 +142,23 @@ int runBenchmark() {
     std::printf("Mesa %s: %s\n", kMesaConfigurations[m].name,
                 mesa[m].renderer.empty() ? "did not run" : mesa[m].renderer.c_str());
   }
-  std::printf("\n| variant | size | cell | triangles | ours ms | ours Mpx/s |");
+  std::printf("\n| model | variant | size | cell | triangles | ours ms | ours Mpx/s |");
   for (const Configuration& configuration : kMesaConfigurations) std::printf(" %s ms |", configuration.name);
-  std::printf(" llvmpipe all threads / ours |\n|---|---|---|---|---|---|---|---|---|---|\n");
-  for (Variant variant : kVariants) {
+  std::printf(" llvmpipe all threads / ours |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (int c = 0; c < int(std::size(kOurCases)); ++c) {
+    const Variant variant = kOurCases[c].variant;
     for (int s = 0; s < int(std::size(kShapes)); ++s) {
       const Shape& shape = kShapes[s];
       const Workload workload = makeWorkload(shape.width, shape.height, shape.cell);
-      const CaseKey key{int(variant), s};
-      std::printf("| %s | %ux%u | %u px | %zu | %.3f | %.0f |", variantName(variant).c_str(), shape.width,
-                  shape.height, shape.cell, workload.triangleCount(), ours[key],
-                  mpixels(workload.trianglePixels(), ours[key]));
-      for (const MesaResults& results : mesa) std::printf(" %s |", cell(results.ms, key).c_str());
-      const auto llvmpipe = mesa[0].ms.find(key);
+      const double ms = ours[{c, s}];
+      const CaseKey mesaKey{int(variant), s};
+      std::printf("| %s | %s | %ux%u | %u px | %zu | %.3f | %.0f |", modelName(kOurCases[c].model),
+                  variantName(variant).c_str(), shape.width, shape.height, shape.cell,
+                  workload.triangleCount(), ms, mpixels(workload.trianglePixels(), ms));
+      for (const MesaResults& results : mesa) std::printf(" %s |", cell(results.ms, mesaKey).c_str());
+      const auto llvmpipe = mesa[0].ms.find(mesaKey);
       if (llvmpipe != mesa[0].ms.end()) {
-        std::printf(" %.2f |\n", llvmpipe->second / ours[key]);
+        std::printf(" %.2f |\n", llvmpipe->second / ms);
       } else {
         std::printf(" n/a |\n");
       }

@@ -56,6 +56,8 @@ std::string variantName(Variant variant) {
     case Variant::Textured: return "textured";
     case Variant::TexturedGouraud: return "textured+gouraud";
     case Variant::TransparentFlat: return "transparent flat";
+    case Variant::TexturedBilinear: return "textured bilinear";
+    case Variant::TexturedMipBilinear: return "textured mip bilinear";
   }
   return "?";
 }

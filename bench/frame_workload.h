@@ -10,12 +10,49 @@
 
 namespace framebench {
 
-enum class Variant { Flat, Gouraud, Textured, TexturedGouraud, TransparentFlat };
+// What the triangles are drawn as. The first five are drawn by us in both colour models; the
+// bilinear and mip-mapped ones only in RGB15, which alone filters textures.
+enum class Variant {
+  Flat,
+  Gouraud,
+  Textured,  // nearest texel
+  TexturedGouraud,
+  TransparentFlat,
+  TexturedBilinear,
+  TexturedMipBilinear,  // bilinear in the mip level of the face (Mesa: per pixel)
+};
 
-inline constexpr Variant kVariants[] = {Variant::Flat, Variant::Gouraud, Variant::Textured,
-                                        Variant::TexturedGouraud, Variant::TransparentFlat};
+// Mesa draws each variant once; it writes 32-bit pixels whichever model ours draws in.
+inline constexpr Variant kVariants[] = {
+    Variant::Flat,           Variant::Gouraud,          Variant::Textured,
+    Variant::TexturedGouraud, Variant::TransparentFlat, Variant::TexturedBilinear,
+    Variant::TexturedMipBilinear,
+};
+
+enum class Model { CLUT8, RGB15 };
+
+// Our cases: the variants in the 8-bit model, then every variant in the 15-bit one.
+struct OurCase {
+  Model model;
+  Variant variant;
+};
+inline constexpr OurCase kOurCases[] = {
+    {Model::CLUT8, Variant::Flat},
+    {Model::CLUT8, Variant::Gouraud},
+    {Model::CLUT8, Variant::Textured},
+    {Model::CLUT8, Variant::TexturedGouraud},
+    {Model::CLUT8, Variant::TransparentFlat},
+    {Model::RGB15, Variant::Flat},
+    {Model::RGB15, Variant::Gouraud},
+    {Model::RGB15, Variant::Textured},
+    {Model::RGB15, Variant::TexturedBilinear},
+    {Model::RGB15, Variant::TexturedMipBilinear},
+    {Model::RGB15, Variant::TexturedGouraud},
+    {Model::RGB15, Variant::TransparentFlat},
+};
 
 std::string variantName(Variant variant);
+inline const char* modelName(Model model) { return model == Model::CLUT8 ? "CLUT8" : "RGB15"; }
 
 struct Corner {
   float x, y;      // pixels, inside 0 .. size - 1

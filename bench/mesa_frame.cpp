@@ -22,7 +22,19 @@ struct GlVertex {
   uint8_t r, g, b, a;
 };
 
-bool textured(Variant variant) { return variant == Variant::Textured || variant == Variant::TexturedGouraud; }
+bool textured(Variant variant) {
+  return variant == Variant::Textured || variant == Variant::TexturedGouraud ||
+         variant == Variant::TexturedBilinear || variant == Variant::TexturedMipBilinear;
+}
+
+// The sampling that matches ours: nearest, bilinear, or bilinear within the nearest mip level.
+GLint minFilter(Variant variant) {
+  switch (variant) {
+    case Variant::TexturedBilinear: return GL_LINEAR;
+    case Variant::TexturedMipBilinear: return GL_LINEAR_MIPMAP_NEAREST;
+    default: return GL_NEAREST;
+  }
+}
 bool gouraud(Variant variant) { return variant == Variant::Gouraud || variant == Variant::TexturedGouraud; }
 
 // The corner's colour: the surface colour for flat faces, scaled by the corner's light for
@@ -87,8 +99,10 @@ MesaFrame::MesaFrame(const Workload& workload, Variant variant) : context_(std::
     glGenTextures(1, &c.texture);
     glBindTexture(GL_TEXTURE_2D, c.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (variant == Variant::TexturedMipBilinear) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(variant));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    variant == Variant::Textured || variant == Variant::TexturedGouraud ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, gouraud(variant) ? GL_MODULATE : GL_REPLACE);

@@ -19,6 +19,10 @@ float perspectiveParam(float distance) {
 
 }  // namespace
 
+uint32_t XELK_ChunkyPixelSize = 0;
+
+bool chunkyFitsColorModel() { return XELK_PixelSize != 0 && XELK_ChunkyPixelSize == XELK_PixelSize; }
+
 void XELK_PublishRenderState(Scene* scene, const CameraEntity* camera, const XView* view) {
   const bool fogOn = (scene->Flags & SceneFogModeMask) != 0;
 
@@ -31,6 +35,7 @@ void XELK_PublishRenderState(Scene* scene, const CameraEntity* camera, const XVi
   XELK_Chunky = (view->Flags & XViewBlend) ? view->Buffer2 : view->Chunky;
   XELK_Chunky16 = static_cast<uint16_t*>(XELK_Chunky);
   XELK_Chunky8 = static_cast<uint8_t*>(XELK_Chunky);
+  XELK_ChunkyPixelSize = view->PixelSize;
 
   XELK_FogIndexTable = scene->FogIndexTable;
   // A scene whose fog table could not be made keeps the previous table, as fog off does.

@@ -3,6 +3,7 @@
 
 #include "pipeline/clip_code.h"
 #include "pipeline/clip_face.h"
+#include "pipeline/publish_render_state.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
 #include "xelk/face_raster.h"
@@ -55,6 +56,9 @@ bool drawSplitAtFogDistance(Face* face) {
 }  // namespace
 
 void XELK_RenderFace(Face* face) {
+  // A buffer of another model's pixels is never drawn into: its rows are not the ones the
+  // rasterizers would address.
+  if (!chunkyFitsColorModel()) return;
   const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
   if (usesTextureCoordinates(owner)) {
     for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pipeline/deep_entry_type.h"
+#include "pipeline/publish_render_state.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/face_raster.h"
@@ -47,6 +48,9 @@ void blend(const XView& view) {
 }  // namespace
 
 void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* view) {
+  // A view made in the other colour model, or one the transform did not publish in this one, is
+  // left untouched: nothing is drawn, blended or changed in the render state.
+  if (view->PixelSize != XELK_PixelSize || !chunkyFitsColorModel()) return;
   XELK_RenderTypeMask = (scene->Flags & SceneFogModeMask) ? uint32_t{XELK_RTFog} : 0;
   // After-pass A1: glow frame start.
   XELK_CreateEnvLightMaps(scene);

@@ -7,12 +7,15 @@
 
 #include "raster/clut8/clut8_family.h"
 #include "raster/face_family.h"
+#include "raster/rgb15/rgb15_family.h"
 #include "raster/variant_selectors.h"
 #include "xelk/face_raster.h"
 
 inline constexpr FaceFamilyId kPendingFamilies[] = {
-    FaceFamilyId::RGB15,     FaceFamilyId::CLUT8Glow, FaceFamilyId::RGB15Glow,
-    FaceFamilyId::RGB15Volume, FaceFamilyId::Shadow,
+    FaceFamilyId::CLUT8Glow,
+    FaceFamilyId::RGB15Glow,
+    FaceFamilyId::RGB15Volume,
+    FaceFamilyId::Shadow,
 };
 
 constexpr bool isPendingFamily(FaceFamilyId family) {
@@ -27,13 +30,13 @@ constexpr XELK_FaceFunc nullFaceOf(uint32_t model) {
 }
 
 // The function that draws member M's faces: for a table cell or an entry point of the dispatch.
+// A cell whose member comes in variants holds its family's named selector, which draws with
+// selectVariant (raster/variant_selectors.h).
 template <FaceMember M>
 constexpr XELK_FaceFunc faceMemberFunction() {
   constexpr FaceFamilyId family = faceFamilyOf(M);
   if constexpr (M.kind == FaceKind::Null || isPendingFamily(family)) {
     return nullFaceOf(M.model);
-  } else if constexpr (selectorOf(M) != nullptr) {
-    return &selectVariant<M, FaceFamily<family>>;
   } else {
     return FaceFamily<family>::template function<M>;
   }

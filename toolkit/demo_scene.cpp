@@ -65,6 +65,31 @@ constexpr Surface kShinySphere{"shiny sphere", SFTxt | SFEnv, 0x808080};
 constexpr Surface kBumpSlab{"bumped slab", SFEnv | SFBmp, 0x808080};
 constexpr Surface kGlassCube{"glass cube", SFTrn, 0x90000000 | 0x80E0FF};
 
+// TxtFilter values: texture sampling of the 15-bit model.
+constexpr uint32_t kBilinear = 1, kMipNearest = 2, kMipBilinear = 3;
+
+// Where each object stands: its shape, position, heading and pitch.
+struct Placed {
+  Mesh mesh;
+  Point3 at;
+  float heading, pitch;
+};
+
+struct Layout {
+  Placed floor, flatCube, gouraudSphere, brickCube, chromeTorus, shinySphere, bumpSlab, glassCube;
+};
+
+Layout layout() {
+  return {{floorGrid(2400.0f, 12), {0, 0, 0}, 0, 0},
+          {box(140, 140, 140), {-330, -70, 60}, 25, 0},
+          {sphere(100, 28, 18, 1), {0, -100, 0}, 0, 0},
+          {box(140, 140, 140), {330, -70, 60}, -20, 0},
+          {torus(80, 30, 36, 18), {-280, -110, -320}, 30, 70},
+          {sphere(85, 24, 16, 2), {280, -85, -320}, 0, 0},
+          {box(220, 220, 30), {0, -150, -460}, 0, 0},
+          {box(120, 120, 120), {0, -60, 300}, 45, 0}};
+}
+
 uint32_t scaled(uint32_t rgb, float k) {
   uint32_t out = 0;
   for (int shift : {16, 8, 0}) out = out << 8 | uint32_t(std::min(255.0f, float(rgb >> shift & 0xFF) * k));
@@ -90,7 +115,7 @@ uint32_t brightened(uint32_t rgb, int by) {
 
 struct DemoScene::Parts {
   ModuleHost& engine;
-  uint32_t width, height;
+  uint32_t width, height, model;
   PenColours colours{};
   std::vector<uint32_t> colourTable;
   Palette* palette = nullptr;
@@ -99,7 +124,7 @@ struct DemoScene::Parts {
   XView* view = nullptr;
   bool arcSine = false, shine = false;
 
-  Parts(ModuleHost& host, uint32_t w, uint32_t h) : engine(host), width(w), height(h) {}
+  Parts(ModuleHost& host, uint32_t w, uint32_t h, uint32_t m) : engine(host), width(w), height(h), model(m) {}
 
   [[noreturn]] void fail(const std::string& reason) const {
     throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE), reason);
@@ -180,7 +205,7 @@ struct DemoScene::Parts {
 
   // A texture painted here, written as an ILBM picture and loaded by the engine from memory
   // into the scene's map list (true-colour pictures are fitted to the scene's palette).
-  Map* loadMap(const std::string& name, const std::vector<uint8_t>& ilbm, bool bump) {
+  Map* loadMap(const std::string& name, const std::vector<uint8_t>& ilbm, bool bump, bool mip) {
     const size_t size = std::max<size_t>(ilbm.size(), 256 * 256);
     auto* block = static_cast<uint8_t*>(XELK_CALL(engine, XELK_malloc, size));
     if (block == nullptr) fail("the engine's heap is exhausted");
@@ -188,11 +213,13 @@ struct DemoScene::Parts {
     int32_t error = -1;
     const TagItem tags[] = {{XELKT_MapMemory, toWord(block)}, {XELKT_MapName, toWord(name.c_str())},
                             {XELKT_MapScene, toWord(scene)},  {XELKT_MapBump, bump},
-                            {XELKT_MapError, toWord(&error)}, {TAG_DONE, 0}};
+                            {XELKT_MapMip, mip},              {XELKT_MapError, toWord(&error)},
+                            {TAG_DONE, 0}};
     Map* map = XELK_CALL(engine, XELK_LoadMapA, tags);
     if (map == nullptr || map->Pixels != block) XELK_CALL(engine, XELK_free, block);
     if (map == nullptr || error != 0) fail("the engine cannot load the " + name + " texture");
     if (map->Pixels == block) fail("the engine's ILBM reader refused the " + name + " texture");
+    if (mip && map->MipTable == nullptr) fail("the engine cannot make the " + name + " texture's mip levels");
     return map;
   }
 
@@ -233,6 +260,10 @@ struct DemoScene::Parts {
     return object;
   }
 
+  ObjectEntity* addObject(const Surface& surface, const Placed& placed) {
+    return addObject(surface, placed.mesh, placed.at, placed.heading, placed.pitch);
+  }
+
   void addLight(const Point3& position, float intensity) {
     const TagItem tags[] = {{XELKT_EntityKind, XELK_KindLight}, {XELKT_EntityScene, toWord(scene)}, {TAG_DONE, 0}};
     auto* light = static_cast<LightEntity*>(XELK_CALL(engine, XELK_NewEntityA, tags));
@@ -243,38 +274,69 @@ struct DemoScene::Parts {
     light->LightFlags = 1;  // on
   }
 
+  // Every object of the 8-bit model: each kind of surface it draws, all under fog.
+  void addClut8Objects(const Layout& at, Map* tiles, Map* bricks, Map* sky) {
+    const uint32_t side = kDemoTextureSide;
+    Map* highlight = loadMap("highlight", penIlbm(side, side, highlightLevels(), {}), false, false);
+    Map* bumps = loadMap("bumps", penIlbm(side, side, bumpHeights(), {}), true, false);
+    addObject(kFloor, at.floor)->TxtMap = tiles;
+    addObject(kFlatCube, at.flatCube);
+    addObject(kGouraudSphere, at.gouraudSphere);
+    addObject(kBrickCube, at.brickCube)->TxtMap = bricks;
+    ObjectEntity* torus = addObject(kChromeTorus, at.chromeTorus);
+    torus->EnvMap = sky;
+    ObjectEntity* shiny = addObject(kShinySphere, at.shinySphere);
+    shiny->TxtMap = bricks;
+    shiny->EnvMap = highlight;
+    ObjectEntity* slab = addObject(kBumpSlab, at.bumpSlab);
+    slab->EnvMap = sky;
+    slab->BmpMap = bumps;
+    ObjectEntity* glass = addObject(kGlassCube, at.glassCube);
+    for (ObjectEntity* object : {torus, shiny, slab}) XELK_CALL(engine, XELK_DisableObjectDLS, object);
+    if (XELK_CALL(engine, XELK_PrecalcTransLUT, glass, palette) == nullptr) {
+      fail("the engine cannot make the glass's transparency table");
+    }
+  }
+
+  // The same objects in the 15-bit model, which under fog draws flat and textured surfaces only
+  // (no Gouraud, environment, bump or transparent one): the textured ones sample bilinear and
+  // from mip levels, chosen per face or, in perspective, per sub-span; the sphere and the glass
+  // are flat colours; every pixel is fogged.
+  void addRgb15Objects(const Layout& at, Map* tiles, Map* bricks, Map* sky) {
+    const auto textured = [&](const Surface& surface, uint32_t flags, Map* map, uint32_t filter,
+                              const Placed& placed) {
+      ObjectEntity* object = addObject({surface.name, flags, surface.colour}, placed);
+      object->TxtMap = map;
+      object->TxtFilter = filter;
+    };
+    textured(kFloor, SFTxt | SFPrs, tiles, kMipBilinear, at.floor);
+    addObject(kFlatCube, at.flatCube);
+    addObject({kGouraudSphere.name, 0, kGouraudSphere.colour}, at.gouraudSphere);
+    textured(kBrickCube, SFTxt, bricks, kBilinear, at.brickCube);
+    textured(kChromeTorus, SFTxt | SFPrs, sky, kMipNearest, at.chromeTorus);
+    textured(kShinySphere, SFTxt, bricks, kMipBilinear, at.shinySphere);
+    textured(kBumpSlab, SFTxt | SFPrs, sky, kBilinear, at.bumpSlab);
+    addObject({kGlassCube.name, 0, kGlassCube.colour & 0xFFFFFF}, at.glassCube);
+  }
+
   void build() {
-    XELK_CALL(engine, XELK_SetRenderColorModel, XELK_CLUT8);
+    XELK_CALL(engine, XELK_SetRenderColorModel, model);
     makePalette();
     makeScene();
     arcSine = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
     shine = XELK_CALL(engine, XELK_PrecalcShineLUT, palette, kShineOffset) == 1;
     if (!arcSine || !shine) fail("the engine cannot make its environment and shine tables");
 
+    const Layout at = layout();
     const uint32_t side = kDemoTextureSide;
-    Map* tiles = loadMap("tiles", trueColourIlbm(side, side, tileTexture()), false);
-    Map* bricks = loadMap("bricks", trueColourIlbm(side, side, brickTexture()), false);
-    Map* sky = loadMap("sky", trueColourIlbm(side, side, skyReflection()), false);
-    Map* highlight = loadMap("highlight", penIlbm(side, side, highlightLevels(), {}), false);
-    Map* bumps = loadMap("bumps", penIlbm(side, side, bumpHeights(), {}), true);
-
-    ObjectEntity* floor = addObject(kFloor, floorGrid(2400.0f, 12), {0, 0, 0}, 0, 0);
-    floor->TxtMap = tiles;
-    addObject(kFlatCube, box(140, 140, 140), {-330, -70, 60}, 25, 0);
-    addObject(kGouraudSphere, sphere(100, 28, 18, 1), {0, -100, 0}, 0, 0);
-    addObject(kBrickCube, box(140, 140, 140), {330, -70, 60}, -20, 0)->TxtMap = bricks;
-    ObjectEntity* torus = addObject(kChromeTorus, xelk::tools::torus(80, 30, 36, 18), {-280, -110, -320}, 30, 70);
-    torus->EnvMap = sky;
-    ObjectEntity* shiny = addObject(kShinySphere, sphere(85, 24, 16, 2), {280, -85, -320}, 0, 0);
-    shiny->TxtMap = bricks;
-    shiny->EnvMap = highlight;
-    ObjectEntity* slab = addObject(kBumpSlab, box(220, 220, 30), {0, -150, -460}, 0, 0);
-    slab->EnvMap = sky;
-    slab->BmpMap = bumps;
-    ObjectEntity* glass = addObject(kGlassCube, box(120, 120, 120), {0, -60, 300}, 45, 0);
-    for (ObjectEntity* object : {torus, shiny, slab}) XELK_CALL(engine, XELK_DisableObjectDLS, object);
-    if (XELK_CALL(engine, XELK_PrecalcTransLUT, glass, palette) == nullptr) {
-      fail("the engine cannot make the glass's transparency table");
+    const bool rgb15 = model == XELK_RGB15;
+    Map* tiles = loadMap("tiles", trueColourIlbm(side, side, tileTexture()), false, rgb15);
+    Map* bricks = loadMap("bricks", trueColourIlbm(side, side, brickTexture()), false, rgb15);
+    Map* sky = loadMap("sky", trueColourIlbm(side, side, skyReflection()), false, rgb15);
+    if (rgb15) {
+      addRgb15Objects(at, tiles, bricks, sky);
+    } else {
+      addClut8Objects(at, tiles, bricks, sky);
     }
     addLight({-450, -550, 250}, 0.9f);
     addLight({500, -300, -400}, 0.6f);
@@ -300,8 +362,8 @@ struct DemoScene::Parts {
   }
 };
 
-DemoScene::DemoScene(ModuleHost& engine, uint32_t width, uint32_t height)
-    : parts_(std::make_unique<Parts>(engine, width, height)) {
+DemoScene::DemoScene(ModuleHost& engine, uint32_t width, uint32_t height, uint32_t model)
+    : parts_(std::make_unique<Parts>(engine, width, height, model)) {
   parts_->build();
   placeCamera(0, 1);
 }
@@ -336,6 +398,7 @@ void DemoScene::render(const std::function<void()>& waiting, uint32_t pollMillis
 uint32_t DemoScene::width() const { return parts_->width; }
 uint32_t DemoScene::height() const { return parts_->height; }
 const uint8_t* DemoScene::pens() const { return static_cast<const uint8_t*>(parts_->view->Chunky); }
+const uint16_t* DemoScene::pixels16() const { return static_cast<const uint16_t*>(parts_->view->Chunky); }
 const PenColours& DemoScene::colours() const { return parts_->colours; }
 
 }  // namespace xelk::tools

@@ -51,4 +51,16 @@ void writeRgbPng(const std::string& path, uint32_t width, uint32_t height, const
   writePng(path, width, height, rgb, 3, nullptr);
 }
 
+std::vector<uint8_t> rgbOfRgb15(const uint16_t* pixels, size_t count) {
+  const auto widen = [](uint32_t channel) { return uint8_t(channel << 3 | channel >> 2); };
+  std::vector<uint8_t> rgb;
+  rgb.reserve(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    rgb.push_back(widen(pixels[i] >> 10 & 31));
+    rgb.push_back(widen(pixels[i] >> 5 & 31));
+    rgb.push_back(widen(pixels[i] & 31));
+  }
+  return rgb;
+}
+
 }  // namespace xelk::tools

@@ -20,4 +20,8 @@ void writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
 // Writes width × height pixels of three bytes (red, green, blue), row after row.
 void writeRgbPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb);
 
+// RGB15 pixels (0RRRRRGGGGGBBBBB) as three bytes each: every 5-bit channel widened to 8 bits by
+// repeating its top bits below, so that 31 becomes 255.
+std::vector<uint8_t> rgbOfRgb15(const uint16_t* pixels, size_t count);
+
 }  // namespace xelk::tools

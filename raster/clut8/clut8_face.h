@@ -28,10 +28,6 @@
 
 namespace clut8 {
 
-// Perspective members divide once every 2^n pixels; n is kept where 2^n and the per-pixel
-// increments (difference >> n) stay meaningful in 32 bits.
-inline constexpr uint32_t kMaxPrsShift = 16;
-
 // A corner's value of a float interpolant. A 16.16 depth in 32 bits holds 0 .. 32767, the range
 // of the fog level table: a corner depth beyond it is taken at the table's end, where its 16.16
 // value would otherwise wrap round to a near depth and leave a far face unfogged.

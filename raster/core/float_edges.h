@@ -20,9 +20,18 @@ enum class SpanRightEnd : uint8_t {
   Floor,  // the last pixel at or left of the right edge
 };
 
+// Which test tells the long edge's side: its 16.16 step against the upper edge's (the long edge
+// is left when its step is less), or the float slopes themselves (the long edge is right when
+// its slope is at least the upper edge's). They differ only when the slopes round to one step.
+enum class LongEdgeSide : uint8_t {
+  ByFixedSteps,
+  ByFloatSlopes,
+};
+
 struct FloatEdgeRules {
   FixedRounding rounding;
   SpanRightEnd rightEnd;
+  LongEdgeSide longSide = LongEdgeSide::ByFixedSteps;
 };
 
 // A float in 16.16 by the family's rounding.
@@ -78,11 +87,13 @@ class FloatEdgeWalk {
     if (y2 - y0 <= 0.0f) return std::nullopt;
     // A flat top has no upper edge: a steep stand-in slope still tells the sides apart.
     const float upperSlope = y1 != y0 ? (x1 - x0) / (y1 - y0) : (x1 >= x0 ? 32767.0f : -32767.0f);
+    const float longSlope = (x2 - x0) / (y2 - y0);
     FloatEdgeWalk w;
-    w.long_ = prestepped<R>(y0, x0, (x2 - x0) / (y2 - y0));
+    w.long_ = prestepped<R>(y0, x0, longSlope);
     w.short_ = prestepped<R>(y0, x0, upperSlope);
     w.lower_ = prestepped<R>(y1, x1, y2 != y1 ? (x2 - x1) / (y2 - y1) : 0.0f);
-    w.longIsLeft_ = w.long_.step < w.short_.step;
+    w.longIsLeft_ = R.longSide == LongEdgeSide::ByFixedSteps ? w.long_.step < w.short_.step
+                                                              : !(longSlope >= upperSlope);
     w.top_ = truncToInt32(std::ceil(y0));
     w.middle_ = truncToInt32(std::ceil(y1));
     w.lowerRows_ = truncToInt32(std::ceil(y2)) - w.middle_ + (std::ceil(y2) == y2 ? 1 : 0);

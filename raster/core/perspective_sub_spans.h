@@ -9,6 +9,10 @@
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
 
+// Perspective members divide once every 2^n pixels; n is kept where 2^n and the per-pixel
+// increments (difference >> n) stay meaningful in 32 bits.
+inline constexpr uint32_t kMaxPrsShift = 16;
+
 // 1/z and the texture row and column divided by z (scaled to 16.16).
 struct PerspectivePoint {
   float q;

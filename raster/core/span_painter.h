@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "numeric/fixed_point.h"
+#include "raster/core/float_edges.h"
 #include "raster/core/integer_edges.h"
 
 template <class Pixel>
@@ -42,5 +43,23 @@ void paintIntegerFace(const IntegerEdges& e, P& painter, typename P::Pixel* buff
       painter.paint({buffer + y * stride + first, step, count, 0});
     }
     painter.nextRow();
+  });
+}
+
+// The float edge walk painting every row: each span from its long-edge end, with the distance
+// from the long edge to that pixel for the painter's horizontal prestep.
+template <FloatEdgeRules R, SpanPainter P>
+void paintFloatFace(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer,
+                    ptrdiff_t stride) {
+  const bool longIsLeft = walk.longIsLeft();
+  const ptrdiff_t step = longIsLeft ? 1 : -1;
+  walk.walk([&](const FloatRow& row) {
+    const int32_t count = wrapSub(row.right, row.left) + 1;
+    if (count > 0) {
+      const int32_t first = longIsLeft ? row.left : row.right;
+      painter.paint({buffer + row.y * stride + first, step, count, row.prestep});
+    }
+    painter.nextRow();
+    return true;
   });
 }

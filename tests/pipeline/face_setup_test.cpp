@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pipeline/clip_face.h"
+#include "pipeline/publish_render_state.h"
 #include "scene/render_state.h"
 #include "tests/support/face_recorder.h"
 #include "tests/support/place_on_screen.h"
@@ -28,6 +29,7 @@ class FaceSetupTest : public ::testing::Test {
  protected:
   FaceSetupTest() {
     XELK_RenderColorModel = XELK_CLUT8;
+    XELK_PixelSize = XELK_ChunkyPixelSize = 1;
     XELK_RenderPhase = XELK_PhaseMain;
     XELK_RenderTypeMask = 0;
     XELK_ChunkyWidth = 320;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pipeline/publish_render_state.h"
 #include "scene/render_state.h"
 #include "tests/support/face_recorder.h"
 #include "xelk/color_model.h"
@@ -19,6 +20,7 @@ class RenderSceneTest : public ::testing::Test {
  protected:
   RenderSceneTest() {
     XELK_RenderColorModel = XELK_CLUT8;
+    XELK_PixelSize = XELK_ChunkyPixelSize = 1;
     XELK_ChunkyWidth = 32, XELK_ChunkyHeight = 16;
     XELK_ChunkyWidth2 = 16, XELK_ChunkyHeight2 = 8;
     XELK_NearPlaneDistance1 = XELK_NearPlaneDistance2 = XELK_NearPlaneDistance = 1.0f;
@@ -28,6 +30,7 @@ class RenderSceneTest : public ::testing::Test {
     corners_[2].ScreenY = 5.0f;
     view_.Width = 32;
     view_.Height = 16;
+    view_.PixelSize = 1;
   }
 
   void addFace(uint8_t label, uint32_t type = 1) {
@@ -102,6 +105,7 @@ uint16_t pixel(Rgb c) { return static_cast<uint16_t>(c.r << 10 | c.g << 5 | c.b)
 
 TEST_F(RenderSceneTest, BlendModeMovesEachRgb15Channel15Of32TowardsTheNewFrame) {
   XELK_RenderColorModel = XELK_RGB15;
+  XELK_PixelSize = XELK_ChunkyPixelSize = view_.PixelSize = 2;
   const struct {
     Rgb shown, fresh;
   } cases[] = {
@@ -156,6 +160,40 @@ TEST_F(RenderSceneTest, ViewOutsideBlendModeIsLeftAsDrawn) {
   view_.Chunky = pixels.data();
   render();
   EXPECT_EQ(pixels, std::vector<uint8_t>(32 * 16, 9));
+}
+
+}  // namespace
+
+namespace {
+
+// A view of one model's pixels is never drawn into as the other's: the render returns at once,
+// drawing no face, blending nothing and leaving the render state as it was.
+TEST_F(RenderSceneTest, AViewOrFrameOfAnotherPixelSizeIsRefused) {
+  const struct {
+    uint32_t viewPixelSize, publishedPixelSize;
+  } cases[] = {{2, 1}, {2, 2}, {1, 2}};
+  for (const auto& c : cases) {
+    recorder_.clear();
+    std::vector<uint8_t> shown(32 * 16 * 2, 5), fresh(32 * 16 * 2, 9);
+    view_.PixelSize = c.viewPixelSize;
+    XELK_ChunkyPixelSize = c.publishedPixelSize;
+    view_.Flags = XViewBlend;
+    view_.Chunky = view_.Buffer1 = shown.data();
+    view_.Buffer2 = fresh.data();
+    addFace(1);
+    XELK_RenderPhase = XELK_PhaseShadowApply;
+    scene_.Flags = 1u << 12;
+    XELK_RenderTypeMask = 0;
+    render();
+    EXPECT_TRUE(recorder_.faces().empty()) << c.viewPixelSize << " / " << c.publishedPixelSize;
+    EXPECT_EQ(shown, std::vector<uint8_t>(32 * 16 * 2, 5));
+    EXPECT_EQ(XELK_RenderPhase, XELK_PhaseShadowApply);
+    EXPECT_EQ(XELK_RenderTypeMask, 0u);
+  }
+  view_.PixelSize = XELK_ChunkyPixelSize = 1;
+  view_.Flags = 0;
+  render();
+  EXPECT_EQ(recorder_.faces().size(), 3u);
 }
 
 }  // namespace

@@ -210,6 +210,27 @@ TEST_P(WholeFrameTest, FacesArriveFarToNearWithoutCulledOnesAndClippedOnesAsFans
   }
 }
 
+// A view made in one colour model and rendered in the other would have its rows addressed with
+// the wrong pixel size: the render refuses it, and so does face set-up when the model changes
+// between the transform and the drawing of a face.
+TEST_P(WholeFrameTest, AViewOfTheOtherColourModelIsNeverDrawnInto) {
+  addObject(0, {{kMiddle, {onScreen(100, 50, 200), onScreen(100, 150, 200), onScreen(200, 50, 200)}}});
+  const uint32_t other = GetParam() == XELK_CLUT8 ? XELK_RGB15 : XELK_CLUT8;
+  XELK_SetRenderColorModel(other);
+  drawFrame();
+  EXPECT_TRUE(recorder_.faces().empty());
+
+  XELK_SetRenderColorModel(GetParam());
+  XELK_TransformScene(scene_, camera_, view_);
+  XELK_RenderPhase = XELK_PhaseMain;
+  XELK_SetRenderColorModel(other);
+  XELK_RenderFace(depthOf_[kMiddle]);
+  EXPECT_TRUE(recorder_.faces().empty());
+  XELK_SetRenderColorModel(GetParam());
+  XELK_RenderFace(depthOf_[kMiddle]);
+  EXPECT_EQ(recorder_.faces().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothColourModels, WholeFrameTest,
                          ::testing::Values(uint32_t{XELK_CLUT8}, uint32_t{XELK_RGB15}),
                          [](const auto& info) {

@@ -1,7 +1,7 @@
 // A drawing frame for the CLUT8 rasterizers: an 8-bit buffer published as the render state's
-// chunky buffer, a surface owner and every table the members read (texture and bump maps,
-// environment texels, shine, Gouraud, transparency and fog tables), owned by the frame. The
-// previous render state comes back when the frame goes.
+// chunky buffer (tests/support/chunky_frame.h), a surface owner and every table the members read
+// (texture and bump maps, environment texels, shine, Gouraud, transparency and fog tables), owned
+// by the frame. The previous render state comes back when the frame goes.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scene/render_state.h"
+#include "tests/support/chunky_frame.h"
 #include "tests/support/scoped_global.h"
 #include "shading/module_tables.h"
 #include "xelk/entity.h"
@@ -18,44 +19,9 @@
 #include "xelk/map.h"
 #include "xelk/mesh.h"
 
-// A corner of a test face; whatever a rasterizer reads of a vertex.
-struct Corner {
-  float x, y;
-  float texRow = 0, texCol = 0;
-  float envRow = 0, envCol = 0;
-  float z = 100;
-  int32_t light = 0;
-};
-
-// A face with its own three vertices.
-struct TestFace {
-  std::array<Vertex, 3> vertices{};
-  Face face{};
-
-  TestFace(Entity* owner, const std::array<Corner, 3>& corners) {
-    for (int i = 0; i < 3; ++i) {
-      Vertex& v = vertices[i];
-      const Corner& c = corners[i];
-      v.ScreenX = c.x;
-      v.ScreenY = c.y;
-      v.TexRow = c.texRow;
-      v.TexCol = c.texCol;
-      v.EnvRow = c.envRow;
-      v.EnvCol = c.envCol;
-      v.CamPos[2] = c.z;
-      v.Light = c.light;
-      face.Vert[i] = &v;
-    }
-    face.Owner = owner;
-  }
-  TestFace(const TestFace&) = delete;
-  TestFace& operator=(const TestFace&) = delete;
-};
-
-class Clut8Frame {
+class Clut8Frame : public ChunkyFrame<uint8_t> {
  public:
-  Clut8Frame(int32_t width, int32_t height)
-      : width_(width), height_(height), pixels_(size_t(width) * size_t(height)) {
+  Clut8Frame(int32_t width, int32_t height) : ChunkyFrame(width, height) {
     shadeLut_.Table = shade_.data();
     setMap(texture_, texels_.data(), nullptr);
     setMap(bumpMap_, bumpTexels_.data(), bump_.data());
@@ -69,10 +35,6 @@ class Clut8Frame {
   Clut8Frame(const Clut8Frame&) = delete;
   Clut8Frame& operator=(const Clut8Frame&) = delete;
 
-  int32_t width() const { return width_; }
-  int32_t height() const { return height_; }
-  std::vector<uint8_t>& pixels() { return pixels_; }
-  uint8_t pixel(int32_t x, int32_t y) const { return pixels_[size_t(y) * width_ + x]; }
   ObjectEntity& owner() { return owner_; }
   Map& texture() { return texture_; }
   Map& bumpMap() { return bumpMap_; }
@@ -102,7 +64,7 @@ class Clut8Frame {
     fill(trans_);
     fill(fogLevels_);
     fill(fog_);
-    fill(pixels_);
+    fill(pixels());
     owner_.ColorPen = random() & 0xFF;
   }
 
@@ -120,9 +82,6 @@ class Clut8Frame {
     map.Flags = MF256 | MFPowerOfTwo | MFSquare | (bump != nullptr ? uint32_t{MFBump} : 0u);
   }
 
-  int32_t width_;
-  int32_t height_;
-  std::vector<uint8_t> pixels_;
   std::vector<uint8_t> texels_ = std::vector<uint8_t>(kTable + 256);
   std::vector<uint8_t> bumpTexels_ = std::vector<uint8_t>(kTable + 256);
   std::vector<uint16_t> bump_ = std::vector<uint16_t>(kTable);
@@ -136,10 +95,7 @@ class Clut8Frame {
   Map bumpMap_{};
   LUT shadeLut_{};
   ObjectEntity owner_{};
-  // The frame is the render state's while it lives.
-  ScopedGlobal<uint8_t*> chunky_{XELK_Chunky8, pixels_.data()};
-  ScopedGlobal<int32_t> chunkyWidth_{XELK_ChunkyWidth, width_};
-  ScopedGlobal<int32_t> chunkyHeight_{XELK_ChunkyHeight, height_};
+  // The tables are the render state's while the frame lives.
   ScopedGlobal<LUT*> shadeTable_{XELK_GouraudShadeLUT, &shadeLut_};
   ScopedGlobal<uint8_t*> shineTable_{XELK_ShineLUT, shine_.data()};
   ScopedGlobal<uint8_t*> fogLevelTable_{XELK_FogIndexTable, fogLevels_.data()};

@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorPath{"VideoWithoutSubcommand", "video", 2, "video needs a subcommand: decode, info"},
         ErrorPath{"UnknownOption", "demo --colours 5", 2, "--colours"},
         ErrorPath{"BadSize", "demo --size 0x48", 2, "'0x48' is not WxH"},
+        ErrorPath{"BadDemoModel", "demo --model rgb24", 2, "--model: rgb24 not in {clut8,rgb15}"},
         ErrorPath{"BadModel", "map $D/raw.bin --model rgb24 -o $D/o.png", 2, "--model"},
         ErrorPath{"MapWithoutOutput", "map $D/raw.bin", 2, "--output is required"},
         ErrorPath{"LevelOutOfRange", "video decode $D/text --pp 101 -o $D/o.y4m", 2, "--pp"},

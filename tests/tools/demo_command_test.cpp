@@ -1,6 +1,6 @@
 // `xelk demo` run as a user runs it: its PNG picture holds exactly the engine's buffer and the
-// scene's palette, it matches the reviewed reference picture, orbit frames are numbered, and
-// bad options end with exit code 2.
+// scene's palette (or, in the 15-bit model, the buffer widened to RGB), it matches the reviewed
+// reference picture, orbit frames are numbered, and bad options end with exit code 2.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +26,7 @@ constexpr uint32_t kWidth = 160, kHeight = 120;
 
 // The reference picture, reviewed by eye; XELK_REGENERATE_REFERENCES=1 writes it anew.
 const std::string kReference = std::string(XELK_TEST_SOURCE_DIR) + "/demo_160x120.png";
+const std::string kRgb15Reference = std::string(XELK_TEST_SOURCE_DIR) + "/demo_rgb15_160x120.png";
 
 struct Rendered {
   std::vector<uint8_t> pens;
@@ -68,6 +69,31 @@ TEST(DemoCommand, TheSmallPictureMatchesTheReviewedReference) {
     xelk::tools::writeIndexedPng(kReference, kWidth, kHeight, rendered.pens.data(), colours);
   }
   expectPicture(tooltest::readPng(kReference), rendered, kWidth, kHeight, kReference);
+}
+
+// The 15-bit demo: a truecolour picture of the engine's 16-bit buffer, each channel widened.
+TEST(DemoCommand, TheRgb15PictureHoldsTheEnginesBufferWidenedAndMatchesTheReviewedReference) {
+  std::vector<uint8_t> rgb;
+  {
+    xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
+    xelk::tools::DemoScene demo(engine, kWidth, kHeight, XELK_RGB15);
+    demo.render();
+    rgb = xelk::tools::rgbOfRgb15(demo.pixels16(), size_t(kWidth) * kHeight);
+  }
+  if (const char* regenerate = std::getenv("XELK_REGENERATE_REFERENCES"); regenerate && *regenerate == '1') {
+    xelk::tools::writeRgbPng(kRgb15Reference, kWidth, kHeight, rgb.data());
+  }
+  TempDir dir;
+  const Outcome outcome = runXelk("demo --model rgb15 --size 160x120 -o " + dir.file("demo.png"));
+  ASSERT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.errorLines.empty());
+  for (const std::string& path : {dir.file("demo.png"), kRgb15Reference}) {
+    const PngPicture png = tooltest::readPng(path);
+    EXPECT_FALSE(png.indexed) << path;
+    EXPECT_EQ(png.width, kWidth) << path;
+    EXPECT_EQ(png.height, kHeight) << path;
+    EXPECT_TRUE(png.samples == rgb) << path << ": the pixels differ";
+  }
 }
 
 TEST(DemoCommand, OrbitFramesAreNumberedAndEachShowsItsStep) {

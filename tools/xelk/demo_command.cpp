@@ -1,6 +1,6 @@
 // `xelk demo`: renders the built-in demo scene in the 8-bit colour model into an indexed PNG
-// picture that carries the scene's palette, or a numbered series of them with the camera
-// orbiting the scene.
+// picture that carries the scene's palette, or in the 15-bit model into a truecolour PNG (each
+// channel widened to 8 bits), or a numbered series of them with the camera orbiting the scene.
 #include <unistd.h>
 
 #include <charconv>
@@ -26,6 +26,7 @@ struct DemoOptions {
   std::string output = "xelk-demo.png";
   uint32_t width = 640, height = 480;
   uint32_t frames = 1;
+  std::string model = "clut8";
 };
 
 // One side: decimal digits only, 1 .. kLargestSide; a number too large for 32 bits is refused,
@@ -84,7 +85,8 @@ class Progress {
 
 int renderDemo(const DemoOptions& options) {
   std::unique_ptr<ModuleHost> engine = startEngine();
-  DemoScene demo(*engine, options.width, options.height);
+  const bool rgb15 = options.model == "rgb15";
+  DemoScene demo(*engine, options.width, options.height, rgb15 ? XELK_RGB15 : XELK_CLUT8);
   const bool numbered = isFramePattern(options.output);
   Progress progress(options.frames);
   for (uint32_t index = 0; index < options.frames; ++index) {
@@ -92,7 +94,12 @@ int renderDemo(const DemoOptions& options) {
     demo.placeCamera(index, options.frames);
     demo.render([&] { progress.show(); });
     const std::string path = numbered ? framePath(options.output, index) : options.output;
-    writeIndexedPng(path, demo.width(), demo.height(), demo.pens(), demo.colours());
+    if (rgb15) {
+      const size_t pixels = size_t(demo.width()) * demo.height();
+      writeRgbPng(path, demo.width(), demo.height(), rgbOfRgb15(demo.pixels16(), pixels).data());
+    } else {
+      writeIndexedPng(path, demo.width(), demo.height(), demo.pens(), demo.colours());
+    }
     progress.finish();
     reportWritten(path);
   }
@@ -104,13 +111,17 @@ int renderDemo(const DemoOptions& options) {
 void addDemoCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<DemoOptions>();
   auto size = std::make_shared<std::string>("640x480");
-  CLI::App* demo = app.add_subcommand("demo", "render the built-in demo scene to an indexed PNG picture");
+  CLI::App* demo = app.add_subcommand("demo", "render the built-in demo scene to a PNG picture");
   demo->add_option("-o,--output", options->output,
                    "the PNG picture, or with --frames a pattern such as out/%04d.png")
       ->capture_default_str();
   demo->add_option("--size", *size, "the picture's size, WxH")->capture_default_str();
   demo->add_option("--frames", options->frames, "render N frames of the camera orbiting the scene")
       ->check(CLI::Range(1u, 100000u));
+  demo->add_option("--model", options->model,
+                   "clut8: 8-bit pens, an indexed PNG; rgb15: 15-bit colour with filtered textures, a truecolour PNG")
+      ->check(CLI::IsMember({"clut8", "rgb15"}))
+      ->capture_default_str();
   demo->callback([options, size, &action] {
     if (!parseSize(*size, options->width, options->height)) {
       throw CLI::ValidationError("--size", "'" + *size + "' is not WxH with sides of 1 to 8192");

@@ -45,19 +45,8 @@ struct MapOptions {
   bool raw = false;
 };
 
-// RGB15 channel of 5 bits widened to 8: the top bits repeated below.
-uint8_t widen(uint32_t channel) { return uint8_t(channel << 3 | channel >> 2); }
-
 std::vector<uint8_t> rgbOfTexels(const Map& map) {
-  const auto* texels = static_cast<const uint16_t*>(map.Pixels);
-  std::vector<uint8_t> rgb;
-  rgb.reserve(size_t(map.Width) * map.Height * 3);
-  for (size_t i = 0; i < size_t(map.Width) * map.Height; ++i) {
-    rgb.push_back(widen(texels[i] >> 10 & 31));
-    rgb.push_back(widen(texels[i] >> 5 & 31));
-    rgb.push_back(widen(texels[i] & 31));
-  }
-  return rgb;
+  return rgbOfRgb15(static_cast<const uint16_t*>(map.Pixels), size_t(map.Width) * map.Height);
 }
 
 std::string flagNames(uint32_t flags) {
@@ -205,8 +194,8 @@ int showMap(const MapOptions& options) {
     const PenColours colours = given               ? *given
                                : picture && !picture->colours.empty() ? penColours(picture->colours)
                                                                       : greyRamp();
-    writeIndexedPng(options.output, map->Width, map->Height, static_cast<const uint8_t*>(map->Pixels),
-                    colours);
+    writeIndexedPng(options.output, map->Width, map->Height,
+                    static_cast<const uint8_t*>(map->Pixels), colours);
   }
   return 0;
 }

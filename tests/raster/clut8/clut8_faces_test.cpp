@@ -34,21 +34,6 @@ void markEverywhere(Clut8Frame& frame) {
   frame.owner().ColorPen = kMark;
 }
 
-// First and last drawn column of a row, or {-1, -1}.
-std::pair<int, int> drawnSpan(const Clut8Frame& frame, int y) {
-  int first = -1, last = -1;
-  for (int x = 0; x < frame.width(); ++x) {
-    if (frame.pixel(x, y) == kBackground) continue;
-    if (first < 0) first = x;
-    last = x;
-  }
-  return {first, last};
-}
-
-int drawnPixels(Clut8Frame& frame) {
-  return static_cast<int>(std::count_if(frame.pixels().begin(), frame.pixels().end(),
-                                        [](uint8_t p) { return p != kBackground; }));
-}
 
 struct Member {
   const char* name;
@@ -79,13 +64,13 @@ TEST(Clut8Coverage, OpaqueAndTransparentFillConventions) {
     markEverywhere(frame);
     TestFace face(&frame.owner(), {{{2, 1}, {20, 5}, {6, 12}}});
     c.member.draw(&face.face);
-    EXPECT_EQ(drawnPixels(frame), c.pixels) << c.member.name;
+    EXPECT_EQ(frame.drawnPixels(kBackground), c.pixels) << c.member.name;
     for (int y = 0; y < frame.height(); ++y) {
       const bool inside = y >= c.firstRow && y <= c.lastRow;
-      EXPECT_EQ(drawnSpan(frame, y).first >= 0, inside) << c.member.name << " row " << y;
+      EXPECT_EQ(frame.drawnSpan(kBackground, y).first >= 0, inside) << c.member.name << " row " << y;
     }
-    EXPECT_EQ(drawnSpan(frame, c.firstRow), c.firstSpan) << c.member.name;
-    EXPECT_EQ(drawnSpan(frame, c.lastRow), c.lastSpan) << c.member.name;
+    EXPECT_EQ(frame.drawnSpan(kBackground, c.firstRow), c.firstSpan) << c.member.name;
+    EXPECT_EQ(frame.drawnSpan(kBackground, c.lastRow), c.lastSpan) << c.member.name;
   }
 }
 
@@ -112,7 +97,7 @@ TEST(Clut8Coverage, DegenerateFacesDrawNothing) {
       markEverywhere(frame);
       TestFace face(&frame.owner(), c.corners);
       m.draw(&face.face);
-      EXPECT_EQ(drawnPixels(frame), 0) << c.label << ": " << m.name;
+      EXPECT_EQ(frame.drawnPixels(kBackground), 0) << c.label << ": " << m.name;
     }
   }
 }
@@ -303,7 +288,7 @@ TEST(Clut8Tables, MissingOrUnfitTablesDrawNothing) {
     c.spoil(frame, small, odd, noTable);
     TestFace face(&frame.owner(), {{{1, 1}, {14, 4}, {5, 10}}});
     c.draw(&face.face);
-    EXPECT_EQ(drawnPixels(frame), 0) << c.label;
+    EXPECT_EQ(frame.drawnPixels(kBackground), 0) << c.label;
   }
 }
 
@@ -344,7 +329,7 @@ TEST(Clut8PlainTextured, FaultySpansPrintTheirLineAndEndTheFace) {
     XELK_CLUT8TxtFace_exp(&face.face);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.label;
     for (int y = 0; y < frame.height(); ++y) {
-      const bool drawn = drawnSpan(frame, y).first >= 0;
+      const bool drawn = frame.drawnSpan(kBackground, y).first >= 0;
       EXPECT_EQ(drawn, y >= c.firstRow && y < c.failingRow) << c.label << " row " << y;
     }
   }

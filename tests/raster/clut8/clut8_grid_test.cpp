@@ -1,6 +1,6 @@
 // One face per CLUT8 member in a labelled grid, expanded through a ramp palette to a picture a
-// person can look at, and compared with the reviewed picture kept beside this test. Run with
-// XELK_UPDATE_GOLDEN=1 to write the picture there instead, for review.
+// person can look at, and compared with the reviewed picture kept beside this test
+// (tests/raster/golden_grid.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/raster/clut8/clut8_members.h"
-#include "tests/raster/clut8/label_font.h"
+#include "tests/raster/golden_grid.h"
 #include "tests/support/clut8_frame.h"
 #include "tests/support/png_rgb.h"
 #include "tests/support/ramp_tables.h"
@@ -33,29 +33,6 @@ std::array<Corner, 3> cellFace(int column, int row) {
   return {{{x + 6, y + 4, 0, 0, 20, 20, 40, 250},
            {x + 122, y + 28, 0, 255, 128, 250, 400, 140},
            {x + 34, y + 86, 255, 40, 250, 60, 120, 20}}};
-}
-
-// "XELK_CLUT8TrnTxtFace" -> "TRNTXT", "XELK_CLUT8TxtFace_exp" -> "TXT_EXP".
-std::string labelOf(const std::string& name) {
-  std::string label = name.substr(10);
-  const size_t face = label.find("Face");
-  label.erase(face, 4);
-  for (char& ch : label) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  return label;
-}
-
-void drawLabel(RgbPicture& picture, int x, int y, const std::string& text) {
-  for (char letter : text) {
-    const Glyph* glyph = glyphOf(letter);
-    for (int gy = 0; glyph != nullptr && gy < 7; ++gy) {
-      for (int gx = 0; gx < 5; ++gx) {
-        if (glyph->rows[gy][gx] != '#') continue;
-        uint8_t* p = &picture.rgb[(size_t(y + gy) * picture.width + x + gx) * 3];
-        p[0] = p[1] = p[2] = 255;
-      }
-    }
-    x += 6;
-  }
 }
 
 RgbPicture renderGrid() {
@@ -82,30 +59,13 @@ RgbPicture renderGrid() {
   }
   for (size_t i = 0; i < members.size(); ++i) {
     drawLabel(picture, int(i) % kColumns * kCellWidth + 3, int(i) / kColumns * kCellHeight + 1,
-              labelOf(members[i].name));
+              memberLabel(members[i].name));
   }
   return picture;
 }
 
 TEST(Clut8Grid, EveryMemberDrawsItsReviewedFace) {
-  const RgbPicture picture = renderGrid();
-  const std::string golden = XELK_CLUT8_GOLDEN;
-  const char* update = std::getenv("XELK_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(writePng(golden, picture)) << golden;
-    GTEST_SKIP() << "wrote " << golden << " for review";
-  }
-  const std::optional<RgbPicture> expected = readPng(golden);
-  ASSERT_TRUE(expected.has_value()) << "missing " << golden;
-  ASSERT_EQ(expected->width, picture.width);
-  ASSERT_EQ(expected->height, picture.height);
-  size_t differing = 0;
-  for (size_t i = 0; i < picture.rgb.size(); i += 3) {
-    differing += !std::equal(&picture.rgb[i], &picture.rgb[i] + 3, &expected->rgb[i]);
-  }
-  if (differing != 0) writePng("clut8_faces.actual.png", picture);
-  EXPECT_EQ(differing, 0u) << "pixels differ from " << golden
-                           << "; the picture drawn is clut8_faces.actual.png";
+  expectReviewedPicture(renderGrid(), XELK_CLUT8_GOLDEN, "clut8_faces.actual.png");
 }
 
 }  // namespace

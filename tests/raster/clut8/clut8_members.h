@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "tests/raster/effects_spelled.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/face_raster.h"
 
@@ -15,15 +15,6 @@ struct Clut8MemberCase {
   XELK_FaceFunc function;
   uint32_t effects;
 };
-
-inline uint32_t effectsSpelledBy(std::string_view name) {
-  static constexpr std::string_view kParts[] = {"Trn", "Txt", "Env", "Bmp", "Prs", "Gur", "Fog"};
-  uint32_t effects = 0;
-  for (uint32_t bit = 0; bit < 7; ++bit) {
-    if (name.find(kParts[bit]) != std::string_view::npos) effects |= 1u << bit;
-  }
-  return effects;
-}
 
 inline std::vector<Clut8MemberCase> clut8Members() {
   std::vector<Clut8MemberCase> members;

@@ -62,7 +62,8 @@ std::vector<FloatRow> reference(const Triangle& t) {
   const auto at = [](int32_t start, int32_t step, int64_t rows) {
     return int32_t(uint32_t(start) + uint32_t(int64_t{step} * rows));
   };
-  const bool longIsLeft = fixed(s02) < fixed(s01);
+  const bool longIsLeft = R.longSide == LongEdgeSide::ByFixedSteps ? fixed(s02) < fixed(s01)
+                                                                    : s02 < s01;
   for (int32_t y = top; y <= int32_t(std::floor(y2)); ++y) {
     const int32_t longX = at(fixed(x0 + (std::ceil(y0) - y0) * s02), fixed(s02), y - top);
     const int32_t shortX = y < middle
@@ -80,6 +81,8 @@ std::vector<FloatRow> reference(const Triangle& t) {
 
 constexpr FloatEdgeRules kTruncateCeil{FixedRounding::Truncate, SpanRightEnd::Ceil};
 constexpr FloatEdgeRules kNearestFloor{FixedRounding::Nearest, SpanRightEnd::Floor};
+constexpr FloatEdgeRules kNearestFloorBySlopes{FixedRounding::Nearest, SpanRightEnd::Floor,
+                                               LongEdgeSide::ByFloatSlopes};
 
 int64_t pixels(const std::vector<FloatRow>& rows) {
   int64_t count = 0;
@@ -104,6 +107,8 @@ TEST(FloatEdgeWalk, MatchesTheRowByRowReferenceOnRandomTriangles) {
     const Triangle t(coordinate(), y0, coordinate(), y1, coordinate(), coordinate());
     ASSERT_EQ(walked<kTruncateCeil>(t), reference<kTruncateCeil>(t)) << "triangle " << i;
     ASSERT_EQ(walked<kNearestFloor>(t), reference<kNearestFloor>(t)) << "triangle " << i;
+    ASSERT_EQ(walked<kNearestFloorBySlopes>(t), reference<kNearestFloorBySlopes>(t))
+        << "triangle " << i;
   }
 }
 
@@ -144,6 +149,17 @@ TEST(FloatEdgeWalk, ACornerOnAPixelCentreIsDrawnByBothFacesSharingIt) {
     EXPECT_LE(rows.front().left, 10);
     EXPECT_GE(rows.front().right, 10);
   }
+}
+
+// Slopes 0.33333334 and 0.3333333 round to one 16.16 step: by the steps the long edge is right (its
+// step is not less), by the float slopes it is left (its slope is less).
+TEST(FloatEdgeWalk, TheSideRuleDecidesSlopesThatShareAStep) {
+  const Triangle t(0, 0, 1, 3, 100, 300.00003f);
+  auto bySteps = FloatEdgeWalk<kNearestFloor>::setUp(sortByScreenY(t.face));
+  auto bySlopes = FloatEdgeWalk<kNearestFloorBySlopes>::setUp(sortByScreenY(t.face));
+  ASSERT_TRUE(bySteps && bySlopes);
+  EXPECT_FALSE(bySteps->longIsLeft());
+  EXPECT_TRUE(bySlopes->longIsLeft());
 }
 
 TEST(FloatEdgeWalk, AFaceWithoutHeightHasNoWalk) {

@@ -1,5 +1,5 @@
-// A 5 × 7 pixel font of the capitals and the underscore that CLUT8 member names are spelt with,
-// for labelling test pictures.
+// A 5 × 7 pixel font of the capitals, digits and the underscore that member names are spelt
+// with, for labelling test pictures.
 #pragma once
 
 #include <array>
@@ -29,6 +29,8 @@ inline constexpr Glyph kLabelFont[] = {
     {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
     {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
     {'_', {".....", ".....", ".....", ".....", ".....", ".....", "#####"}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
 };
 
 inline const Glyph* glyphOf(char letter) {

@@ -1,0 +1,92 @@
+// The per-pixel stages of the RGB15 members: a colour source (the surface colour, the lit
+// colour, a texel or an environment texel, sampled as the member says), then texel × light,
+// transparency and fog, each a few 5-bit multiplies in spread form. Which stages run is decided
+// at compile time; the code for a pixel holds only its member's own.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "numeric/fixed_point.h"
+#include "raster/core/interpolants.h"
+#include "raster/rgb15/rgb15_member_traits.h"
+#include "raster/rgb15/rgb15_pixels.h"
+#include "raster/rgb15/rgb15_sampling.h"
+
+namespace rgb15 {
+
+// What one face reads, gathered once per face; a member reads only what its stages need.
+struct Rgb15Surface {
+  uint16_t colour = 0;  // Color as a pixel
+  uint32_t weight = 0;  // Color's top byte >> 3
+  uint32_t fog = 0;     // XELK_FogColor as a pixel, spread
+  TexelLevel texels{};  // the texture or environment map, at the level being drawn
+  AlphaPlane alpha{};   // the transparency map's alpha plane
+};
+
+// The pixel of one position; `under` is the pixel already in the buffer.
+template <class M>
+inline uint16_t shadePixel(const Rgb15Surface& s, const InterpolantValues<M>& v, uint32_t under) {
+  uint32_t pixel;
+  if constexpr (M::kTxt) {
+    pixel = s.texels.template sample<M::kBilinear, !M::kMip>(v[kTexRow], v[kTexCol]);
+  } else if constexpr (M::kEnv) {
+    pixel = s.texels.template sample<M::kBilinear, true>(v[kEnvRow], v[kEnvCol]);
+  } else if constexpr (M::kLitColour) {
+    pixel = (byteOf(v[kRed]) >> 3) << 10 | (byteOf(v[kGreen]) >> 3) << 5 | byteOf(v[kBlue]) >> 3;
+  } else {
+    pixel = s.colour;
+  }
+  if constexpr (M::kLitTexel) {
+    pixel = litTexel(pixel, byteOf(v[kRed]), byteOf(v[kGreen]), byteOf(v[kBlue]));
+  }
+  if constexpr (M::kWeight == Weight::Const) {
+    pixel = blend(under, pixel, s.weight);
+  } else if constexpr (M::kWeight == Weight::Alpha) {
+    pixel = blend(under, pixel, s.alpha.weight(v[kTexRow], v[kTexCol]));
+  }
+  if constexpr (M::kFog) pixel = unspread(blendSpread(spread(pixel), s.fog, byteOf(v[kFogLevel]) >> 3));
+  return static_cast<uint16_t>(pixel);
+}
+
+// count pixels of one value from p on, four at a time.
+inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
+  const uint64_t four = pixel * uint64_t{0x0001000100010001};
+  for (; count >= 4; count -= 4, p += 4) std::memcpy(p, &four, sizeof four);
+  for (; count > 0; --count) *p++ = pixel;
+}
+
+// Paints count pixels from p, p + step, ..., shading each and then stepping every interpolant
+// of the member by its per-pixel increment; `values` are left where the run ends. A run drawn
+// right to left is painted left to right from its other end, with every value there exactly
+// (the steps are whole numbers modulo 2^32), so that the loop runs forwards over memory.
+template <class M>
+inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& values,
+                     const InterpolantValues<M>& increments, const Rgb15Surface& surface) {
+  // A copy of its own: the pixel stores could otherwise alias the surface's 16-bit fields and
+  // force them to be reloaded at every pixel.
+  const Rgb15Surface s = surface;
+  if constexpr (M::kConstantPixel) {
+    fillPixels(step > 0 ? p : p - (count - 1), count, s.colour);
+    return;
+  }
+  InterpolantValues<M> v = values;
+  InterpolantValues<M> forward = increments;
+  if (step < 0) {
+    p -= count - 1;
+    forEachInterpolant<M>([&](auto a) {
+      v[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
+      forward[a] = wrapNeg(increments[a]);
+    });
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    p[i] = shadePixel<M>(s, v, p[i]);
+    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
+  }
+  forEachInterpolant<M>(
+      [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
+}
+
+}  // namespace rgb15
