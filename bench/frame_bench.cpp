@@ -110,7 +110,7 @@ void printDemoFrames() {
   std::printf("\n| demo scene frame | model | size | ours ms | ours Mpx/s |\n|---|---|---|---|---|\n");
   for (const Model model : {Model::CLUT8, Model::RGB15}) {
     for (const Shape& size : kDemoSizes) {
-      xelk::tools::DemoScene demo(engine, size.width, size.height,
+      xelk::tools::DemoScene demo(engine, size.width, size.height, 1,
                                   model == Model::CLUT8 ? XELK_CLUT8 : XELK_RGB15);
       const double ms = medianFrameMs([&] { demo.render(); });
       std::printf("| transform + clear + render | %s | %ux%u | %.3f | %.0f |\n", modelName(model),

@@ -3,7 +3,8 @@
 # files and everything the folders it names may include, so the rows build the order
 #
 #   include/xelk (the public headers, on their own)
-#   platform → numeric → call → scene → shading, maps, anim → pipeline → raster → engine
+#   platform → numeric → call → scene → shading, maps, anim → pipeline → raster → engine, with
+#   files (scene and light-effect files) on shading, maps and anim, below the engine
 #   video (a module of its own) on call
 #   toolkit on include/xelk; tools/xelk on the toolkit; examples on include/xelk
 #   tests/support, bench, fuzz on the engine, the video module and the toolkit; tests on all
@@ -22,7 +23,8 @@ set(XELK_INCLUDE_LAYERS
   "anim: scene"
   "pipeline: shading maps anim"
   "raster: pipeline"
-  "engine: raster"
+  "files: shading maps anim"
+  "engine: raster files"
   "video: call"
   "toolkit: include/xelk"
   "tools/xelk: toolkit"

@@ -7,8 +7,10 @@
 #include "xelk/engine_functions.h"
 #include "xelk/entity_tracks.h"
 #include "xelk/fog.h"
+#include "xelk/glow.h"
 #include "xelk/keyframe_ops.h"
 #include "xelk/light_effect.h"
+#include "xelk/light_effect_file.h"
 #include "xelk/lights.h"
 #include "xelk/lut.h"
 #include "xelk/map.h"
@@ -16,9 +18,11 @@
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 #include "xelk/render.h"
+#include "xelk/scene_file.h"
 #include "xelk/scene_ops.h"
 #include "xelk/scene_transform.h"
 #include "xelk/transform.h"
+#include "xelk/volume.h"
 #include "xelk/xview.h"
 
 namespace {
@@ -35,19 +39,19 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_RemoveMorphForm),
     XELK_BUILT(XELK_SetFogAttrsA),
     XELK_BUILT(XELK_GetFogAttrsA),
-    XELK_NOT_BUILT(XELK_InitGlow),
-    XELK_NOT_BUILT(XELK_DeInitGlow),
-    XELK_NOT_BUILT(XELK_ScaleGlowDistMask),
-    XELK_NOT_BUILT(XELK_AllocGlowDistBuffer),
-    XELK_NOT_BUILT(XELK_AllocGlowDistBuffers),
-    XELK_NOT_BUILT(XELK_FreeGlowDistBuffer),
-    XELK_NOT_BUILT(XELK_FreeGlowDistBuffers),
-    XELK_NOT_BUILT(XELK_ResizeGlowDistBuffers),
-    XELK_NOT_BUILT(XELK_IsXELKA),
-    XELK_NOT_BUILT(XELK_LoadSceneA),
-    XELK_NOT_BUILT(XELK_SaveSceneA),
-    XELK_NOT_BUILT(XELK_LoadLightEffectA),
-    XELK_NOT_BUILT(XELK_SaveLightEffectA),
+    XELK_BUILT(XELK_InitGlow),
+    XELK_BUILT(XELK_DeInitGlow),
+    XELK_BUILT(XELK_ScaleGlowDistMask),
+    XELK_BUILT(XELK_AllocGlowDistBuffer),
+    XELK_BUILT(XELK_AllocGlowDistBuffers),
+    XELK_BUILT(XELK_FreeGlowDistBuffer),
+    XELK_BUILT(XELK_FreeGlowDistBuffers),
+    XELK_BUILT(XELK_ResizeGlowDistBuffers),
+    XELK_BUILT(XELK_IsXELKA),
+    XELK_BUILT(XELK_LoadSceneA),
+    XELK_BUILT(XELK_SaveSceneA),
+    XELK_BUILT(XELK_LoadLightEffectA),
+    XELK_BUILT(XELK_SaveLightEffectA),
     XELK_BUILT(XELK_AllocGouraudShadeLUT),
     XELK_BUILT(XELK_FreeGouraudShadeLUT),
     XELK_BUILT(XELK_EnableObjectDLS),
@@ -95,12 +99,12 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_SetRenderColorModel),
     XELK_BUILT(XELK_GetRenderColorModel),
     XELK_BUILT(XELK_GetPixelSize),
-    XELK_NOT_BUILT(XELK_LoadObjectA),
-    XELK_NOT_BUILT(XELK_SaveObjectA),
+    XELK_BUILT(XELK_LoadObjectA),
+    XELK_BUILT(XELK_SaveObjectA),
     XELK_BUILT(XELK_AddAlpha8ToMap),
     XELK_BUILT(XELK_NewEntityA),
-    XELK_NOT_BUILT(XELK_SetVolumeAttrsA),
-    XELK_NOT_BUILT(XELK_GetVolumeAttrsA),
+    XELK_BUILT(XELK_SetVolumeAttrsA),
+    XELK_BUILT(XELK_GetVolumeAttrsA),
     XELK_BUILT(XELK_calloc),
     XELK_BUILT(XELK_free),
     XELK_BUILT(XELK_malloc),

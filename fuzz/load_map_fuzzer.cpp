@@ -8,43 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/fuzz_inputs.h"
 #include "xelk/color_model.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
 #include "xelk/scene.h"
-
-namespace {
-
-// An 8 × 8 × 4 colour cube with a hash table, for true-colour pictures in CLUT8.
-Palette* cubePalette() {
-  static Palette* palette = [] {
-    XELK_InitFFBPpower2();
-    static uint32_t table[2 + 3 * 256];
-    table[0] = 256u << 16;
-    for (uint32_t pen = 0; pen < 256; ++pen) {
-      table[1 + 3 * pen] = (pen >> 5) * 255 / 7 << 24;
-      table[2 + 3 * pen] = ((pen >> 2) & 7) * 255 / 7 << 24;
-      table[3 + 3 * pen] = (pen & 3) * 255 / 3 << 24;
-    }
-    const TagItem tags[] = {{XELKT_PaletteColors, reinterpret_cast<uintptr_t>(table)},
-                            {XELKT_PaletteHash, 1},
-                            {TAG_DONE, 0}};
-    return XELK_AllocPaletteA(tags);
-  }();
-  return palette;
-}
-
-void fitFormSize(uint8_t* bytes, size_t size) {
-  if (size < 8 || std::memcmp(bytes, "FORM", 4) != 0) return;
-  const uint32_t declared = uint32_t{bytes[4]} << 24 | uint32_t{bytes[5]} << 16 |
-                            uint32_t{bytes[6]} << 8 | bytes[7];
-  const uint32_t held = static_cast<uint32_t>(std::min<size_t>(size - 8, UINT32_MAX));
-  const uint32_t fitted = std::min(declared, held);
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(fitted >> (24 - 8 * i));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
@@ -60,23 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fitFormSize(block, size);
 
   Scene scene{};
-  scene.Palette = cubePalette();
+  scene.Palette = fuzzPalette();
   const bool withScene = options & 2;
   const bool wantMip = (options >> 4) & 1;
 
   int32_t error = 1, raw = 7;
   uint32_t reason = MRReasonCount;
-  const TagItem tags[] = {{XELKT_MapMemory, reinterpret_cast<uintptr_t>(block)},
-                          {XELKT_MapName, reinterpret_cast<uintptr_t>("fuzz")},
-                          {XELKT_MapError, reinterpret_cast<uintptr_t>(&error)},
-                          {XELKT_MapRaw, reinterpret_cast<uintptr_t>(&raw)},
-                          {XELKT_MapReason, reinterpret_cast<uintptr_t>(&reason)},
-                          {XELKT_MapScene, reinterpret_cast<uintptr_t>(withScene ? &scene : nullptr)},
-                          {XELKT_MapBump, (options >> 2) & 1u},
-                          {XELKT_MapAlpha, (options >> 3) & 1u},
-                          {XELKT_MapMip, wantMip},
-                          {XELKT_MapMipLevels, uintptr_t{options} >> 5},
-                          {TAG_DONE, 0}};
+  const TagItem tags[] = {
+      {XELKT_MapMemory, reinterpret_cast<uintptr_t>(block)},
+      {XELKT_MapName, reinterpret_cast<uintptr_t>("fuzz")},
+      {XELKT_MapError, reinterpret_cast<uintptr_t>(&error)},
+      {XELKT_MapRaw, reinterpret_cast<uintptr_t>(&raw)},
+      {XELKT_MapReason, reinterpret_cast<uintptr_t>(&reason)},
+      {XELKT_MapScene, reinterpret_cast<uintptr_t>(withScene ? &scene : nullptr)},
+      {XELKT_MapBump, (options >> 2) & 1u},
+      {XELKT_MapAlpha, (options >> 3) & 1u},
+      {XELKT_MapMip, wantMip},
+      {XELKT_MapMipLevels, uintptr_t{options} >> 5},
+      {TAG_DONE, 0}};
   Map* map = XELK_LoadMapA(tags);
   // Failure is null and -1; only a failed mip request returns the map with -1. A map read from a
   // picture has no reason, one taken raw has one; a failure always has one.

@@ -9,6 +9,7 @@
 #include "xelk/entity.h"
 #include "xelk/scene.h"
 #include "xelk/transform.h"
+#include "xelk/volume.h"
 
 namespace {
 
@@ -74,6 +75,14 @@ void transformLight(LightEntity& light, DepthList& list) {
   if ((light.LightFlags & kLightClipBits) == 0) list.add(kEntryLight, light.CamZ, &light);
 }
 
+// The stack seen most nearly edge-on, its corners transformed by position alone; both sides of
+// a slice are drawn.
+void transformVolume(VolumeEntity& volume, DepthList& list) {
+  useVolumeStack(volume, chooseVolumeStack(volume));
+  if (volume.Vertices != nullptr) XELK_TransformObjectV(&volume);
+  if (volume.Faces != nullptr) faceLoop(volume, kEntryVolumeFace, false, list);
+}
+
 }  // namespace
 
 void XELK_TransformScene(Scene* scene, Entity* camera, XView* view) {
@@ -91,7 +100,10 @@ void XELK_TransformScene(Scene* scene, Entity* camera, XView* view) {
       case XELK_KindLight:
         transformLight(static_cast<LightEntity&>(*entity), list);
         break;
-      default:  // volumes add no entries: choosing their slice set is not built yet
+      case XELK_KindVolume:
+        transformVolume(static_cast<VolumeEntity&>(*entity), list);
+        break;
+      default:
         break;
     }
   }

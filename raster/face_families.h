@@ -9,12 +9,12 @@
 #include "raster/face_family.h"
 #include "raster/rgb15/rgb15_family.h"
 #include "raster/variant_selectors.h"
+#include "raster/volume/volume_family.h"
 #include "xelk/face_raster.h"
 
 inline constexpr FaceFamilyId kPendingFamilies[] = {
     FaceFamilyId::CLUT8Glow,
     FaceFamilyId::RGB15Glow,
-    FaceFamilyId::RGB15Volume,
     FaceFamilyId::Shadow,
 };
 

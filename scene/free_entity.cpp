@@ -5,6 +5,7 @@
 #include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/entity_tracks.h"
+#include "xelk/glow.h"
 #include "xelk/keyframe.h"
 #include "xelk/light_effect.h"
 #include "xelk/lut.h"
@@ -56,11 +57,22 @@ void freeMesh(ObjectEntity* object) {
   XELK_free(object->GlowMask);
 }
 
+// Buffers no object uses any more (an entity freed without its scene leaves its buffer there).
+void freeGlowBuffers(Scene* scene) {
+  const TagItem fromScene[] = {{XELKT_LUTFreeScene, reinterpret_cast<uintptr_t>(scene)}, {TAG_DONE, 0}};
+  while (GlowDistBuffer* buffer = scene->GlowBuffers) {
+    scene->GlowBuffers = buffer->Next;
+    XELK_free(buffer->Dist);
+    if (buffer->TintLUT != nullptr) XELK_FreeLUTA(buffer->TintLUT, fromScene);
+    XELK_free(buffer);
+  }
+}
+
 }  // namespace
 
-// The scene is needed to release a shared glow buffer, which joins the object steps once glow
-// buffers exist; a light's shadow volume is likewise released by its own operation.
-void XELK_FreeEntity([[maybe_unused]] Scene* scene, Entity* entity) {
+// The scene is needed to release a shared glow buffer; a light's shadow volume is released by
+// its own operation.
+void XELK_FreeEntity(Scene* scene, Entity* entity) {
   if (entity == nullptr) return;
   XELK_free(entity->Name);
   freeTracks(entity);
@@ -69,9 +81,11 @@ void XELK_FreeEntity([[maybe_unused]] Scene* scene, Entity* entity) {
       freeVolumeBuffers(static_cast<VolumeEntity*>(entity));
       break;
     case XELK_KindObject:
+      XELK_FreeGlowDistBuffer(scene, static_cast<ObjectEntity*>(entity));
       freeMesh(static_cast<ObjectEntity*>(entity));
       break;
     case XELK_KindMorph:
+      XELK_FreeGlowDistBuffer(scene, static_cast<ObjectEntity*>(entity));
       freeMesh(static_cast<ObjectEntity*>(entity));
       freeForms(static_cast<MorphEntity*>(entity));
       break;
@@ -89,7 +103,7 @@ void XELK_FreeScene(Scene* scene) {
   while (scene->Entities != nullptr) XELK_RemoveEntity(scene, scene->Entities);
   const TagItem allEffects[] = {{XELKT_LEffectFreeAll, 1}, {TAG_DONE, 0}};
   XELK_FreeLightEffectA(scene->LightEffects, allEffects);
-  // The glow buffers join these steps here, with the operation that frees them.
+  freeGlowBuffers(scene);
   for (Map* map = scene->Maps; map != nullptr;) {
     Map* next = map->Next;
     XELK_FreeMap(map);

@@ -5,6 +5,7 @@
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
+#include "xelk/volume.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ Entity* XELK_NewEntityA(const TagItem* tags) {
         break;
       case XELK_KindVolume:
         entity = newNamedEntity<VolumeEntity>(XELK_KindVolume, "volume");
+        if (entity != nullptr) {
+          // One slice per stack, no size and no colour: it covers nothing until given them.
+          const TagItem oneVoxel[] = {{XELKT_VolumeResX, 1}, {XELKT_VolumeResY, 1},
+                                      {XELKT_VolumeResZ, 1}, {TAG_DONE, 0}};
+          XELK_SetVolumeAttrsA(entity, oneVoxel);
+        }
         break;
       default:
         break;

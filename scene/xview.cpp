@@ -5,6 +5,7 @@
 
 #include "platform/boolean_tag.h"
 #include "scene/render_state.h"
+#include "xelk/background.h"
 #include "xelk/color_model.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"
@@ -189,8 +190,18 @@ void XELK_FreeXView(XView* view) {
 
 void XELK_ClearXView(Scene* scene, XView* view) {
   if (scene == nullptr || view == nullptr) return;
-  // Type 0 is the plain colour. The picture backgrounds, types 1 to 4, are drawn by the
-  // background renderers, which are not part of the engine yet: such a view keeps its pixels
-  // for now. Any other type draws nothing.
-  if ((scene->Flags & SceneBackgroundMask) == 0) clearToColor(scene, view);
+  // Type 0 is the plain colour, and so is a picture background the scene cannot give. Any
+  // other type draws nothing.
+  switch ((scene->Flags & SceneBackgroundMask) >> 8) {
+    case 0: clearToColor(scene, view); break;
+    case 1:
+      if (!XELK_RenderEnvBackground(scene, view)) clearToColor(scene, view);
+      break;
+    case 2:
+    case 3:
+    case 4:
+      if (!XELK_RenderFloorSkyBackground(scene, view)) clearToColor(scene, view);
+      break;
+    default: break;
+  }
 }

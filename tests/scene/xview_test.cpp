@@ -314,12 +314,15 @@ TEST_F(XViewClear, TheColourBackgroundFillsTheDrawingBuffer) {
   }
 }
 
-TEST_F(XViewClear, PictureAndUnknownBackgroundsLeaveTheBuffer) {
+// A picture background without its maps falls back to the colour; unknown types draw nothing.
+TEST_F(XViewClear, PictureBackgroundsWithoutMapsTakeTheColourAndUnknownOnesLeaveTheBuffer) {
   for (uint32_t type : {1u, 2u, 3u, 4u, 5u, 15u}) {
     for (uint32_t model : {XELK_CLUT8, XELK_RGB15}) {
       const ClearCase c{"", model, 8, 4, false, type << 8, 0xFFFFFF, 1};
       const uint32_t untouched = model == XELK_CLUT8 ? 0x5A : 0x5A5A;
-      EXPECT_EQ(clearedPixels(c), std::vector<uint32_t>(32, untouched)) << type << " " << model;
+      const uint32_t colour = model == XELK_CLUT8 ? 1 : 0x7FFF;
+      EXPECT_EQ(clearedPixels(c), std::vector<uint32_t>(32, type <= 4 ? colour : untouched))
+          << type << " " << model;
     }
   }
 }

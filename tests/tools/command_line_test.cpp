@@ -40,8 +40,10 @@ TEST(CommandLine, VersionIsTheProjectsAndItsLibrariesVersions) {
 struct ErrorPath {
   const char* name;
   // $D: a folder holding "empty", "text", "raw.bin" (a raw block of clut8 texels), "p.ppm" (a
-  // palette), "folder", "unreadable", "chunk.ilbm" (a chunk named with control bytes) and
-  // "odd.m4v" (the headers and an I-plane header of a 101 x 99 stream); $V: a small video.
+  // palette), "folder", "unreadable", "chunk.ilbm" (a chunk named with control bytes),
+  // "short.xelk" (a scene file whose entity chunk is too short), "nomap.xelk" (a scene file
+  // naming a texture map that is nowhere) and "odd.m4v" (the headers and an I-plane header of a
+  // 101 x 99 stream); $V: a small video.
   std::string arguments;
   int exitCode;
   std::string line;  // a part of the one line, after "xelk: ", with $D
@@ -74,6 +76,9 @@ TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
   writeFile(dir.file("unreadable"), std::string(65536, 'x'));
   chmod(dir.file("unreadable").c_str(), 0);
   writeFile(dir.file("chunk.ilbm"), std::string("FORM\0\0\0\x10ILBM\x1b[2J\0\0\0\x64", 20) + "pad!");
+  writeFile(dir.file("short.xelk"), std::string("FORM\0\0\0\x10XELKENTY\0\0\0\x04\0\0\0\x01", 24));
+  writeFile(dir.file("nomap.xelk"), std::string("FORM\0\0\0\x2cXELKENTY\0\0\0\x08\0\0\0\x01\0\0\0\0"
+                                                "OBJT\0\0\0\x04\0\0\0\x02TXTR\0\0\0\x04no!\0", 52));
   writeFile(dir.file("odd.m4v"),
             std::string("\x00\x00\x01\xb0\xf5\x00\x00\x01\x00\x00\x00\x01\x20\x00\x84\x40\x03"
                         "\xe8\x19\x60\x63\xa2\x1f\x00\x00\x01\xb6\x10\xc0",
@@ -121,6 +126,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "$D/folder: cannot create: Is a directory"},
         ErrorPath{"DemoSeriesIntoMissingFolder", "demo --size 32x24 --frames 2 -o $D/missing/%d.png", 1,
                   "$D/missing/0.png: cannot create"},
+        ErrorPath{"DemoSaveOntoFile", "demo --save $D/text", 1, "$D/text: is not a folder and cannot be made one"},
+        // render and info
+        ErrorPath{"RenderWithoutScene", "render", 2, "SCENE is required"},
+        ErrorPath{"RenderBadRange", "render $D/short.xelk --frames 5:2", 2, "'5:2' is not A:B"},
+        ErrorPath{"RenderRangeWithoutPattern", "render $D/short.xelk --frames 0:3 -o $D/o.png", 2,
+                  "with --frames the output must be a pattern"},
+        ErrorPath{"RenderBadModel", "render $D/short.xelk --model rgb24", 2, "--model"},
+        ErrorPath{"RenderPaletteInRgb15", "render $D/short.xelk --model rgb15 --palette $D/p.ppm", 2,
+                  "a palette is for the clut8 model only"},
+        ErrorPath{"RenderMissing", "render $D/none.xelk -o $D/o.png", 1,
+                  "$D/none.xelk: cannot open: No such file or directory"},
+        ErrorPath{"RenderText", "render $D/text -o $D/o.png", 1, "$D/text: not a scene file (no FORM XELK header)"},
+        ErrorPath{"RenderShortChunk", "render $D/short.xelk -o $D/o.png", 1,
+                  "$D/short.xelk: chunk ENTY at offset 12: has a size its kind of chunk does not allow"},
+        ErrorPath{"RenderMissingMap", "render $D/nomap.xelk -o $D/o.png", 1,
+                  "$D/nomap.xelk: chunk TXTR at offset 40: names a map that cannot be loaded"},
+        ErrorPath{"RenderOverItsInput", "render $D/short.xelk -o $D/short.xelk", 1,
+                  "$D/short.xelk: is the input $D/short.xelk"},
+        ErrorPath{"InfoEmpty", "info $D/empty", 1, "$D/empty: not a scene file (no FORM XELK header)"},
+        ErrorPath{"InfoFolder", "info $D/folder", 1, "$D/folder: cannot read: Is a directory"},
+        ErrorPath{"InfoShortChunk", "info --chunks $D/short.xelk", 1,
+                  "$D/short.xelk: chunk ENTY at offset 12: has a size its kind of chunk does not allow"},
+        ErrorPath{"InfoEndless", "info /dev/zero", 1, "/dev/zero: larger than 268435456 bytes"},
         // map
         ErrorPath{"MapMissing", "map $D/none.ilbm -o $D/o.png", 1,
                   "$D/none.ilbm: cannot open: No such file or directory"},

@@ -36,8 +36,8 @@ struct Rendered {
 // The demo drawn here through the engine module, at the given step of its orbit.
 Rendered renderHere(uint32_t width, uint32_t height, uint32_t frame = 0, uint32_t frames = 1) {
   xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
-  xelk::tools::DemoScene demo(engine, width, height);
-  demo.placeCamera(frame, frames);
+  xelk::tools::DemoScene demo(engine, width, height, frames);
+  demo.setFrame(frame);
   demo.render();
   return {std::vector<uint8_t>(demo.pens(), demo.pens() + size_t(width) * height),
           std::vector<uint32_t>(demo.colours().begin(), demo.colours().end())};
@@ -76,7 +76,7 @@ TEST(DemoCommand, TheRgb15PictureHoldsTheEnginesBufferWidenedAndMatchesTheReview
   std::vector<uint8_t> rgb;
   {
     xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
-    xelk::tools::DemoScene demo(engine, kWidth, kHeight, XELK_RGB15);
+    xelk::tools::DemoScene demo(engine, kWidth, kHeight, 1, XELK_RGB15);
     demo.render();
     rgb = xelk::tools::rgbOfRgb15(demo.pixels16(), size_t(kWidth) * kHeight);
   }

@@ -20,5 +20,7 @@ struct CommandAction {
 void addVideoCommand(CLI::App& app, CommandAction& action);
 void addMapCommand(CLI::App& app, CommandAction& action);
 void addDemoCommand(CLI::App& app, CommandAction& action);
+void addInfoCommand(CLI::App& app, CommandAction& action);
+void addRenderCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace xelk::tools

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   xelk::tools::addVideoCommand(app, action);
   xelk::tools::addDemoCommand(app, action);
   xelk::tools::addMapCommand(app, action);
+  xelk::tools::addRenderCommand(app, action);
+  xelk::tools::addInfoCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {  // --help, --help-all, --version

@@ -1,0 +1,228 @@
+// `xelk render`: loads a scene file through the engine, sets it to a frame (or to each frame of
+// a range) and writes the picture: in the 8-bit palette model an indexed PNG carrying the
+// palette, in the RGB15 model an RGB PNG.
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/command_error.h"
+#include "toolkit/engine_module.h"
+#include "toolkit/file_bytes.h"
+#include "toolkit/frame_names.h"
+#include "toolkit/output_file.h"
+#include "toolkit/palette_file.h"
+#include "toolkit/palette_fitting.h"
+#include "toolkit/png_file.h"
+#include "toolkit/scene_colours.h"
+#include "toolkit/scene_file.h"
+#include "tools/xelk/command.h"
+#include "tools/xelk/progress.h"
+#include "xelk/call_channel.h"
+#include "xelk/color_model.h"
+#include "xelk/entity_tracks.h"
+#include "xelk/glow.h"
+#include "xelk/lut.h"
+#include "xelk/palette.h"
+#include "xelk/render.h"
+#include "xelk/scene.h"
+#include "xelk/scene_transform.h"
+#include "xelk/typed_call.h"
+#include "xelk/xview.h"
+
+namespace xelk::tools {
+
+namespace {
+
+// Fitting never returns the last three pens of a 256-colour palette.
+constexpr uint32_t kFittedPens = 253;
+constexpr int32_t kShineOffset = 128;
+
+struct RenderOptions {
+  std::string input;
+  std::string output = "xelk-render.png";
+  std::string size = "640x480";
+  std::string model = "clut8";
+  std::string palette;
+  uint32_t frame = 0;
+  uint32_t first = 0, last = 0;  // --frames A:B
+  bool range = false;
+  uint32_t width = 640, height = 480;
+};
+
+// "A:B" with A ≤ B, decimal digits only.
+bool parseRange(const std::string& text, uint32_t& first, uint32_t& last) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  const char* begin = text.data();
+  const auto a = std::from_chars(begin, begin + colon, first);
+  const auto b = std::from_chars(begin + colon + 1, begin + text.size(), last);
+  return colon != 0 && colon + 1 != text.size() && a.ec == std::errc() && a.ptr == begin + colon &&
+         b.ec == std::errc() && b.ptr == begin + text.size() && first <= last;
+}
+
+uint8_t widen(uint32_t channel) { return uint8_t(channel << 3 | channel >> 2); }
+
+std::vector<uint8_t> rgbOfPixels(const uint16_t* pixels, size_t count) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    rgb.insert(rgb.end(),
+               {widen(pixels[i] >> 10 & 31), widen(pixels[i] >> 5 & 31), widen(pixels[i] & 31)});
+  }
+  return rgb;
+}
+
+// The module-wide tables a frame may need, built for the render and freed after it.
+class FrameTables {
+ public:
+  FrameTables(ModuleHost& engine, Palette* palette) : engine_(engine) {
+    arcSine_ = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
+    shine_ =
+        palette != nullptr && XELK_CALL(engine, XELK_PrecalcShineLUT, palette, kShineOffset) == 1;
+    glow_ = XELK_CALL(engine, XELK_InitGlow) == 1;
+    if (!arcSine_ || (palette != nullptr && !shine_) || !glow_) {
+      release();
+      throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE),
+                         "the engine cannot make its environment, shine and glow tables");
+    }
+  }
+  ~FrameTables() { release(); }
+  FrameTables(const FrameTables&) = delete;
+  FrameTables& operator=(const FrameTables&) = delete;
+
+ private:
+  void release() {
+    if (glow_) XELK_CALL(engine_, XELK_DeInitGlow);
+    if (shine_) XELK_CALL(engine_, XELK_FreeShineLUT);
+    if (arcSine_) XELK_CALL(engine_, XELK_FreeArcSineTable);
+    glow_ = shine_ = arcSine_ = false;
+  }
+  ModuleHost& engine_;
+  bool arcSine_ = false, shine_ = false, glow_ = false;
+};
+
+struct PaletteHolder {
+  ModuleHost& engine;
+  Palette* palette = nullptr;
+  ~PaletteHolder() { XELK_CALL(engine, XELK_FreePalette, palette); }
+};
+
+// The pens' colours: the palette file, else the scene file's own, else fitted to the colours
+// of the scene loaded with its maps as RGB15 texels.
+PenColours penColoursFor(ModuleHost& engine, const RenderOptions& options,
+                         const std::vector<uint8_t>& bytes) {
+  if (!options.palette.empty()) return readPaletteFile(options.palette);
+  if (std::optional<PenColours> own = scenePalette(bytes)) return *own;
+  XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
+  const LoadedScene colours(engine, options.input, bytes, nullptr, false,
+                            picturesBeside(engine, options.input, bytes));
+  return fitPalette(sceneColours(*colours.scene()), kFittedPens);
+}
+
+int renderScene(const RenderOptions& options) {
+  refuseOutputOverInput(options.input, options.output);
+  const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestSceneFile);
+  std::unique_ptr<ModuleHost> engine = startEngine();
+  const bool clut8 = options.model == "clut8";
+  PaletteHolder palette{*engine};
+  PenColours colours{};
+  if (clut8) {
+    colours = penColoursFor(*engine, options, bytes);
+    palette.palette =
+        enginePalette(*engine, colours, options.palette.empty() ? options.input : options.palette);
+  }
+  XELK_CALL(*engine, XELK_SetRenderColorModel, clut8 ? XELK_CLUT8 : XELK_RGB15);
+  const FrameTables tables(*engine, palette.palette);
+  const LoadedScene loaded(*engine, options.input, bytes, palette.palette, false,
+                           picturesBeside(*engine, options.input, bytes));
+  Scene* scene = loaded.scene();
+
+  const TagItem viewTags[] = {{XELKT_XViewWidth, options.width},
+                              {XELKT_XViewHeight, options.height},
+                              {TAG_DONE, 0}};
+  XView* view = XELK_CALL(*engine, XELK_AllocXViewA, viewTags);
+  if (view == nullptr)
+    throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE),
+                       "the engine cannot make a view of " + options.size);
+  const auto freeView = [&] { XELK_CALL(*engine, XELK_FreeXView, view); };
+
+  const uint32_t first = options.range ? options.first : options.frame;
+  const uint32_t last = options.range ? options.last : options.frame;
+  const bool numbered = isFramePattern(options.output);
+  Progress progress("xelk render", last - first + 1);
+  try {
+    for (uint32_t frame = first;; ++frame) {
+      progress.frame(frame - first, frame);
+      XELK_CALL(*engine, XELK_SetSceneFrame, scene, frame);
+      XELK_CALL(*engine, XELK_TransformScene, scene, scene->Camera, view);
+      XELK_CALL(*engine, XELK_ClearXView, scene, view);
+      auto render = XELK_CALL_ASYNC(*engine, XELK_RenderScene, scene, scene->Camera, view);
+      if (!render.sent())
+        throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE),
+                           "the engine does not take the render call");
+      while (!render.waitFor(100)) progress.show();
+      const std::string path = numbered ? framePath(options.output, frame) : options.output;
+      if (clut8) {
+        writeIndexedPng(path, options.width, options.height,
+                        static_cast<const uint8_t*>(view->Chunky), colours);
+      } else {
+        const auto* pixels = static_cast<const uint16_t*>(view->Chunky);
+        writeRgbPng(path, options.width, options.height,
+                    rgbOfPixels(pixels, size_t{options.width} * options.height).data());
+      }
+      progress.finish();
+      reportWritten(path);
+      if (frame == last) break;
+    }
+  } catch (...) {
+    freeView();
+    throw;
+  }
+  freeView();
+  return 0;
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& app, CommandAction& action) {
+  auto options = std::make_shared<RenderOptions>();
+  auto frames = std::make_shared<std::string>();
+  CLI::App* render = app.add_subcommand("render", "render a scene file to a PNG picture");
+  render->add_option("SCENE", options->input, "the scene file (.xelk)")->required();
+  render
+      ->add_option("-o,--output", options->output,
+                   "the PNG picture, or with --frames a pattern such as out/%04d.png")
+      ->capture_default_str();
+  render->add_option("--frame", options->frame, "the frame to render")->capture_default_str();
+  render->add_option("--frames", *frames, "render every frame A to B, as A:B");
+  render->add_option("--size", options->size, "the picture's size, WxH")->capture_default_str();
+  render->add_option("--model", options->model, "the colour model")
+      ->check(CLI::IsMember({"clut8", "rgb15"}))
+      ->capture_default_str();
+  render->add_option(
+      "--palette", options->palette,
+      "clut8: the pens' colours, a 256-pixel PPM picture or an ILBM picture's CMAP (default: the "
+      "scene file's own, else fitted to the scene's colours)");
+  render->callback([options, frames, &action] {
+    if (!parseSize(options->size, options->width, options->height)) {
+      throw CLI::ValidationError("--size",
+                                 "'" + options->size + "' is not WxH with sides of 1 to 8192");
+    }
+    options->range = !frames->empty();
+    if (options->range && !parseRange(*frames, options->first, options->last)) {
+      throw CLI::ValidationError("--frames", "'" + *frames + "' is not A:B with A at most B");
+    }
+    if (options->range && options->last > options->first && !isFramePattern(options->output)) {
+      throw CLI::ValidationError("-o",
+                                 "with --frames the output must be a pattern such as out/%04d.png");
+    }
+    if (options->model == "rgb15" && !options->palette.empty()) {
+      throw CLI::ValidationError("--palette", "a palette is for the clut8 model only");
+    }
+    action = {options->input, [options] { return renderScene(*options); }};
+  });
+}
+
+}  // namespace xelk::tools
