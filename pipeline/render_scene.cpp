@@ -6,12 +6,14 @@
 
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/publish_render_state.h"
+#include "pipeline/shadow_darkening.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/face_raster.h"
 #include "xelk/lights.h"
 #include "xelk/render.h"
 #include "xelk/scene.h"
+#include "xelk/shadow.h"
 #include "xelk/xview.h"
 
 namespace {
@@ -56,6 +58,14 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   XELK_CreateEnvLightMaps(scene);
   XELK_CalcGouraudLights(scene);
   // After-pass A2: shadow preparation.
+  const bool shadows = (scene->Flags & SceneShadows) != 0;
+  if (shadows) {
+    XELK_CreateShadowVolumes(scene);
+    XELK_CreateShadowMask(scene, view);
+  } else {
+    XELK_RemoveShadowVolumes(scene);
+    XELK_RemoveShadowMask(scene, view);
+  }
 
   XELK_RenderPhase = XELK_PhaseMain;
   for (uint32_t i = 0; i < scene->DeepCount; ++i) {
@@ -77,6 +87,7 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   // After-pass A5: the collected entries, near to far.
   XELK_RenderPhase = XELK_PhaseShadowApply;
   // After-pass A6: shadow application and light-effect pictures.
+  if (shadows) darkenShadowedPixels(*scene, *view);
   XELK_RenderPhase = XELK_PhaseGlowTint;
   // After-pass A7: glow composition.
 

@@ -8,6 +8,7 @@
 #include "raster/clut8/clut8_family.h"
 #include "raster/face_family.h"
 #include "raster/rgb15/rgb15_family.h"
+#include "raster/shadow/shadow_family.h"
 #include "raster/variant_selectors.h"
 #include "raster/volume/volume_family.h"
 #include "xelk/face_raster.h"
@@ -15,7 +16,6 @@
 inline constexpr FaceFamilyId kPendingFamilies[] = {
     FaceFamilyId::CLUT8Glow,
     FaceFamilyId::RGB15Glow,
-    FaceFamilyId::Shadow,
 };
 
 constexpr bool isPendingFamily(FaceFamilyId family) {

@@ -13,6 +13,7 @@
 #include "xelk/memory.h"
 #include "xelk/scene.h"
 #include "xelk/scene_ops.h"
+#include "xelk/shadow.h"
 
 namespace {
 
@@ -70,13 +71,15 @@ void freeGlowBuffers(Scene* scene) {
 
 }  // namespace
 
-// The scene is needed to release a shared glow buffer; a light's shadow volume is released by
-// its own operation.
+// The scene is needed to release a shared glow buffer.
 void XELK_FreeEntity(Scene* scene, Entity* entity) {
   if (entity == nullptr) return;
   XELK_free(entity->Name);
   freeTracks(entity);
   switch (entity->Kind) {
+    case XELK_KindLight:
+      XELK_RemoveShadowVolume(entity);
+      break;
     case XELK_KindVolume:
       freeVolumeBuffers(static_cast<VolumeEntity*>(entity));
       break;

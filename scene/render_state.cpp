@@ -44,3 +44,5 @@ int32_t XELK_GlobalAmbientR = 0;
 int32_t XELK_GlobalAmbientG = 0;
 int32_t XELK_GlobalAmbientB = 0;
 LUT* XELK_GouraudShadeLUT = nullptr;
+float* XELK_ZBuffer = nullptr;
+uint8_t* XELK_StencilBuffer = nullptr;

@@ -66,3 +66,7 @@ extern int32_t XELK_GlobalAmbientR;
 extern int32_t XELK_GlobalAmbientG;
 extern int32_t XELK_GlobalAmbientB;
 extern LUT* XELK_GouraudShadeLUT;
+
+// The shadow mask of a shadow frame: the view's depth and stencil buffers, null otherwise.
+extern float* XELK_ZBuffer;
+extern uint8_t* XELK_StencilBuffer;

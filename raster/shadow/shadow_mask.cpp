@@ -1,0 +1,110 @@
+// The shadow mask of a frame: the depth pass over the frame's depth list, then the stencil pass
+// over the quads of every shadow-casting light.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "pipeline/clip_face.h"
+#include "pipeline/deep_entry_type.h"
+#include "raster/shadow/quad_faces.h"
+#include "scene/render_state.h"
+#include "xelk/entity.h"
+#include "xelk/face_raster.h"
+#include "xelk/memory.h"
+#include "xelk/render.h"
+#include "xelk/scene.h"
+#include "xelk/shadow.h"
+#include "xelk/xview.h"
+
+namespace {
+
+// The cleared depth: the largest subnormal, practically 0 (nothing there).
+const float kNoSurface = std::bit_cast<float>(uint32_t{0x007FFFFF});
+
+size_t chunkyPixels() {
+  return static_cast<size_t>(XELK_ChunkyWidth) * static_cast<size_t>(XELK_ChunkyHeight);
+}
+
+template <typename T>
+bool ensurePerPixel(T*& buffer, const XView& view) {
+  if (buffer == nullptr) buffer = static_cast<T*>(XELK_calloc(view.Width * view.Height, sizeof(T)));
+  return buffer != nullptr;
+}
+
+void depthPass(const Scene& scene) {
+  XELK_RenderPhase = XELK_PhaseShadowDepth;
+  std::fill_n(XELK_ZBuffer, chunkyPixels(), kNoSurface);
+  for (uint32_t i = 0; i < scene.DeepCount; ++i) {
+    const DeepEntry& entry = scene.DeepBuffer[i];
+    if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
+  }
+}
+
+bool onScreenPlane(const Vertex& v) {
+  return std::isfinite(v.ScreenX) && std::isfinite(v.ScreenY);
+}
+
+// A shadow face has no owner: the stencil pass reads none. A far corner whose light ray runs
+// parallel to the chosen border has no point there (its offset divides by 0): the face with it
+// is left out rather than handed to the clipper, which would make it a corner it cannot place.
+void drawShadowFace(Vertex& a, Vertex& b, Vertex& c) {
+  if (!onScreenPlane(a) || !onScreenPlane(b) || !onScreenPlane(c)) return;
+  Face face{};
+  face.Vert[0] = &a, face.Vert[1] = &b, face.Vert[2] = &c;
+  face.StencilStep = stencilStepOf(a, b, c);
+  if ((a.ClipCode | b.ClipCode | c.ClipCode) != 0) {
+    XELK_RenderClipFace(&face);
+  } else {
+    XELK_RenderFace2(&face);
+  }
+}
+
+void drawQuad(const ShadowQuad& quad) {
+  std::array<Vertex, 4> v = quadVertices(quad);
+  drawShadowFace(v[0], v[1], v[2]);
+  drawShadowFace(v[0], v[2], v[3]);
+}
+
+void stencilPass(const Scene& scene) {
+  XELK_RenderPhase = XELK_PhaseShadowStencil;
+  std::fill_n(XELK_StencilBuffer, chunkyPixels(), uint8_t{0});
+  uint8_t* const drawing = XELK_Chunky8;
+  XELK_Chunky8 = XELK_StencilBuffer;
+  for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
+    if (e->Kind != XELK_KindLight) continue;
+    const auto& light = static_cast<const LightEntity&>(*e);
+    if ((light.LightFlags & LFCastShadows) == 0) continue;
+    for (const ShadowVolume* v = light.ShadowVolume; v != nullptr; v = v->Next) {
+      for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
+    }
+  }
+  XELK_Chunky8 = drawing;
+}
+
+}  // namespace
+
+void XELK_CreateShadowMask(Scene* scene, XView* view) {
+  XELK_ZBuffer = nullptr;
+  XELK_StencilBuffer = nullptr;
+  if (!ensurePerPixel(view->ZBuffer, *view) || !ensurePerPixel(view->StencilBuffer, *view)) return;
+  XELK_ZBuffer = view->ZBuffer;
+  XELK_StencilBuffer = view->StencilBuffer;
+  depthPass(*scene);
+  stencilPass(*scene);
+}
+
+void XELK_RemoveShadowMask(Scene* /*scene: not read*/, XView* view) {
+  if (view->ZBuffer != nullptr) {
+    XELK_free(view->ZBuffer);
+    view->ZBuffer = nullptr;
+    XELK_ZBuffer = nullptr;
+  }
+  if (view->StencilBuffer != nullptr) {
+    XELK_free(view->StencilBuffer);
+    view->StencilBuffer = nullptr;
+    XELK_StencilBuffer = nullptr;
+  }
+}
