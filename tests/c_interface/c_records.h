@@ -14,5 +14,6 @@
 #include "xelk/ppc.h"
 #include "xelk/scene.h"
 #include "xelk/scene_file.h"
+#include "xelk/shadow.h"
 #include "xelk/tags.h"
 #include "xelk/xview.h"
