@@ -156,7 +156,7 @@ BENCHMARK_TEMPLATE(sceneFrameMorph, KFInterpolate | KFSpline)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   {
-    xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+    xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
     xelk::tools::DemoScene demo(engine, 640, 480);
     demoFrameSeconds = framebench::medianFrameMs([&] { demo.render(); }) / 1000.0;
   }

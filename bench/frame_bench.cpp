@@ -106,7 +106,7 @@ double mpixels(uint64_t pixels, double ms) { return double(pixels) / (ms * 1000.
 // The demo scene's whole frame: transform, clear and render, each a call into the module's task.
 void printDemoFrames() {
   constexpr Shape kDemoSizes[] = {{320, 200, 0}, {640, 480, 0}, {1920, 1080, 0}};
-  xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
   std::printf("\n| demo scene frame | model | size | ours ms | ours Mpx/s |\n|---|---|---|---|---|\n");
   for (const Model model : {Model::CLUT8, Model::RGB15}) {
     for (const Shape& size : kDemoSizes) {

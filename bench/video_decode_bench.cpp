@@ -200,7 +200,7 @@ void compare(const char* name, const PPCFunction* table, const Stream& stream, c
 int main() {
   Frames simple = readFrames(makeStream(kSimple));
   Frames bFrames = readFrames(makeStream(kBFrames));
-  PPCObject* object = PPCLoadObject(xelk::modulePath("libxelkvideo.so").c_str());
+  PPCObject* object = PPCLoadObject(xelk::modulePath(XELK_VIDEO_MODULE_FILE).c_str());
   if (object == nullptr) {
     std::fprintf(stderr, "%s\n", PPCGetLoadError());
     return 1;

@@ -1,8 +1,7 @@
 #include "xelk/module_host.h"
 
-#include <unistd.h>
+#include <dlfcn.h>
 
-#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -12,12 +11,14 @@ std::string modulePath(const std::string& fileName) {
   if (const char* directory = std::getenv("XELK_MODULE_DIR")) {
     return std::string(directory) + "/" + fileName;
   }
-  char executable[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-  if (length <= 0) return fileName;
-  std::string path(executable, static_cast<size_t>(length));
-  std::string bin = path.substr(0, path.find_last_of('/'));
-  return bin.substr(0, bin.find_last_of('/')) + "/lib/" + fileName;
+  // The modules are built and installed beside the kernel library the host runs with.
+  Dl_info kernel;
+  if (dladdr(reinterpret_cast<void*>(&PPCLoadObject), &kernel) == 0 || kernel.dli_fname == nullptr) {
+    return fileName;
+  }
+  const std::string library = kernel.dli_fname;
+  const size_t slash = library.find_last_of('/');
+  return slash == std::string::npos ? fileName : library.substr(0, slash + 1) + fileName;
 }
 
 namespace {

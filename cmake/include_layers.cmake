@@ -6,7 +6,7 @@
 #   platform → numeric → call → scene → shading, maps, anim → pipeline → raster → engine, with
 #   files (scene and light-effect files) on shading, maps and anim, below the engine
 #   video (a module of its own) on call
-#   toolkit on include/xelk; tools/xelk on the toolkit; tools/example_host on include/xelk
+#   toolkit on include/xelk; tools/xelk on the toolkit; examples on include/xelk
 #   tests/support, bench, fuzz on the engine, the video module and the toolkit; tests on all
 #
 # A subfolder without a row of its own (raster/core, raster/clut8, raster/rgb15, raster/shadow,
@@ -28,9 +28,9 @@ set(XELK_INCLUDE_LAYERS
   "video: call"
   "toolkit: include/xelk"
   "tools/xelk: toolkit"
-  "tools/example_host: include/xelk"
+  "examples: include/xelk"
   "tests/support: engine video toolkit"
   "bench: tests/support"
   "fuzz: tests/support"
-  "tests: tests/support tools/xelk tools/example_host"
+  "tests: tests/support tools/xelk"
 )

@@ -155,7 +155,7 @@ class DemoDescription {
 
  private:
   [[noreturn]] void fail(const std::string& reason) const {
-    throw CommandError(modulePath("libxelkengine.so"), reason);
+    throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE), reason);
   }
 
   template <typename Record>
@@ -374,7 +374,7 @@ struct DemoScene::Parts {
       : engine(host), width(w), height(h), model(m) {}
 
   [[noreturn]] void fail(const std::string& reason) const {
-    throw CommandError(modulePath("libxelkengine.so"), reason);
+    throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE), reason);
   }
 
   ~Parts() {
@@ -390,7 +390,7 @@ struct DemoScene::Parts {
   void build(const std::vector<uint8_t>& image) {
     XELK_CALL(engine, XELK_SetRenderColorModel, model);
     colours = *scenePalette(image);
-    palette = enginePalette(engine, colours, modulePath("libxelkengine.so"));
+    palette = enginePalette(engine, colours, modulePath(XELK_ENGINE_MODULE_FILE));
     arcSine = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
     shine = XELK_CALL(engine, XELK_PrecalcShineLUT, palette, kShineOffset) == 1;
     if (!arcSine || !shine) fail("the engine cannot make its environment and shine tables");

@@ -8,7 +8,7 @@
 namespace xelk::tools {
 
 std::unique_ptr<ModuleHost> startEngine() {
-  const std::string path = modulePath("libxelkengine.so");
+  const std::string path = modulePath(XELK_ENGINE_MODULE_FILE);
   try {
     return std::make_unique<ModuleHost>(path);
   } catch (const std::exception& failure) {

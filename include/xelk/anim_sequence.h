@@ -7,20 +7,23 @@
 // thread that owns its window); the host routine receives the scene or palette as its argument.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/ppc.h"
 #include "xelk/tags.h"
 
-struct Palette;
-struct Scene;
+XELK_BEGIN_C_DECLS
+
+typedef struct Palette Palette;
+typedef struct Scene Scene;
 
 typedef uint32_t (*AnimTimeFunction)(void);  // the time in frames; only differences count
 typedef void (*AnimRenderFunction)(Scene* scene);
 typedef int32_t (*AnimCheckFunction)(void);  // exactly 1 stops the sequence
 typedef void (*AnimPaletteFunction)(Palette* palette);
 
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_AnimStartFrame = 0x803D0500,  // default: the scene's first motion key (last backwards), else 0
   XELKT_AnimEndFrame = 0x803D0501,    // default: the scene's last motion key (first backwards), else 0
   XELKT_AnimForward = 0x803D0502,     // nonzero (the default): forwards
@@ -46,4 +49,6 @@ enum : uint32_t {
 // end frame is always shown once before the sequence ends, however many frames were dropped.
 int32_t XELK_AnimSequenceA(Scene* scene, const TagItem* tags);
 
-inline constexpr uint32_t kStalledClockRenders = 1u << 16;
+enum XELK_ENUM_TYPE(uint32_t) { kStalledClockRenders = 1u << 16 };
+
+XELK_END_C_DECLS

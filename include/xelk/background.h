@@ -10,8 +10,14 @@
 // powers of two, or a floor or sky map that is not 256 × 256.
 #pragma once
 
-struct Scene;
-struct XView;
+#include <stdbool.h>
+
+#include "xelk/c_declarations.h"
+
+XELK_BEGIN_C_DECLS
+
+typedef struct Scene Scene;
+typedef struct XView XView;
 
 // Type 1: BackMap repeated BackValue times in one turn, zoomed by the field of view. Reads the camera's Rotation and XELK_FieldOfView.
 bool XELK_RenderEnvBackground(Scene* scene, XView* view);
@@ -20,3 +26,5 @@ bool XELK_RenderEnvBackground(Scene* scene, XView* view);
 // a type leaves out shows BackPen in CLUT8, the colour background's pixel in RGB15. Reads the
 // rotation part of the camera's Matrix and XELK_FieldOfView.
 bool XELK_RenderFloorSkyBackground(Scene* scene, XView* view);
+
+XELK_END_C_DECLS

@@ -7,7 +7,10 @@
 // 256 × 256; a member whose map or table is missing draws nothing.
 #pragma once
 
+#include "xelk/c_declarations.h"
 #include "xelk/mesh.h"
+
+XELK_BEGIN_C_DECLS
 
 #define XELK_CLUT8_EFFECT_FACES(X)                                                            \
   X(Clr) X(Trn) X(TrnTxt) X(Env) X(TrnEnv) X(TxtEnv) X(TrnTxtEnv) X(EnvBmp) X(TrnEnvBmp)      \
@@ -29,3 +32,5 @@ XELK_CLUT8_EFFECT_FACES(XELK_DECLARE_CLUT8_FACE)
 // inverted or leaves it, prints a line to standard output and draws nothing more of the face.
 // A map whose sides are not powers of two draws nothing.
 void XELK_CLUT8TxtFace_exp(Face* face);
+
+XELK_END_C_DECLS

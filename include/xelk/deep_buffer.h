@@ -2,9 +2,13 @@
 // and the buffer of entries drawn after the main pass.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-struct Scene;
+#include "xelk/c_declarations.h"
+
+XELK_BEGIN_C_DECLS
+
+typedef struct Scene Scene;
 
 // Frees the old buffers and makes new ones sized for the scene's entities: DeepBuffer for
 // DeepCapacity + 2 entries, PostBuffer for PostCapacity + 2. 1 when both were made, else 0.
@@ -14,3 +18,5 @@ void XELK_FreeDeepBuffer(Scene* scene);
 // Shell sort of the first DeepCount entries of DeepBuffer, largest depth first; entries of
 // equal depth are never swapped with each other.
 void XELK_SortDeepBuffer(Scene* scene);
+
+XELK_END_C_DECLS

@@ -3,10 +3,15 @@
 // order) and the picture description that a decode hands back.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+
+#include "xelk/c_declarations.h"
+
+XELK_BEGIN_C_DECLS
 
 // Where the planes of a decoded picture lie. The planes belong to the module: they stay valid
 // until the next decode (post-processing on) or the one after it (off), and until deinit.
+typedef struct divx_picture divx_picture;
 struct divx_picture {
   uint32_t y_stride;   // bytes from one luminance row to the next
   uint32_t width;      // picture width in pixels
@@ -19,7 +24,7 @@ struct divx_picture {
 
 // The initialisation parameters: word 0 the post-processing level (0..100, 0 off), word 1
 // nonzero for luminance-only decoding.
-enum DivxParameter : uint32_t { kDivxPostLevel = 0, kDivxGreyMode = 1 };
+enum DivxParameter XELK_ENUM_TYPE(uint32_t) { kDivxPostLevel = 0, kDivxGreyMode = 1 };
 
 // Sets the decoder up for a stream of the given size: even, from 16 x 16 up to 1920 x 1088.
 // The decoder covers the macroblock-aligned coded size (multiples of 16); the description
@@ -27,9 +32,9 @@ enum DivxParameter : uint32_t { kDivxPostLevel = 0, kDivxGreyMode = 1 };
 // not supported or the buffers cannot be allocated.
 int32_t divx_init(int32_t width, int32_t height, const int32_t* parameters);
 // Releases what divx_init allocated; 0.
-int32_t divx_deinit();
+int32_t divx_deinit(void);
 // Results of divx_decode.
-enum DivxDecodeResult : int32_t { kDivxDecoded = 0, kDivxDelayed = 1, kDivxRefused = -1 };
+enum DivxDecodeResult XELK_ENUM_TYPE(int32_t) { kDivxDecoded = 0, kDivxDelayed = 1, kDivxRefused = -1 };
 
 // Decodes one frame of `length` bytes and describes the picture in `picture` (unless null).
 //
@@ -69,3 +74,5 @@ enum DivxDecodeResult : int32_t { kDivxDecoded = 0, kDivxDelayed = 1, kDivxRefus
 // The planes of a description stay valid as the picture description says; in display order,
 // without post-processing, also a B-plane's planes stay valid until the decode after the next.
 int32_t divx_decode(const uint8_t* data, uint32_t length, divx_picture* picture);
+
+XELK_END_C_DECLS

@@ -2,17 +2,20 @@
 // header, so an Entity* may be turned into the kind's record once Kind has been checked.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/keyframe.h"
 #include "xelk/mesh.h"
 
-struct Map;
-struct LightEffect;
-struct GlowDistBuffer;
-struct ShadowVolume;
+XELK_BEGIN_C_DECLS
 
-enum : uint32_t {
+typedef struct Map Map;
+typedef struct LightEffect LightEffect;
+typedef struct GlowDistBuffer GlowDistBuffer;
+typedef struct ShadowVolume ShadowVolume;
+
+enum XELK_ENUM_TYPE(uint32_t) {
   XELK_KindObject = 1,
   XELK_KindMorph = 2,
   XELK_KindLight = 3,
@@ -21,13 +24,13 @@ enum : uint32_t {
 };
 
 // Entity Flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   EFVisible = 0x01000000,
   EFMatrixDone = 0x00010000,
 };
 
 // Object SurfaceFlags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   SFTrn = 0x1,
   SFTxt = 0x2,
   SFEnv = 0x4,
@@ -45,55 +48,77 @@ enum : uint32_t {
   SFVolume = 0x80000000,
 };
 
-struct Entity {
-  Entity* Next;
-  uint32_t Kind;
-  char* Name;
-  float Pivot[3];
-  float Position[3];
-  float Rotation[3];  // heading, pitch, bank in degrees
-  float Scale[3];
-  KeyframeTrack EntityKeys;
-  Entity* Parent;
-  float Matrix[4][4];
-  float NormalMatrix[4][4];
+typedef struct Entity Entity;
+
+// The common header's fields.
+#define XELK_ENTITY_FIELDS \
+  Entity* Next; \
+  uint32_t Kind; \
+  char* Name; \
+  float Pivot[3]; \
+  float Position[3]; \
+  float Rotation[3]; /* heading, pitch, bank in degrees */ \
+  float Scale[3]; \
+  KeyframeTrack EntityKeys; \
+  Entity* Parent; \
+  float Matrix[4][4]; \
+  float NormalMatrix[4][4]; \
   uint32_t Flags;
+
+struct Entity {
+  XELK_ENTITY_FIELDS
 };
 
-// Kinds 1, 2 and 4.
-struct ObjectEntity : Entity {
-  uint32_t VertexCount;
-  Vertex* Vertices;
-  uint32_t FaceCount;
-  Face* Faces;
-  uint32_t EdgeCount;
-  Edge* Edges;
-  uint32_t Color;  // 0xTTRRGGBB
-  uint32_t ColorPen;
-  Map* TrnMap;
-  Map* TxtMap;
-  Map* EnvMap;
-  Map* BmpMap;
-  uint32_t TrnFilter;
-  uint32_t TxtFilter;
-  uint32_t EnvFilter;
-  uint32_t BmpFilter;
-  uint8_t* EnvTexels;
-  uint8_t* TransTable;
-  struct LightEffect* LightEffect;
-  int32_t LightEffectAngle;  // 16.16 degrees
-  uint32_t PrsShift;
-  float Glow[2];
-  KeyframeTrack GlowKeys;
-  uint8_t* GlowMask;
-  uint32_t GlowMaskSize;
-  GlowDistBuffer* GlowBuffer;
-  float Rdst[4];
+// A kind's record: in C++ derived from its base record; in C it begins with the base's fields
+// laid out as C++ lays the base out: the header, a plain record, as an unnamed member of its
+// own, and after it the object fields, whose record C++ does not keep whole (a volume's first
+// field takes the object record's tail padding).
+#ifdef __cplusplus
+#define XELK_KIND_OF(base, baseFields) : base {
+#else
+#define XELK_KIND_OF(base, baseFields) { baseFields
+#endif
+
+// Kinds 1, 2 and 4: the fields an object adds to the header (morph objects and volumes add
+// theirs after them).
+#define XELK_OBJECT_FIELDS \
+  uint32_t VertexCount; \
+  Vertex* Vertices; \
+  uint32_t FaceCount; \
+  Face* Faces; \
+  uint32_t EdgeCount; \
+  Edge* Edges; \
+  uint32_t Color; /* 0xTTRRGGBB */ \
+  uint32_t ColorPen; \
+  Map* TrnMap; \
+  Map* TxtMap; \
+  Map* EnvMap; \
+  Map* BmpMap; \
+  uint32_t TrnFilter; \
+  uint32_t TxtFilter; \
+  uint32_t EnvFilter; \
+  uint32_t BmpFilter; \
+  uint8_t* EnvTexels; \
+  uint8_t* TransTable; \
+  struct LightEffect* LightEffect; \
+  int32_t LightEffectAngle; /* 16.16 degrees */ \
+  uint32_t PrsShift; \
+  float Glow[2]; \
+  KeyframeTrack GlowKeys; \
+  uint8_t* GlowMask; \
+  uint32_t GlowMaskSize; \
+  GlowDistBuffer* GlowBuffer; \
+  float Rdst[4]; \
   uint32_t SurfaceFlags;
+
+typedef struct ObjectEntity ObjectEntity;
+struct ObjectEntity XELK_KIND_OF(Entity, struct { XELK_ENTITY_FIELDS };)
+  XELK_OBJECT_FIELDS
 };
 
 // Kind 2.
-struct MorphEntity : ObjectEntity {
+typedef struct MorphEntity MorphEntity;
+struct MorphEntity XELK_KIND_OF(ObjectEntity, struct { XELK_ENTITY_FIELDS }; XELK_OBJECT_FIELDS)
   MorphForm* CurrentForm;
   uint32_t FormCount;
   MorphForm* Forms;
@@ -101,7 +126,8 @@ struct MorphEntity : ObjectEntity {
 };
 
 // Kind 4: the object fields own nothing; each frame they point at one of the three stacks.
-struct VolumeEntity : ObjectEntity {
+typedef struct VolumeEntity VolumeEntity;
+struct VolumeEntity XELK_KIND_OF(ObjectEntity, struct { XELK_ENTITY_FIELDS }; XELK_OBJECT_FIELDS)
   float VolumeSize[3];
   uint32_t VolumeRes[3];
   uint32_t VolumeColor;  // 0xTTRRGGBB
@@ -119,7 +145,8 @@ struct VolumeEntity : ObjectEntity {
 };
 
 // Kind 3.
-struct LightEntity : Entity {
+typedef struct LightEntity LightEntity;
+struct LightEntity XELK_KIND_OF(Entity, struct { XELK_ENTITY_FIELDS };)
   uint32_t LightColor;
   float ScreenX, ScreenY, CamZ;
   uint32_t SavedPixel;
@@ -132,8 +159,11 @@ struct LightEntity : Entity {
 };
 
 // Kind 666.
-struct CameraEntity : Entity {
+typedef struct CameraEntity CameraEntity;
+struct CameraEntity XELK_KIND_OF(Entity, struct { XELK_ENTITY_FIELDS };)
   float FieldOfView;  // horizontal, degrees
   KeyframeTrack FOVKeys;
   uint32_t CameraWord;
 };
+
+XELK_END_C_DECLS

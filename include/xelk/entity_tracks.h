@@ -6,17 +6,20 @@
 // delete then links nothing, Add and Remove answer -1 and setting a frame changes nothing.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/keyframe.h"
 #include "xelk/keyframe_ops.h"  // the frame and flag tags every create operation takes
 #include "xelk/tags.h"
 
-struct Entity;
-struct MorphForm;
-struct Scene;
+XELK_BEGIN_C_DECLS
 
-enum : uint32_t {
+typedef struct Entity Entity;
+typedef struct MorphForm MorphForm;
+typedef struct Scene Scene;
+
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_EntityKFEntity = 0x803D1010,         // entity whose motion track receives the key
   XELKT_EntityKFFromEntity = 0x803D1011,     // entity whose motion track loses the key
   XELKT_MorphKFEntity = 0x803D1030,          // morph object whose shape track receives the key
@@ -78,3 +81,5 @@ void XELK_SetSceneFrame(Scene* scene, uint32_t frame);
 // frames the one found first, in list order with the camera last. Null when there is none.
 Keyframe* XELK_GetFirstSceneKeyframe(Scene* scene);
 Keyframe* XELK_GetLastSceneKeyframe(Scene* scene);
+
+XELK_END_C_DECLS

@@ -13,17 +13,22 @@
 // per face.
 #pragma once
 
+#include <stddef.h>
+#include <stdint.h>
+#ifdef __cplusplus
 #include <array>
-#include <cstddef>
-#include <cstdint>
+#endif
 
+#include "xelk/c_declarations.h"
 #include "xelk/mesh.h"
 
-using XELK_FaceFunc = void (*)(Face* face);
+XELK_BEGIN_C_DECLS
+
+typedef void (*XELK_FaceFunc)(Face* face);
 
 // Render type mask: the index of a face's rasterizer. Bits 0-5 are the owner's SurfaceFlags of
 // the same values; the Fog bit comes from XELK_RenderTypeMask.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELK_RTTrn = 0x01,  // blended with the pixel already in the buffer
   XELK_RTTxt = 0x02,  // textured from TxtMap
   XELK_RTEnv = 0x04,  // environment mapped
@@ -34,7 +39,7 @@ enum : uint32_t {
   XELK_RTSurfaceBits = 0x3F,
 };
 
-inline constexpr size_t XELK_RenderTypeCount = 128;
+enum XELK_ENUM_TYPE(uint32_t) { XELK_RenderTypeCount = 128 };
 
 // Draws one triangle with the rasterizer that the render phase, the colour model and the owner's
 // surface call for.
@@ -45,6 +50,13 @@ void XELK_CLUT8NULLFace(Face* face);
 void XELK_RGB15NULLFace(Face* face);
 
 // The rasterizers of the two colour models by render type mask. They are built at compile time;
-// a host or test may put a rasterizer of its own into a cell.
+// a host or test may put a rasterizer of its own into a cell. C reads each as the array it holds.
+#ifdef __cplusplus
 extern std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RCLUT8FFuncTable;
 extern std::array<XELK_FaceFunc, XELK_RenderTypeCount> XELK_RRGB15FFuncTable;
+#else
+extern XELK_FaceFunc XELK_RCLUT8FFuncTable[XELK_RenderTypeCount];
+extern XELK_FaceFunc XELK_RRGB15FFuncTable[XELK_RenderTypeCount];
+#endif
+
+XELK_END_C_DECLS

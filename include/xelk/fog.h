@@ -2,14 +2,17 @@
 // combine per pixel (fog level per depth, and fogged pen per pen and level).
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-struct Scene;
+XELK_BEGIN_C_DECLS
+
+typedef struct Scene Scene;
 
 // Fog modes, in bits 12 and 13 of the scene flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   FogOff = 0,
   FogLinear = 1,  // modes 2 and 3 turn fog on without a ramp between the distances
   FogModeShift = 12,
@@ -17,17 +20,17 @@ enum : uint32_t {
 
 // The two fog flags of the scene flags. With fog on, A makes the fog's start distance the near
 // distance of the fog split, and B makes the fog's end distance the far clipping distance.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   SceneFogFlagA = 0x10000,
   SceneFogFlagB = 0x20000,
 };
 
 // Entries of the depth table: one fog level 0..255 per integer depth.
-inline constexpr uint32_t kFogDepths = 32768;
+enum XELK_ENUM_TYPE(uint32_t) { kFogDepths = 32768 };
 
 // XELK_SetFogAttrsA takes the values; XELK_GetFogAttrsA takes, for the same tag, the address
 // that receives the value.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_FogColor = 0x803D0600,        // 0x00RRGGBB
   XELKT_FogMinDistance = 0x803D0601,  // signed: depth up to which the level is 0
   XELKT_FogMaxDistance = 0x803D0602,  // signed: depth from which the level is 255
@@ -47,3 +50,5 @@ uint32_t XELK_SetFogAttrsA(Scene* scene, const TagItem* tags);
 // Writes each asked attribute; returns the number of fog tags present other than the palette,
 // 0 for a null scene.
 uint32_t XELK_GetFogAttrsA(Scene* scene, const TagItem* tags);
+
+XELK_END_C_DECLS

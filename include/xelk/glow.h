@@ -2,13 +2,18 @@
 // buffers that objects of one glow colour and intensity share within a scene.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-struct Entity;
-struct LUT;
-struct ObjectEntity;
-struct Scene;
+#include "xelk/c_declarations.h"
 
+XELK_BEGIN_C_DECLS
+
+typedef struct Entity Entity;
+typedef struct LUT LUT;
+typedef struct ObjectEntity ObjectEntity;
+typedef struct Scene Scene;
+
+typedef struct GlowDistBuffer GlowDistBuffer;
 struct GlowDistBuffer {
   GlowDistBuffer* Next;  // in the scene's list, newest first
   uint32_t Color;        // 0xTTRRGGBB of the owning objects; with Intensity the sharing key
@@ -23,19 +28,19 @@ struct GlowDistBuffer {
 };
 
 // GlowDistBuffer Flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   GlowBufferCleared = 0x1,  // Dist has been cleared in this frame
 };
 
 // 256 rows of 256 bytes: 255 − 2 × the distance from (128, 128), at least 0.
 extern uint8_t* XELK_GlowDistMask;
-inline constexpr uint32_t kGlowMaskSide = 256;
+enum XELK_ENUM_TYPE(uint32_t) { kGlowMaskSide = 256 };
 
 // Builds the falloff mask (a mask already built is refilled). 1, or 0 when it cannot be
 // allocated.
-uint32_t XELK_InitGlow();
+uint32_t XELK_InitGlow(void);
 // Frees the mask; nothing when there is none.
-void XELK_DeInitGlow();
+void XELK_DeInitGlow(void);
 // Fills the object's GlowMask (allocated on first use) with the falloff mask scaled to
 // size × size, unless it holds that size already, and marks the object SFGlowMaskScaled.
 // 1, or 0 when the mask cannot be allocated, the falloff mask is not built or the size is not
@@ -56,3 +61,5 @@ void XELK_FreeGlowDistBuffers(Scene* scene);
 // Gives every buffer of the scene whose size differs the new size (width, height). 1, or 0
 // when new pixels cannot be allocated (that buffer keeps its old ones).
 uint32_t XELK_ResizeGlowDistBuffers(Scene* scene, const uint32_t* size);
+
+XELK_END_C_DECLS

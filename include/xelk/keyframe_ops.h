@@ -2,12 +2,15 @@
 // keys up by frame, and evaluating a track at a frame.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/keyframe.h"
 #include "xelk/tags.h"
 
-enum : uint32_t {
+XELK_BEGIN_C_DECLS
+
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_KFSize = 0x803D1000,         // bytes of a new key (default: the common part); the rest zeroed
   XELKT_KFFrame = 0x803D1001,        // frame of the key, default 0
   XELKT_KFTrack = 0x803D1002,        // track to search for the frame and insert into
@@ -50,3 +53,5 @@ Keyframe* XELK_SetFrame(KeyframeTrack* track, uint32_t frame, float* fraction);
 // the later key's flags ask: held, linear, or on the Kochanek–Bartels spline through the keys
 // around them. Nothing for a null key.
 void XELK_SetFrameValueFLOAT(Keyframe* start, float* out, uint32_t count, float fraction);
+
+XELK_END_C_DECLS

@@ -2,13 +2,17 @@
 // through a light's screen position, each scaled with distance and blended in.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/lut.h"
 #include "xelk/tags.h"
 
-struct Map;
+XELK_BEGIN_C_DECLS
 
+typedef struct Map Map;
+
+typedef struct LEffectElement LEffectElement;
 struct LEffectElement {
   LEffectElement* Next;
   char* Name;       // owned copy, or null
@@ -20,6 +24,7 @@ struct LEffectElement {
   uint32_t Mode;    // bits 0..1: LEffectAdd, LEffectSub, LEffectMix
 };
 
+typedef struct LightEffect LightEffect;
 struct LightEffect {
   LightEffect* Next;
   char* Name;                // owned copy, or null
@@ -28,7 +33,7 @@ struct LightEffect {
 };
 
 // Element blend modes (Mode bits 0..1).
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   LEffectAdd = 0,
   LEffectSub = 1,
   LEffectMix = 2,
@@ -37,12 +42,12 @@ enum : uint32_t {
 
 // The type of an element's CLUT8 blend table, built with the element's Level: add, subtract or
 // mix by the blend mode; 0 for mode 3, which has no table (such an element draws nothing).
-constexpr uint32_t lightEffectLutType(uint32_t mode) {
-  constexpr uint32_t kTypes[] = {LUTAdd, LUTSub, LUTMix, 0};
+static inline uint32_t lightEffectLutType(uint32_t mode) {
+  static const uint32_t kTypes[] = {LUTAdd, LUTSub, LUTMix, 0};
   return kTypes[mode & LEffectModeMask];
 }
 
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_LEffectName = 0x803D0700,
   XELKT_LEffectScene = 0x803D0701,
   XELKT_LEffectFreeAll = 0x803D0710,
@@ -70,3 +75,5 @@ LEffectElement* XELK_AllocLEffectElementA(const TagItem* tags);
 void XELK_FreeLEffectElementA(LEffectElement* element, const TagItem* tags);
 // Orders the elements by AxisPos, largest first; equal positions keep their order.
 void XELK_SortLEffectElements(LightEffect* effect);
+
+XELK_END_C_DECLS

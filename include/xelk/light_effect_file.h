@@ -2,14 +2,17 @@
 // effects can be kept on their own and attached to scenes.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/scene_file.h"
 #include "xelk/tags.h"
 
-struct LightEffect;
+XELK_BEGIN_C_DECLS
 
-enum : uint32_t {
+typedef struct LightEffect LightEffect;
+
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_LELoadFileName = 0x803D0300,  // const char*: file to read
   XELKT_LELoadBuffer = 0x803D0301,    // memory image, when no file name is given
   XELKT_LELoadError = 0x803D0302,     // int32_t*: receives 0 or -1
@@ -28,3 +31,5 @@ enum : uint32_t {
 LightEffect* XELK_LoadLightEffectA(const TagItem* tags);
 // Writes the one effect (not those linked after it); the bytes written, or 0.
 uint32_t XELK_SaveLightEffectA(LightEffect* effect, const TagItem* tags);
+
+XELK_END_C_DECLS

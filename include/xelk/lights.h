@@ -2,9 +2,13 @@
 // dynamic light spots of environment-mapped objects.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-struct Scene;
+#include "xelk/c_declarations.h"
+
+XELK_BEGIN_C_DECLS
+
+typedef struct Scene Scene;
 
 // Adds the Lambert term of every switched-on light of non-zero intensity, attenuated by its
 // range, to the lighting word of every vertex of every visible Gouraud-shaded object: an
@@ -12,7 +16,7 @@ struct Scene;
 // the RGB15 model. Expects the scene transform of the frame to have run.
 void XELK_CalcGouraudLights(Scene* scene);
 
-struct Entity;
+typedef struct Entity Entity;
 
 // Dynamic light spots: repaints the private 256 × 256 shine map of every visible object with
 // DLS on, one spot per switched-on light in front of it, with the object's environment map as
@@ -26,7 +30,7 @@ uint32_t XELK_EnableObjectDLS(Entity* entity);
 // environment map's pixels and clears its DLS bit. Always 1.
 uint32_t XELK_DisableObjectDLS(Entity* entity);
 
-struct Palette;
+typedef struct Palette Palette;
 
 // The scene's Gouraud shade table (pen × 256 + intensity gives the pen scaled by
 // intensity / 255), made from the palette outside the scene's LUT list. 1 when the scene has one
@@ -34,3 +38,5 @@ struct Palette;
 uint32_t XELK_AllocGouraudShadeLUT(Scene* scene, Palette* palette);
 // Releases the scene's Gouraud shade table, if any, and clears the field.
 void XELK_FreeGouraudShadeLUT(Scene* scene);
+
+XELK_END_C_DECLS

@@ -6,13 +6,17 @@
 // missing pens were black.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-struct ObjectEntity;
-struct Palette;
+XELK_BEGIN_C_DECLS
 
+typedef struct ObjectEntity ObjectEntity;
+typedef struct Palette Palette;
+
+typedef struct LUT LUT;
 struct LUT {
   LUT* Next;         // in the owning scene's list
   int32_t UseCount;  // holders
@@ -24,7 +28,7 @@ struct LUT {
 };
 
 // LUT Types; other values make a record without a table.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   LUTAdd = 2,    // h source, l destination: destination + Level × source
   LUTSub = 4,    // h source, l destination: destination − Level × source
   LUTMix = 6,    // h source, l destination: destination blended towards source by Level
@@ -33,7 +37,7 @@ enum : uint32_t {
   LUTShade = 9,  // h pen, l intensity: pen × l / 255
 };
 
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_LUTType = 0x803D0C00,
   XELKT_LUTLevel = 0x803D0C01,
   XELKT_LUTLevelEnd = 0x803D0C02,
@@ -64,11 +68,13 @@ uint8_t* XELK_PrecalcAddLUT(const Palette* palette);
 // The module's shine table, h = shine level, l = pen: 1, or 0 when it cannot be allocated or no
 // palette is given. A table already built is refilled in place.
 uint32_t XELK_PrecalcShineLUT(const Palette* palette, int32_t offset);
-void XELK_FreeShineLUT();
+void XELK_FreeShineLUT(void);
 // The module's arc-sine table: 256 environment-map coordinates for normal components 127 − k.
 // 1, or 0 when it cannot be allocated. A table already built is kept.
-uint32_t XELK_PrecalcArcSineTable();
-void XELK_FreeArcSineTable();
+uint32_t XELK_PrecalcArcSineTable(void);
+void XELK_FreeArcSineTable(void);
 // Kept for the function table: nothing to build or free.
-uint32_t XELK_PrecalcPerspectiveTable();
-void XELK_FreePerspectiveTable();
+uint32_t XELK_PrecalcPerspectiveTable(void);
+void XELK_FreePerspectiveTable(void);
+
+XELK_END_C_DECLS

@@ -2,15 +2,19 @@
 // 256 × 256 texel blocks, with optional bump, alpha and mip planes.
 #pragma once
 
-#include <cstdint>
+#include <assert.h>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-struct Palette;
-struct Scene;
+XELK_BEGIN_C_DECLS
+
+typedef struct Palette Palette;
+typedef struct Scene Scene;
 
 // Map Flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   MFBump = 0x1,            // Bump holds the bump plane
   MFAlpha = 0x2,           // Alpha8 holds the alpha plane
   MFMip = 0x4,             // mip levels were requested; MipLevels is set
@@ -22,6 +26,7 @@ enum : uint32_t {
 // Texels are CLUT8 pens (one byte) or RGB15 words 0RRRRRGGGGGBBBBB, in the colour model current
 // when the map was loaded. A map read from an ILBM picture holds Height + 1 rows: the last is a
 // copy of row 0, so a reader may step one row past the bottom; a raw map holds exactly 256 rows.
+typedef struct Map Map;
 struct Map {
   Map* Next;
   char* Name;  // owned copy of the name loaded under, or null
@@ -41,7 +46,7 @@ struct Map {
 };
 
 // Tags of XELK_LoadMapA.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_MapName = 0x803D0800,       // const char*: the name; the file when no memory is given
   XELKT_MapMemory = 0x803D0801,     // an ILBM picture in memory, or a raw 256 × 256 texel block
   XELKT_MapError = 0x803D0802,      // int32_t*: receives 0 on success, -1 on failure
@@ -60,13 +65,13 @@ enum : uint32_t {
 // with their extra row alone take 2^31 + 65536 bytes. 16384, the power of two below, leaves
 // the largest map's texels 512 MiB (about 683 MiB with every mip level). Larger ILBM pictures
 // are refused before anything is allocated for them.
-inline constexpr uint32_t kMapMaxSide = 16384;
+enum XELK_ENUM_TYPE(uint32_t) { kMapMaxSide = 16384 };
 
 // What XELKT_MapReason receives, set before every return of XELK_LoadMapA:
 //  - a map and error 0: MRNone when the texels come from an ILBM picture; otherwise they were
 //    taken raw, and the reason says why the data is no picture the loader reads;
 //  - null, or a map and error -1 (its mip levels failed): why the load failed.
-enum MapReason : uint32_t {
+enum MapReason XELK_ENUM_TYPE(uint32_t) {
   MRNone = 0,
   MRNoColorModel,     // no colour model with a texel format is set
   MRNoSource,         // neither a name nor memory was given
@@ -98,8 +103,8 @@ enum MapReason : uint32_t {
 // A short text for a MapReason, to follow a file name in a message; "unknown reason" for any
 // other value.
 static_assert(kMapMaxSide == 16384, "the text of MRTooLarge names the largest side");
-inline const char* mapReasonText(uint32_t reason) {
-  constexpr const char* kTexts[MRReasonCount] = {
+static inline const char* mapReasonText(uint32_t reason) {
+  static const char* const kTexts[MRReasonCount] = {
       "no fault",
       "no colour model is set (CLUT8 or RGB15)",
       "neither a file name nor memory was given",
@@ -165,3 +170,5 @@ uint8_t* XELK_AddAlpha8ToMap(Map* map);
 // the map's Pixels (replaced in RGB15), or null when a side is not a power of two or memory
 // runs out.
 void* XELK_AddMipToMap(Map* map, uint32_t most);
+
+XELK_END_C_DECLS

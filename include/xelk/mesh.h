@@ -1,10 +1,15 @@
 // The mesh records of objects: vertices, triangles, shared edges and morph target shapes.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-struct Entity;
+#include "xelk/c_declarations.h"
 
+XELK_BEGIN_C_DECLS
+
+typedef struct Entity Entity;
+
+typedef struct Vertex Vertex;
 struct Vertex {
   float Position[3];   // object space
   float Normal[3];     // object space, length up to 127
@@ -20,6 +25,7 @@ struct Vertex {
   uint16_t ClipCode;
 };
 
+typedef struct Edge Edge;
 struct Edge {
   Vertex* Vert[2];
   int8_t Facing;
@@ -27,6 +33,7 @@ struct Edge {
   uint16_t UseCount;
 };
 
+typedef struct Face Face;
 struct Face {
   Vertex* Vert[3];
   float TexCoord[6];  // row and column of corners 0, 1, 2, in texels
@@ -42,8 +49,11 @@ struct Face {
 };
 
 // One target shape of a morph object: per vertex, position x, y, z and normal x, y, z.
+typedef struct MorphForm MorphForm;
 struct MorphForm {
   MorphForm* Next;
   char* Name;
   float* Data;
 };
+
+XELK_END_C_DECLS

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "xelk/call_channel.h"
+#include "xelk/module_files.h"
 #include "xelk/ppc.h"
 
 namespace xelk {
 
-// Where a module of this build lives: $XELK_MODULE_DIR, else the lib folder beside the
-// running program's bin folder.
+// Where a module lives: $XELK_MODULE_DIR, else the folder of the kernel library libxelkppc
+// the program runs with (the build's lib/, an installed lib/<multiarch>/, a copied tree's).
+// Modules are opened by their sonames, XELK_ENGINE_MODULE_FILE and XELK_VIDEO_MODULE_FILE
+// (xelk/module_files.h).
 std::string modulePath(const std::string& fileName);
 
 class ModuleHost {

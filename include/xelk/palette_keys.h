@@ -2,10 +2,15 @@
 // frame and, where a key asks for it, faded into it from the key before.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-struct Palette;
+#include "xelk/c_declarations.h"
 
+XELK_BEGIN_C_DECLS
+
+typedef struct Palette Palette;
+
+typedef struct PaletteKey PaletteKey;
 struct PaletteKey {
   PaletteKey* Next;         // ascending frames
   uint32_t Frame;           // frame at which the key's palette is shown exactly
@@ -14,7 +19,7 @@ struct PaletteKey {
 };
 
 // PaletteKey Flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   PKFadeIn = 0x1,   // fade into this key from the previous one
   PKFadedTo = 0x2,  // the display palette holds a fade towards this key
 };
@@ -24,3 +29,5 @@ enum : uint32_t {
 // palette of another size makes the call write nothing and answer 0, as do a missing display
 // palette or key list.
 uint32_t XELK_SetPalette(Palette* display, PaletteKey* firstKey, uint32_t frame);
+
+XELK_END_C_DECLS

@@ -5,23 +5,31 @@
 // pens 253..255 of a full palette are never chosen.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+
+#include "xelk/c_declarations.h"
+
+XELK_BEGIN_C_DECLS
 
 // Entries 0..4095 are indexed by the top four bits of each gun, (r >> 4) << 8 | (g >> 4) << 4 |
 // (b >> 4); the last entry is the list of all fitting pens, made only if some key needs it. A pen
 // list is a byte array: the number of pens minus 1, then the pens in ascending order.
+typedef struct HashTable HashTable;
 struct HashTable {
+#ifdef __cplusplus
   static constexpr uint32_t AllPens = 4096;
+#endif
   uint8_t* Lists[4097];
 };
 
+typedef struct OctreeNode OctreeNode;
 struct OctreeNode {
   uint16_t Pen;          // at a leaf; its low byte is read
   uint16_t NodeFlags;    // bit i: Child[i] belongs to this node; OctreeLeaf: a leaf
   OctreeNode* Child[8];  // index 4 × red bit + 2 × green bit + blue bit of the node's level
 };
 
-enum : uint16_t { OctreeLeaf = 0x100 };
+enum XELK_ENUM_TYPE(uint16_t) { OctreeLeaf = 0x100 };
 
 // Row i: the order in which the siblings of an empty slot i are tried (entry 0 is i itself).
 extern const uint8_t OctreeFillOrder[8][8];
@@ -38,3 +46,5 @@ void CompleteChildrens(OctreeNode* node);
 void XELK_FreeOctree(OctreeNode* node);
 // Eight steps from the root, bit 7 of each gun first; the leaf's pen.
 uint32_t XELK_FFBPOctree(const OctreeNode* root, int32_t r, int32_t g, int32_t b);
+
+XELK_END_C_DECLS

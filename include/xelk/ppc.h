@@ -3,17 +3,19 @@
 // One instance per process (libxelkppc.so).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-extern "C" {
+XELK_BEGIN_C_DECLS
 
-struct PPCPort;
-struct PPCMessage;
-struct PPCTask;
-struct PPCObject;
+typedef struct PPCPort PPCPort;
+typedef struct PPCMessage PPCMessage;
+typedef struct PPCTask PPCTask;
+typedef struct PPCObject PPCObject;
 
 // An entry of a module's exported function table: it receives the eight argument words of a
 // call message and returns the result word.
@@ -23,7 +25,7 @@ typedef uintptr_t (*PPCTaskEntry)(void);
 // A routine that runs on the host's thread on behalf of a module task.
 typedef uintptr_t (*PPCHostRoutine)(uintptr_t argument);
 
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   // Tags of PPCCreateTask; the first, third and fourth are also attributes of PPCGetTaskAttr.
   PPCTASKTAG_NAME = 0x80020002,
   PPCTASKTAG_STACKSIZE = 0x8002000D,
@@ -99,4 +101,4 @@ const PPCFunction* PPCGetObjectFunctionTable(PPCObject* object);
 // Why the last PPCLoadObject of this thread failed.
 const char* PPCGetLoadError(void);
 
-}  // extern "C"
+XELK_END_C_DECLS

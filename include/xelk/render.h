@@ -1,11 +1,14 @@
 // Drawing a frame that XELK_TransformScene has just transformed.
 #pragma once
 
+#include "xelk/c_declarations.h"
 #include "xelk/mesh.h"
 
-struct Scene;
-struct Entity;
-struct XView;
+XELK_BEGIN_C_DECLS
+
+typedef struct Scene Scene;
+typedef struct Entity Entity;
+typedef struct XView XView;
 
 // Draws one transformed face: copies its texture coordinates into its corners when the surface
 // uses them, splits it at the fog's own near distance when that differs, and clips it when its
@@ -19,3 +22,5 @@ void XELK_RenderFace(Face* face);
 // the current colour model's, or a frame published for another model, is refused: the call
 // returns at once (it has no result) and leaves the view and the render state as they were.
 void XELK_RenderScene(Scene* scene, Entity* camera, XView* view);
+
+XELK_END_C_DECLS

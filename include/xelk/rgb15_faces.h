@@ -24,7 +24,10 @@
 // PrsShift is taken as at most 16.
 #pragma once
 
+#include "xelk/c_declarations.h"
 #include "xelk/mesh.h"
+
+XELK_BEGIN_C_DECLS
 
 #define XELK_RGB15_MEMBER_FACES(X)                                                           \
   X(Clr, ) X(Trn, _const) X(Trn, _1TPP) X(Txt, _1TPP) X(Txt, _4TPP) X(Txt, _M1TPP)            \
@@ -45,3 +48,5 @@ XELK_RGB15_MEMBER_FACES(XELK_DECLARE_RGB15_MEMBER)
 #define XELK_DECLARE_RGB15_SELECTOR(name) void XELK_RGB15##name##Face(Face* face);
 XELK_RGB15_SELECTOR_FACES(XELK_DECLARE_RGB15_SELECTOR)
 #undef XELK_DECLARE_RGB15_SELECTOR
+
+XELK_END_C_DECLS

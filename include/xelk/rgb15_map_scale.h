@@ -2,10 +2,14 @@
 // light-effect images.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-struct Map;
-struct XView;
+#include "xelk/c_declarations.h"
+
+XELK_BEGIN_C_DECLS
+
+typedef struct Map Map;
+typedef struct XView XView;
 
 // Adds `map` scaled to the width × height rectangle at (x, y) to the view's frame buffer
 // (Buffer2 in blend mode, else Chunky), clipped to the view. Each texel is scaled by `level`
@@ -14,3 +18,5 @@ struct XView;
 // nothing.
 void XELK_MapScaleRect15(XView* view, int32_t x, int32_t y, Map* map, int32_t width,
                          int32_t height, uint32_t mode, uint32_t level);
+
+XELK_END_C_DECLS

@@ -1,13 +1,17 @@
 // The root record of a scene and its per-frame depth-sort entries.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/entity.h"
 
-struct LUT;
-struct Palette;
+XELK_BEGIN_C_DECLS
 
+typedef struct LUT LUT;
+typedef struct Palette Palette;
+
+typedef struct DeepEntry DeepEntry;
 struct DeepEntry {
   uint32_t Type;  // 1 object face, 2 light, 5 volume face; more in the post buffer
   float Depth;    // camera space; larger is farther
@@ -15,13 +19,14 @@ struct DeepEntry {
 };
 
 // Scene Flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   SceneBackgroundMask = 0x00000F00,
   SceneFogModeMask = 0x00003000,
   SceneFogFlagsMask = 0x00030000,
   SceneShadows = 0x01000000,
 };
 
+typedef struct Scene Scene;
 struct Scene {
   CameraEntity* Camera;
   uint32_t EntityCount;
@@ -58,3 +63,5 @@ struct Scene {
   LUT* GouraudShadeLUT;
   uint32_t Flags;
 };
+
+XELK_END_C_DECLS

@@ -2,18 +2,21 @@
 // file or memory. Loading is the only way the engine makes a scene.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-struct Scene;
+XELK_BEGIN_C_DECLS
+
+typedef struct Scene Scene;
 
 // Returns the image of the named map file in memory, or null to have the map read from the file
 // of that name. The block must come from XELK_malloc and hold at least a raw 256 × 256 block of
 // texels; the loader owns it from then on (a map that takes it raw keeps it, else it is freed).
 typedef void* (*MapHookFunction)(const char* name);
 
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_IsFileName = 0x803D0000,  // const char*: file to test
   XELKT_IsBuffer = 0x803D0001,    // memory to test, when no file name is given
   XELKT_IsError = 0x803D0002,     // int32_t*: receives 0 or -1
@@ -33,13 +36,14 @@ enum : uint32_t {
 
 // Why a load failed, for a person to read: the chunk (its ID as a big-endian word, 0 for none),
 // the chunk's offset in the file, and a SceneFileReason.
+typedef struct SceneFileFault SceneFileFault;
 struct SceneFileFault {
   uint32_t Chunk;
   uint32_t Offset;
   uint32_t Reason;
 };
 
-enum SceneFileReason : uint32_t {
+enum SceneFileReason XELK_ENUM_TYPE(uint32_t) {
   SFRNone = 0,
   SFRNoSource,     // neither a file name nor memory
   SFRCannotOpen,   // the file cannot be opened
@@ -63,8 +67,8 @@ enum SceneFileReason : uint32_t {
   SFRReasonCount
 };
 
-inline const char* sceneFileReasonText(uint32_t reason) {
-  constexpr const char* kTexts[SFRReasonCount] = {
+static inline const char* sceneFileReasonText(uint32_t reason) {
+  static const char* const kTexts[SFRReasonCount] = {
       "no fault",
       "neither a file name nor memory was given",
       "the file cannot be opened",
@@ -104,3 +108,5 @@ uint32_t XELK_SaveSceneA(Scene* scene, const TagItem* tags);
 // Reserved entries that keep the function table's numbering: they give back their argument.
 const TagItem* XELK_LoadObjectA(const TagItem* tags);
 const TagItem* XELK_SaveObjectA(const TagItem* tags);
+
+XELK_END_C_DECLS

@@ -1,15 +1,18 @@
 // Making, linking, unlinking and freeing entities and scenes, and the normals of object meshes.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-struct Entity;
-struct ObjectEntity;
-struct Scene;
+XELK_BEGIN_C_DECLS
 
-enum : uint32_t {
+typedef struct Entity Entity;
+typedef struct ObjectEntity ObjectEntity;
+typedef struct Scene Scene;
+
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_EntityKind = 0x803D0E00,   // required: without it no entity is made
   XELKT_EntityScene = 0x803D0E01,  // scene that receives the new entity at the head of its list
                                    // (its depth buffers are made anew)
@@ -36,3 +39,5 @@ void XELK_FreeScene(Scene* scene);
 // of the faces that use the vertex. A morph object's forms are processed one after another, each
 // receiving its normals; the vertices and faces keep the last form's.
 void XELK_CalcFacesNormal(ObjectEntity* entity);
+
+XELK_END_C_DECLS

@@ -6,21 +6,27 @@
 // None of these operations is in the module's function table.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-struct Entity;
-struct Face;
-struct Scene;
-struct XView;
+#include "xelk/c_declarations.h"
+
+XELK_BEGIN_C_DECLS
+
+typedef struct Entity Entity;
+typedef struct Face Face;
+typedef struct Scene Scene;
+typedef struct XView XView;
 
 // A quad of a silhouette edge: four corners of screen x, screen y and depth. Corner 0 is the
 // edge's start F, corner 1 its end S, corner 2 S pushed to the view border, corner 3 F pushed
 // there.
+typedef struct ShadowQuad ShadowQuad;
 struct ShadowQuad {
   float Corner[4][3];
 };
 
 // One object's part of a light's shadow volume.
+typedef struct ShadowVolume ShadowVolume;
 struct ShadowVolume {
   ShadowVolume* Next;
   uint32_t QuadCount;
@@ -28,7 +34,7 @@ struct ShadowVolume {
 };
 
 // LightFlags bit of a light that casts shadows (its on bit is not consulted).
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   LFCastShadows = 4,
 };
 
@@ -57,3 +63,5 @@ void XELK_RemoveShadowMask(Scene* scene, XView* view);
 // StencilStep added where the face lies in front of it.
 void XELK_Shadow1Face(Face* face);
 void XELK_Shadow2Face(Face* face);
+
+XELK_END_C_DECLS

@@ -2,16 +2,19 @@
 // operations and to the kernel's task creation.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-extern "C" {
+#include "xelk/c_declarations.h"
 
+XELK_BEGIN_C_DECLS
+
+typedef struct TagItem TagItem;
 struct TagItem {
   uint32_t ti_Tag;
   uintptr_t ti_Data;
 };
 
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   TAG_DONE = 0,  // ends a list
   TAG_MORE = 2,  // continues the search in the list at ti_Data
 };
@@ -22,4 +25,4 @@ const TagItem* FindTagItem(uint32_t tag, const TagItem* list);
 // Data of the first pair with `tag`, or `defaultValue` when there is none.
 uintptr_t GetTagData(uint32_t tag, uintptr_t defaultValue, const TagItem* list);
 
-}  // extern "C"
+XELK_END_C_DECLS

@@ -4,16 +4,19 @@
 // over the frame, with a constant weight or one taken from the transparency map.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-struct Entity;
-struct Face;
-struct VolumeEntity;
+XELK_BEGIN_C_DECLS
+
+typedef struct Entity Entity;
+typedef struct Face Face;
+typedef struct VolumeEntity VolumeEntity;
 
 // Tags of XELK_SetVolumeAttrsA. A missing tag keeps the current value.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_VolumeSizeX = 0x803D0F00,     // float: edge length along x
   XELKT_VolumeSizeY = 0x803D0F01,     // float: edge length along y
   XELKT_VolumeSizeZ = 0x803D0F02,     // float: edge length along z
@@ -30,13 +33,13 @@ enum : uint32_t {
 };
 
 // VolumeFlags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   VFColorMap = 0x1,  // a colour map is requested
   VFTransMap = 0x2,  // a transparency map is requested
 };
 
 // The stacks, by the entity axis they run along.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELK_VolumeStackX = 0,
   XELK_VolumeStackY = 1,
   XELK_VolumeStackZ = 2,
@@ -52,14 +55,6 @@ uint32_t XELK_SetVolumeAttrsA(Entity* entity, const TagItem* tags);
 // Reads and writes nothing; returns 0.
 uint32_t XELK_GetVolumeAttrsA(Entity* entity, const TagItem* tags);
 
-// The stack whose axis contributes most to camera depth, by the third column of the entity's
-// Matrix: x when |m02| passes both others, else y when |m12| passes |m22|, else z (ties go to
-// the later axis).
-uint32_t chooseVolumeStack(const VolumeEntity& volume);
-// Points VertexCount, Vertices, FaceCount and Faces at the stack (no vertices and no faces when
-// its arrays could not be made) and sets the four addressing fields for it.
-void useVolumeStack(VolumeEntity& volume, uint32_t stack);
-
 // The RGB15 volume rasterizers (see xelk/face_raster.h for what a rasterizer reads): each covered
 // pixel moves towards VolumeColor by w/32. XELK_RGB15VolFace draws with the map variant when the
 // transparency map is requested and present, else with the constant one.
@@ -68,3 +63,16 @@ void XELK_RGB15VolFace(Face* face);
 void XELK_RGB15VolFace_COLORCONST_TRANSCONST(Face* face);
 // w from the transparency map, bilinear between four voxels of the slice, >> 3.
 void XELK_RGB15VolFace_COLORCONST_TRANSMAP(Face* face);
+
+XELK_END_C_DECLS
+
+#ifdef __cplusplus
+// The engine's own C++ helpers of the stacks (the module does not export them).
+// The stack whose axis contributes most to camera depth, by the third column of the entity's
+// Matrix: x when |m02| passes both others, else y when |m12| passes |m22|, else z (ties go to
+// the later axis).
+uint32_t chooseVolumeStack(const VolumeEntity& volume);
+// Points VertexCount, Vertices, FaceCount and Faces at the stack (no vertices and no faces when
+// its arrays could not be made) and sets the four addressing fields for it.
+void useVolumeStack(VolumeEntity& volume, uint32_t stack);
+#endif

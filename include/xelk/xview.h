@@ -2,13 +2,17 @@
 // blend mode, a second buffer each frame is drawn into before it is blended into the first.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#include "xelk/c_declarations.h"
 #include "xelk/tags.h"
 
-struct Palette;
-struct Scene;
+XELK_BEGIN_C_DECLS
 
+typedef struct Palette Palette;
+typedef struct Scene Scene;
+
+typedef struct XView XView;
 struct XView {
   uint32_t Width;          // pixels; also the row stride of every buffer
   uint32_t Height;         // pixels
@@ -23,11 +27,11 @@ struct XView {
 };
 
 // XView Flags.
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XViewBlend = 1,
 };
 
-enum : uint32_t {
+enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_XViewWidth = 0x803D0D00,
   XELKT_XViewHeight = 0x803D0D01,
   XELKT_XViewBlend = 0x803D0D02,       // Boolean, low 16 bits
@@ -47,3 +51,5 @@ uint32_t XELK_UpdateXViewA(XView* view, const TagItem* tags);
 void XELK_FreeXView(XView* view);
 // Fills the buffer the next frame is drawn into with the scene's background.
 void XELK_ClearXView(Scene* scene, XView* view);
+
+XELK_END_C_DECLS

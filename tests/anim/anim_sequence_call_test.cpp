@@ -53,7 +53,7 @@ class SequenceCall : public ::testing::TestWithParam<SequenceRun> {
   }
 
   CountingHeap heap;
-  xelk::ModuleHost engine{xelk::modulePath("libxelkengine.so")};
+  xelk::ModuleHost engine{xelk::modulePath(XELK_ENGINE_MODULE_FILE)};
   SequenceScript script;
   Scene* scene = nullptr;
   Keyframe* firstKey = nullptr;

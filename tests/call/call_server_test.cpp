@@ -26,7 +26,7 @@ std::string testModule() { return modulePath("libxelktestmodule.so"); }
 uintptr_t address(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 TEST(EngineModule, PixelSizeFollowsTheColourModelAndEachMessageComesBackOnce) {
-  ModuleHost engine(modulePath("libxelkengine.so"));
+  ModuleHost engine(modulePath(XELK_ENGINE_MODULE_FILE));
   XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
   Call pixelSize(XELK_FUNCTION(XELK_GetPixelSize)::index, {});
   ASSERT_TRUE(engine.channel().send(pixelSize, kSynchronousCall));
@@ -36,7 +36,7 @@ TEST(EngineModule, PixelSizeFollowsTheColourModelAndEachMessageComesBackOnce) {
 }
 
 TEST(EngineModule, ExportsTheFullTableEndedByNull) {
-  PPCObject* object = PPCLoadObject(modulePath("libxelkengine.so").c_str());
+  PPCObject* object = PPCLoadObject(modulePath(XELK_ENGINE_MODULE_FILE).c_str());
   ASSERT_NE(object, nullptr) << PPCGetLoadError();
   const PPCFunction* table = PPCGetObjectFunctionTable(object);
   size_t count = 0;
@@ -52,7 +52,7 @@ TEST(CallServer, UnknownAndUnbuiltIndicesAreAnsweredAtOnceWithZero) {
   } cases[] = {
       {testModule(),
        {testFunction("notYetThere"), uint32_t(test::kTestFunctionNames.size()), 0xFFFFFFFFu}},
-      {modulePath("libxelkengine.so"), {uint32_t(kEngineFunctionNames.size()), 120u, 0xFFFFFFFFu}},
+      {modulePath(XELK_ENGINE_MODULE_FILE), {uint32_t(kEngineFunctionNames.size()), 120u, 0xFFFFFFFFu}},
   };
   for (const auto& c : cases) {
     ModuleHost module(c.module);

@@ -94,7 +94,7 @@ TEST(TypedCall, PendingCallLeftUnansweredIsWaitedForWhenItGoes) {
 }
 
 TEST(TypedCall, EngineFunctionsByName) {
-  ModuleHost engine(modulePath("libxelkengine.so"));
+  ModuleHost engine(modulePath(XELK_ENGINE_MODULE_FILE));
   XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
   EXPECT_EQ(XELK_CALL(engine, XELK_GetRenderColorModel), uint32_t(XELK_RGB15));
   auto pixelSize = XELK_CALL_ASYNC(engine, XELK_GetPixelSize);

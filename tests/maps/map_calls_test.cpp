@@ -15,7 +15,7 @@ namespace {
 using xelk::toWord;
 
 TEST(MapCalls, LoadExtendFindAndFreeThroughTheTable) {
-  xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
   XELK_CALL(engine, XELK_SetRenderColorModel, XELK_RGB15);
 
   ilbm::Picture picture{8, 4, 24, std::vector<uint32_t>(32, ilbm::rgbBits(255, 128, 0))};

@@ -26,7 +26,7 @@ std::vector<uint8_t> save(xelk::ModuleHost& engine, Scene* scene) {
 }
 
 TEST(DemoSceneFile, LoadsAndSavesBackToTheSameBytesAndTheSameScene) {
-  xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
   const std::vector<uint8_t> image = xelk::tools::demoSceneImage(engine, 100);
   const std::vector<xelk::tools::SceneChunk> chunks = xelk::tools::sceneChunks(image);
   ASSERT_FALSE(chunks.empty());

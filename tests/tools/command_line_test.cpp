@@ -4,6 +4,7 @@
 // control bytes escaped, and nothing on standard output; usage errors end with 2, failures
 // with 1.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,16 +15,25 @@
 #include "tests/tools/run_tool.h"
 #include "tests/video/streams.h"
 
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
 namespace {
 
 using tooltest::Outcome;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
-TEST(CommandLine, VersionIsTheProjectsVersion) {
+// The project's version, then the versions of the FFmpeg release and of libpng that this
+// process runs with too.
+TEST(CommandLine, VersionIsTheProjectsAndItsLibrariesVersions) {
   const Outcome outcome = runXelk("--version");
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.out, "xelk " XELK_PROJECT_VERSION "\n");
+  EXPECT_TRUE(outcome.out.starts_with("xelk " XELK_PROJECT_VERSION "\nFFmpeg " + std::string(av_version_info()) +
+                                      ": libavformat "))
+      << outcome.out;
+  EXPECT_TRUE(outcome.out.ends_with("\nlibpng " + std::string(png_get_libpng_ver(nullptr)) + "\n")) << outcome.out;
   EXPECT_TRUE(outcome.errorLines.empty());
 }
 

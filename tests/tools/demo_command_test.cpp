@@ -35,7 +35,7 @@ struct Rendered {
 
 // The demo drawn here through the engine module, at the given step of its orbit.
 Rendered renderHere(uint32_t width, uint32_t height, uint32_t frame = 0, uint32_t frames = 1) {
-  xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
   xelk::tools::DemoScene demo(engine, width, height, frames);
   demo.setFrame(frame);
   demo.render();
@@ -75,7 +75,7 @@ TEST(DemoCommand, TheSmallPictureMatchesTheReviewedReference) {
 TEST(DemoCommand, TheRgb15PictureHoldsTheEnginesBufferWidenedAndMatchesTheReviewedReference) {
   std::vector<uint8_t> rgb;
   {
-    xelk::ModuleHost engine(xelk::modulePath("libxelkengine.so"));
+    xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
     xelk::tools::DemoScene demo(engine, kWidth, kHeight, 1, XELK_RGB15);
     demo.render();
     rgb = xelk::tools::rgbOfRgb15(demo.pixels16(), size_t(kWidth) * kHeight);

@@ -13,7 +13,7 @@ namespace xelk {
 namespace {
 
 TEST(VideoModule, ExportsThreeEntriesEndedByNull) {
-  PPCObject* object = PPCLoadObject(modulePath("libxelkvideo.so").c_str());
+  PPCObject* object = PPCLoadObject(modulePath(XELK_VIDEO_MODULE_FILE).c_str());
   ASSERT_NE(object, nullptr) << PPCGetLoadError();
   const PPCFunction* table = PPCGetObjectFunctionTable(object);
   size_t count = 0;
@@ -25,7 +25,7 @@ TEST(VideoModule, ExportsThreeEntriesEndedByNull) {
 TEST(VideoModule, DecodesThroughCallMessages) {
   const test::StreamRecipe& recipe = test::kMediumAdaptive;
   std::vector<std::vector<uint8_t>> frames = test::barePlanes(test::makeStream(recipe));
-  ModuleHost video(modulePath("libxelkvideo.so"));
+  ModuleHost video(modulePath(XELK_VIDEO_MODULE_FILE));
   const int32_t parameters[2] = {0, 0};
   // Argument words beyond what a function takes are ignored.
   EXPECT_EQ(video.call(XELK_FUNCTION(divx_init)::index, {uintptr_t(recipe.width), uintptr_t(recipe.height),

@@ -22,6 +22,7 @@
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
 #include "tools/xelk/scene_setup.h"
+#include "xelk/module_files.h"
 #include "xelk/anim_sequence.h"
 #include "xelk/color_model.h"
 #include "xelk/palette.h"
@@ -245,10 +246,10 @@ int playScene(const PlayOptions& options) {
   do {
     auto sequence = XELK_CALL_ASYNC(*engine, XELK_AnimSequenceA, loaded.scene(), tags.data());
     if (!sequence.sent())
-      throw CommandError(modulePath("libxelkengine.so"), "the engine does not take the sequence");
+      throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE), "the engine does not take the sequence");
     const int32_t result = sequence.wait();  // serves the host routines meanwhile
     if (result != 0)
-      throw CommandError(modulePath("libxelkengine.so"), "the engine refuses the sequence");
+      throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE), "the engine refuses the sequence");
   } while (options.loop && !player.stopped());
   activePlayer = nullptr;
   if (player.ranOffMainThread())

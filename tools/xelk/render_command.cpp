@@ -20,6 +20,7 @@
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
 #include "tools/xelk/scene_setup.h"
+#include "xelk/module_files.h"
 #include "xelk/call_channel.h"
 #include "xelk/color_model.h"
 #include "xelk/entity_tracks.h"
@@ -103,7 +104,7 @@ int renderScene(const RenderOptions& options) {
     XELK_CALL(*engine, XELK_ClearXView, scene, view);
     auto render = XELK_CALL_ASYNC(*engine, XELK_RenderScene, scene, scene->Camera, view);
     if (!render.sent())
-      throw CommandError(modulePath("libxelkengine.so"),
+      throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE),
                          "the engine does not take the render call");
     while (!render.waitFor(100)) progress.show();
     const std::string path = numbered ? framePath(options.output, frame) : options.output;

@@ -8,6 +8,7 @@
 #include "toolkit/palette_fitting.h"
 #include "toolkit/scene_colours.h"
 #include "toolkit/scene_file.h"
+#include "xelk/module_files.h"
 #include "xelk/color_model.h"
 #include "xelk/glow.h"
 #include "xelk/lut.h"
@@ -33,7 +34,7 @@ FrameTables::FrameTables(ModuleHost& engine, Palette* palette) : engine_(engine)
   glow_ = XELK_CALL(engine, XELK_InitGlow) == 1;
   if (!arcSine_ || (palette != nullptr && !shine_) || !glow_) {
     release();
-    throw CommandError(modulePath("libxelkengine.so"),
+    throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE),
                        "the engine cannot make its environment, shine and glow tables");
   }
 }
@@ -56,7 +57,7 @@ EngineView::EngineView(ModuleHost& engine, uint32_t width, uint32_t height) : en
   view_ = XELK_CALL(engine, XELK_AllocXViewA, viewTags);
   if (view_ == nullptr)
     throw CommandError(
-        modulePath("libxelkengine.so"),
+        modulePath(XELK_ENGINE_MODULE_FILE),
         "the engine cannot make a view of " + std::to_string(width) + "x" + std::to_string(height));
 }
 

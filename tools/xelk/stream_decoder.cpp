@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "toolkit/command_error.h"
+#include "xelk/module_files.h"
 #include "xelk/typed_call.h"
 
 extern "C" {
@@ -46,7 +47,7 @@ void checkSize(const std::string& path, const VideoSource& source) {
 StreamDecoder::StreamDecoder(const std::string& input, const VideoSource& source, int postLevel,
                              bool grey)
     : grey_(grey) {
-  const std::string module = modulePath("libxelkvideo.so");
+  const std::string module = modulePath(XELK_VIDEO_MODULE_FILE);
   try {
     video_ = std::make_unique<ModuleHost>(module);
   } catch (const std::exception& failure) {

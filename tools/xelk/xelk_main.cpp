@@ -2,6 +2,8 @@
 // The xelk command-line host: one subcommand per job. Exit code 0 on success, 1 on a failure
 // (one line on standard error naming the file and the reason), 2 on a usage error (one line
 // on standard error).
+#include <png.h>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -10,6 +12,13 @@
 
 #include "toolkit/command_error.h"
 #include "tools/xelk/command.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -48,6 +57,23 @@ std::optional<std::string> subcommandMistake(CLI::App& app, int argc, char** arg
          ": " + subcommandList(*level);
 }
 
+// "major.minor.micro" of a library version number as FFmpeg's libraries report it.
+std::string ffmpegLibraryVersion(const char* name, unsigned version) {
+  return std::string(name) + " " + std::to_string(AV_VERSION_MAJOR(version)) + "." +
+         std::to_string(AV_VERSION_MINOR(version)) + "." + std::to_string(AV_VERSION_MICRO(version));
+}
+
+// The tool's version and those of the libraries it runs with (asked at run time, so they are
+// the installed ones, not the headers').
+std::string versionText() {
+  return "xelk " XELK_VERSION "\nFFmpeg " + std::string(av_version_info()) + ": " +
+         ffmpegLibraryVersion("libavformat", avformat_version()) + ", " +
+         ffmpegLibraryVersion("libavcodec", avcodec_version()) + ", " +
+         ffmpegLibraryVersion("libavutil", avutil_version()) + ", " +
+         ffmpegLibraryVersion("libswscale", swscale_version()) + "\nlibpng " +
+         png_get_libpng_ver(nullptr);
+}
+
 int usageError(const std::string& message) {
   std::fprintf(stderr, "xelk: %s (see --help)\n", printable(message).c_str());
   return 2;
@@ -62,7 +88,7 @@ int failure(const std::string& file, const std::string& reason) {
 
 int main(int argc, char** argv) {
   CLI::App app{"xelk: the XELK engine and video module from the command line"};
-  app.set_version_flag("--version", "xelk " XELK_VERSION);
+  app.set_version_flag("--version", versionText, "Display the versions of xelk and its libraries and exit");
   app.require_subcommand(1);
   xelk::tools::CommandAction action;
   xelk::tools::addVideoCommand(app, action);
