@@ -33,7 +33,9 @@ TEST(CommandLine, VersionIsTheProjectsAndItsLibrariesVersions) {
   EXPECT_TRUE(outcome.out.starts_with("xelk " XELK_PROJECT_VERSION "\nFFmpeg " + std::string(av_version_info()) +
                                       ": libavformat "))
       << outcome.out;
-  EXPECT_TRUE(outcome.out.ends_with("\nlibpng " + std::string(png_get_libpng_ver(nullptr)) + "\n")) << outcome.out;
+  EXPECT_NE(outcome.out.find("\nlibpng " + std::string(png_get_libpng_ver(nullptr)) + "\nSDL 2."),
+            std::string::npos)
+      << outcome.out;
   EXPECT_TRUE(outcome.errorLines.empty());
 }
 

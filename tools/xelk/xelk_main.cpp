@@ -2,6 +2,7 @@
 // The xelk command-line host: one subcommand per job. Exit code 0 on success, 1 on a failure
 // (one line on standard error naming the file and the reason), 2 on a usage error (one line
 // on standard error).
+#include <SDL_version.h>
 #include <png.h>
 
 #include <cstdio>
@@ -63,6 +64,14 @@ std::string ffmpegLibraryVersion(const char* name, unsigned version) {
          std::to_string(AV_VERSION_MINOR(version)) + "." + std::to_string(AV_VERSION_MICRO(version));
 }
 
+// SDL's version as the library in use reports it.
+std::string sdlVersion() {
+  SDL_version version;
+  SDL_GetVersion(&version);
+  return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.patch);
+}
+
 // The tool's version and those of the libraries it runs with (asked at run time, so they are
 // the installed ones, not the headers').
 std::string versionText() {
@@ -71,7 +80,7 @@ std::string versionText() {
          ffmpegLibraryVersion("libavcodec", avcodec_version()) + ", " +
          ffmpegLibraryVersion("libavutil", avutil_version()) + ", " +
          ffmpegLibraryVersion("libswscale", swscale_version()) + "\nlibpng " +
-         png_get_libpng_ver(nullptr);
+         png_get_libpng_ver(nullptr) + "\nSDL " + sdlVersion();
 }
 
 int usageError(const std::string& message) {
