@@ -212,24 +212,14 @@ int playScene(const PlayOptions& options) {
   const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestSceneFile);
   const bool clut8 = options.model == "clut8";
   std::unique_ptr<ModuleHost> engine = startEngine();
-  PaletteHolder palette{*engine};
-  PenColours colours{};
-  if (clut8) {
-    colours = penColoursFor(*engine, options.input, options.palette, bytes);
-    palette.palette =
-        enginePalette(*engine, colours, options.palette.empty() ? options.input : options.palette);
-  }
-  XELK_CALL(*engine, XELK_SetRenderColorModel, clut8 ? XELK_CLUT8 : XELK_RGB15);
-  const FrameTables tables(*engine, palette.palette);
-  const LoadedScene loaded(*engine, options.input, bytes, palette.palette, false,
-                           picturesBeside(*engine, options.input, bytes));
+  const SceneForDrawing drawn(*engine, options.input, options.palette, bytes, clut8);
 
   const EngineView engineView(*engine, options.width, options.height);
   XView* view = engineView.view();
   // Opened once the scene has loaded, so that a scene that fails says so without a display.
   Window window(options.input, options.width, options.height,
                 clut8 ? WindowPixels::pens8 : WindowPixels::rgb555);
-  if (clut8) window.setPalette(colours);
+  if (clut8) window.setPalette(drawn.colours());
 
   Player player(*engine, *view, window, options);
   activePlayer = &player;
@@ -244,7 +234,7 @@ int playScene(const PlayOptions& options) {
   if (options.to) tags.push_back({XELKT_AnimEndFrame, *options.to});
   tags.push_back({TAG_DONE, 0});
   do {
-    auto sequence = XELK_CALL_ASYNC(*engine, XELK_AnimSequenceA, loaded.scene(), tags.data());
+    auto sequence = XELK_CALL_ASYNC(*engine, XELK_AnimSequenceA, drawn.scene(), tags.data());
     if (!sequence.sent())
       throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE), "the engine does not take the sequence");
     const int32_t result = sequence.wait();  // serves the host routines meanwhile

@@ -12,10 +12,8 @@
 #include "toolkit/file_bytes.h"
 #include "toolkit/frame_names.h"
 #include "toolkit/output_file.h"
-#include "toolkit/palette_file.h"
 #include "toolkit/palette_fitting.h"
 #include "toolkit/png_file.h"
-#include "toolkit/scene_colours.h"
 #include "toolkit/scene_file.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
@@ -77,18 +75,8 @@ int renderScene(const RenderOptions& options) {
   const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestSceneFile);
   std::unique_ptr<ModuleHost> engine = startEngine();
   const bool clut8 = options.model == "clut8";
-  PaletteHolder palette{*engine};
-  PenColours colours{};
-  if (clut8) {
-    colours = penColoursFor(*engine, options.input, options.palette, bytes);
-    palette.palette =
-        enginePalette(*engine, colours, options.palette.empty() ? options.input : options.palette);
-  }
-  XELK_CALL(*engine, XELK_SetRenderColorModel, clut8 ? XELK_CLUT8 : XELK_RGB15);
-  const FrameTables tables(*engine, palette.palette);
-  const LoadedScene loaded(*engine, options.input, bytes, palette.palette, false,
-                           picturesBeside(*engine, options.input, bytes));
-  Scene* scene = loaded.scene();
+  const SceneForDrawing drawn(*engine, options.input, options.palette, bytes, clut8);
+  Scene* scene = drawn.scene();
 
   const EngineView engineView(*engine, options.width, options.height);
   XView* view = engineView.view();
@@ -110,7 +98,7 @@ int renderScene(const RenderOptions& options) {
     const std::string path = numbered ? framePath(options.output, frame) : options.output;
     if (clut8) {
       writeIndexedPng(path, options.width, options.height,
-                      static_cast<const uint8_t*>(view->Chunky), colours);
+                      static_cast<const uint8_t*>(view->Chunky), drawn.colours());
     } else {
       const auto* pixels = static_cast<const uint16_t*>(view->Chunky);
       writeRgbPng(path, options.width, options.height,

@@ -73,4 +73,26 @@ PenColours penColoursFor(ModuleHost& engine, const std::string& scenePath,
   return fitPalette(sceneColours(*colours.scene()), kFittedPens);
 }
 
+Palette* SceneForDrawing::paletteFor(ModuleHost& engine, const std::string& scenePath,
+                                     const std::string& palettePath,
+                                     const std::vector<uint8_t>& bytes, bool clut8,
+                                     PenColours& colours) {
+  if (!clut8) return nullptr;
+  colours = penColoursFor(engine, scenePath, palettePath, bytes);
+  return enginePalette(engine, colours, palettePath.empty() ? scenePath : palettePath);
+}
+
+SceneForDrawing::ModelSet::ModelSet(ModuleHost& engine, bool clut8) {
+  XELK_CALL(engine, XELK_SetRenderColorModel, clut8 ? XELK_CLUT8 : XELK_RGB15);
+}
+
+SceneForDrawing::SceneForDrawing(ModuleHost& engine, const std::string& scenePath,
+                                 const std::string& palettePath,
+                                 const std::vector<uint8_t>& bytes, bool clut8)
+    : palette_{engine, paletteFor(engine, scenePath, palettePath, bytes, clut8, colours_)},
+      model_(engine, clut8),
+      tables_(engine, palette_.palette),
+      loaded_(engine, scenePath, bytes, palette_.palette, false,
+              picturesBeside(engine, scenePath, bytes)) {}
+
 }  // namespace xelk::tools

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/png_file.h"
+#include "toolkit/scene_file.h"
 #include "xelk/module_host.h"
 
 struct Palette;
@@ -54,5 +55,34 @@ class EngineView {
 // the RGB15 model).
 PenColours penColoursFor(ModuleHost& engine, const std::string& scenePath,
                          const std::string& palettePath, const std::vector<uint8_t>& bytes);
+
+// A scene file loaded for drawing in a colour model: in CLUT8 its pens' colours and the
+// engine's palette (penColoursFor), the model set, the frame tables made, the scene loaded with
+// the maps found beside it; everything freed with it, in the reverse order.
+class SceneForDrawing {
+ public:
+  SceneForDrawing(ModuleHost& engine, const std::string& scenePath, const std::string& palettePath,
+                  const std::vector<uint8_t>& bytes, bool clut8);
+
+  Scene* scene() const { return loaded_.scene(); }
+  const PenColours& colours() const { return colours_; }
+
+ private:
+  static Palette* paletteFor(ModuleHost& engine, const std::string& scenePath,
+                             const std::string& palettePath, const std::vector<uint8_t>& bytes,
+                             bool clut8, PenColours& colours);
+
+  // Sets the engine's colour model: after the palette (whose fitting may change it), before the
+  // tables and the load (maps are made in the model in force).
+  struct ModelSet {
+    ModelSet(ModuleHost& engine, bool clut8);
+  };
+
+  PenColours colours_{};
+  PaletteHolder palette_;
+  ModelSet model_;
+  FrameTables tables_;
+  LoadedScene loaded_;
+};
 
 }  // namespace xelk::tools
