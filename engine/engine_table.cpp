@@ -147,6 +147,7 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_RemoveGlowKF),
     XELK_BUILT(XELK_memcpy),
     XELK_BUILT(XELK_memset),
+    XELK_BUILT(XELK_SetRenderThreads),
 };
 
 static_assert(xelk::call::namesMatch(kEngineEntries, xelk::kEngineFunctionNames),

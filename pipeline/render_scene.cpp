@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pipeline/banded_main_pass.h"
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/publish_render_state.h"
 #include "pipeline/shadow_darkening.h"
@@ -68,6 +69,7 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   }
 
   XELK_RenderPhase = XELK_PhaseMain;
+  BandedMainPass bands(XELK_ChunkyHeight);
   for (uint32_t i = 0; i < scene->DeepCount; ++i) {
     const DeepEntry& entry = scene->DeepBuffer[i];
     switch (entry.Type) {
@@ -82,6 +84,7 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
       default: break;
     }
   }
+  bands.draw();
 
   XELK_RenderPhase = XELK_PhaseCollected;
   // After-pass A5: the collected entries, near to far.

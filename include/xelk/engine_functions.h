@@ -1,5 +1,5 @@
 // The engine module's exported functions in their fixed index order: the indices are the
-// interface with every host.
+// interface with every host. The fixed entries 0 to 118 are followed by the extensions.
 #pragma once
 
 #include <array>
@@ -7,7 +7,7 @@
 
 namespace xelk {
 
-inline constexpr std::array<std::string_view, 119> kEngineFunctionNames = {
+inline constexpr std::array<std::string_view, 120> kEngineFunctionNames = {
     "XELK_SetEntityFrame",  // 0
     "XELK_SetMorphFrame",  // 1
     "XELK_SetSceneFrame",  // 2
@@ -127,6 +127,7 @@ inline constexpr std::array<std::string_view, 119> kEngineFunctionNames = {
     "XELK_RemoveGlowKF",  // 116
     "XELK_memcpy",  // 117
     "XELK_memset",  // 118
+    "XELK_SetRenderThreads",  // 119, extension
 };
 
 }  // namespace xelk

@@ -23,4 +23,13 @@ void XELK_RenderFace(Face* face);
 // returns at once (it has no result) and leaves the view and the render state as they were.
 void XELK_RenderScene(Scene* scene, Entity* camera, XView* view);
 
+enum XELK_ENUM_TYPE(uint32_t) { XELK_MaxRenderThreads = 64 };
+
+// Sets how many threads XELK_RenderScene draws the faces of a frame with: the calling task and
+// threads - 1 workers of the module, each painting a band of rows. 0 and 1 draw on the calling
+// task alone (the module starts so); counts above XELK_MaxRenderThreads draw with that many.
+// The pictures are the same for every count. Returns the count in effect, fewer than asked when
+// the system refuses a thread. Not to be called while a render runs.
+uint32_t XELK_SetRenderThreads(uint32_t threads);
+
 XELK_END_C_DECLS

@@ -14,6 +14,7 @@
 #include "raster/core/plane_gradients.h"
 #include "raster/core/span_painter.h"
 #include "raster/core/vertex_sort.h"
+#include "scene/band_rows.h"
 #include "scene/render_state.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/entity.h"
@@ -108,20 +109,26 @@ struct TexelSpans {
                    {16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask}};
   static_assert(SpanPainter<TexelSpans>);
 
+  // A faulty row abandons the face in every band; the band that owns the row reports it.
   const SpanFaults& faults = longIsLeft ? kLongLeft : kLongRight;
   uint8_t* const buffer = XELK_Chunky8;
   const int32_t width = XELK_ChunkyWidth;
+  const BandRows band = paintedRows();
   walk->walk([&](const FloatRow& row) {
+    if (row.y >= band.end) return false;
     const char* fault = row.right < row.left ? faults.inverted
                         : row.left < 0       ? faults.beforeLeft
                         : row.right >= width ? faults.pastRight
                                              : nullptr;
     if (fault != nullptr) {
-      std::fputs(fault, stdout);
+      if (band.contains(row.y)) std::fputs(fault, stdout);
       return false;
     }
-    uint8_t* const first = buffer + ptrdiff_t{row.y} * width + (longIsLeft ? row.left : row.right);
-    spans.paint({first, longIsLeft ? 1 : -1, row.right - row.left + 1, row.prestep});
+    if (row.y >= band.first) {
+      uint8_t* const first =
+          buffer + ptrdiff_t{row.y} * width + (longIsLeft ? row.left : row.right);
+      spans.paint({first, longIsLeft ? 1 : -1, row.right - row.left + 1, row.prestep});
+    }
     spans.nextRow();
     return true;
   });

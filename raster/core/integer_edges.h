@@ -2,7 +2,9 @@
 // the long edge (top to bottom corner) and the two short edges in 16.16 steps.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "numeric/fixed_point.h"
@@ -52,13 +54,14 @@ inline MiddleRow middleRow(const IntegerEdges& e) {
 // upper short edge, then y1 .. y2 on the lower one, which restarts at x1. With ExcludeLastRow
 // the walk stops before y2, so a row shared by two transparent faces is blended once. left and
 // right are the edge x positions floored to pixels (arithmetic shift); the span convention is
-// the caller's.
+// the caller's. Rows from stopRow on are not walked: nothing above them depends on them.
 template <bool ExcludeLastRow, class Row>
-void walkIntegerRows(const IntegerEdges& e, bool longIsLeft, Row&& row) {
+void walkIntegerRows(const IntegerEdges& e, bool longIsLeft, Row&& row,
+                     int32_t stopRow = std::numeric_limits<int32_t>::max()) {
   int32_t longX = toFixed16(e.x0);
   int32_t shortX = longX;
   const auto part = [&](int32_t from, int32_t to, int32_t shortStep) {
-    for (int32_t y = from; y < to; ++y) {
+    for (int32_t y = from; y < std::min(to, stopRow); ++y) {
       const int32_t left = (longIsLeft ? longX : shortX) >> 16;
       const int32_t right = (longIsLeft ? shortX : longX) >> 16;
       row(y, left, right);

@@ -10,6 +10,7 @@
 #include "numeric/fixed_point.h"
 #include "raster/core/float_edges.h"
 #include "raster/core/integer_edges.h"
+#include "scene/band_rows.h"
 
 template <class Pixel>
 struct Span {
@@ -28,34 +29,40 @@ concept SpanPainter = requires(P& painter, const Span<typename P::Pixel>& span) 
   painter.nextRow();
 };
 
-// The integer edge walk painting every row. Opaque faces fill left .. right; transparent ones
-// (SharedEdgesOnce) left .. right - 1 and stop before the last row, so the pixels on an edge
-// shared by two transparent faces are blended once.
+// The integer edge walk painting every row of the thread's band. Opaque faces fill left ..
+// right; transparent ones (SharedEdgesOnce) left .. right - 1 and stop before the last row, so
+// the pixels on an edge shared by two transparent faces are blended once.
 template <bool SharedEdgesOnce, SpanPainter P>
 void paintIntegerFace(const IntegerEdges& e, P& painter, typename P::Pixel* buffer,
                       ptrdiff_t stride) {
   const bool longIsLeft = painter.longIsLeft;
   const ptrdiff_t step = longIsLeft ? 1 : -1;
-  walkIntegerRows<SharedEdgesOnce>(e, longIsLeft, [&](int32_t y, int32_t left, int32_t right) {
-    const int32_t count = wrapSub(right, left) + (SharedEdgesOnce ? 0 : 1);
-    if (count > 0) {
-      const int32_t first = longIsLeft ? left : left + count - 1;
-      painter.paint({buffer + y * stride + first, step, count, 0});
-    }
-    painter.nextRow();
-  });
+  const BandRows band = paintedRows();
+  walkIntegerRows<SharedEdgesOnce>(
+      e, longIsLeft,
+      [&](int32_t y, int32_t left, int32_t right) {
+        const int32_t count = wrapSub(right, left) + (SharedEdgesOnce ? 0 : 1);
+        if (count > 0 && band.contains(y)) {
+          const int32_t first = longIsLeft ? left : left + count - 1;
+          painter.paint({buffer + y * stride + first, step, count, 0});
+        }
+        painter.nextRow();
+      },
+      band.end);
 }
 
-// The float edge walk painting every row: each span from its long-edge end, with the distance
-// from the long edge to that pixel for the painter's horizontal prestep.
+// The float edge walk painting every row of the thread's band: each span from its long-edge
+// end, with the distance from the long edge to that pixel for the painter's horizontal prestep.
 template <FloatEdgeRules R, SpanPainter P>
 void paintFloatFace(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer,
                     ptrdiff_t stride) {
   const bool longIsLeft = walk.longIsLeft();
   const ptrdiff_t step = longIsLeft ? 1 : -1;
+  const BandRows band = paintedRows();
   walk.walk([&](const FloatRow& row) {
+    if (row.y >= band.end) return false;
     const int32_t count = wrapSub(row.right, row.left) + 1;
-    if (count > 0) {
+    if (count > 0 && row.y >= band.first) {
       const int32_t first = longIsLeft ? row.left : row.right;
       painter.paint({buffer + row.y * stride + first, step, count, row.prestep});
     }

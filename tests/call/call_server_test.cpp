@@ -41,7 +41,7 @@ TEST(EngineModule, ExportsTheFullTableEndedByNull) {
   const PPCFunction* table = PPCGetObjectFunctionTable(object);
   size_t count = 0;
   while (table[count] != nullptr) ++count;
-  EXPECT_EQ(count, 119u);
+  EXPECT_EQ(count, 120u);
   PPCUnLoadObject(object);
 }
 
@@ -52,7 +52,7 @@ TEST(CallServer, UnknownAndUnbuiltIndicesAreAnsweredAtOnceWithZero) {
   } cases[] = {
       {testModule(),
        {testFunction("notYetThere"), uint32_t(test::kTestFunctionNames.size()), 0xFFFFFFFFu}},
-      {modulePath(XELK_ENGINE_MODULE_FILE), {uint32_t(kEngineFunctionNames.size()), 120u, 0xFFFFFFFFu}},
+      {modulePath(XELK_ENGINE_MODULE_FILE), {uint32_t(kEngineFunctionNames.size()), uint32_t(kEngineFunctionNames.size() + 1), 0xFFFFFFFFu}},
   };
   for (const auto& c : cases) {
     ModuleHost module(c.module);
