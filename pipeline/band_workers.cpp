@@ -5,6 +5,7 @@
 BandWorkers::~BandWorkers() { stop(); }
 
 uint32_t BandWorkers::resize(uint32_t threads) {
+  if (threads == this->threads()) return threads;
   stop();
   const std::lock_guard lock(mutex_);
   stopping_ = false;

@@ -1,0 +1,63 @@
+// Frames of the demo drawn in bands on several render threads are the frames drawn on one, byte
+// for byte, in both colour models: random frames of its orbit, each drawn on one thread and then
+// on each of several thread counts, in a view whose height no count divides.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "toolkit/demo_scene.h"
+#include "xelk/color_model.h"
+#include "xelk/module_files.h"
+#include "xelk/module_host.h"
+#include "xelk/render.h"
+#include "xelk/typed_call.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 160;
+constexpr uint32_t kHeight = 119;
+constexpr uint32_t kOrbitFrames = 720;
+constexpr uint32_t kFramesPerModel = 500;
+constexpr uint32_t kThreadCounts[] = {2, 3, 8, 15};
+
+class BandedFrames : public ::testing::TestWithParam<uint32_t> {};
+
+std::vector<uint8_t> pixels(const xelk::tools::DemoScene& demo, uint32_t model) {
+  const auto* first = model == XELK_CLUT8 ? demo.pens()
+                                          : reinterpret_cast<const uint8_t*>(demo.pixels16());
+  return {first, first + size_t{demo.width()} * demo.height() * (model == XELK_CLUT8 ? 1 : 2)};
+}
+
+TEST_P(BandedFrames, AreTheFramesOfOneThreadByteForByte) {
+  const uint32_t model = GetParam();
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
+  xelk::tools::DemoScene demo(engine, kWidth, kHeight, kOrbitFrames, model);
+  std::mt19937 random(model + 1);
+  for (uint32_t i = 0; i < kFramesPerModel; ++i) {
+    const uint32_t frame = random() % kOrbitFrames;
+    demo.setFrame(frame);
+    ASSERT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, 1u), 1u);
+    demo.render();
+    const std::vector<uint8_t> alone = pixels(demo, model);
+    for (const uint32_t threads : kThreadCounts) {
+      ASSERT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, threads), threads);
+      demo.render();
+      const std::vector<uint8_t> banded = pixels(demo, model);
+      const auto differs = std::mismatch(alone.begin(), alone.end(), banded.begin());
+      ASSERT_TRUE(differs.first == alone.end())
+          << "frame " << frame << " on " << threads << " threads differs first at byte "
+          << (differs.first - alone.begin());
+    }
+  }
+  XELK_CALL(engine, XELK_SetRenderThreads, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, BandedFrames, ::testing::Values(XELK_CLUT8, XELK_RGB15),
+                         [](const auto& info) {
+                           return info.param == XELK_CLUT8 ? "CLUT8" : "RGB15";
+                         });
+
+}  // namespace
