@@ -15,6 +15,7 @@
 #include "toolkit/png_file.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
+#include "tools/xelk/render_threads.h"
 
 namespace xelk::tools {
 
@@ -28,6 +29,7 @@ struct DemoOptions {
   std::string save;
   uint32_t width = 640, height = 480;
   uint32_t frames = 1;
+  uint32_t threads = 1;
   bool framesGiven = false;
   std::string model = "clut8";
 
@@ -62,6 +64,7 @@ int saveDemo(const DemoOptions& options) {
 int renderDemo(const DemoOptions& options) {
   if (!options.save.empty()) return saveDemo(options);
   std::unique_ptr<ModuleHost> engine = startEngine();
+  useRenderThreads(*engine, options.threads);
   DemoScene demo(*engine, options.width, options.height, options.frames, options.colorModel());
   const bool numbered = isFramePattern(options.output);
   Progress progress("xelk demo", options.frames);
@@ -100,6 +103,7 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
                    "textures, a truecolour PNG")
       ->check(CLI::IsMember({"clut8", "rgb15"}))
       ->capture_default_str();
+  addThreadsOption(*demo, options->threads);
   demo->add_option("--save", options->save,
                    "write the scene file DIR/demo.xelk (an orbit of --frames keys, else 100) and its "
                    "ILBM maps instead of rendering");

@@ -21,6 +21,7 @@
 #include "toolkit/window.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
+#include "tools/xelk/render_threads.h"
 #include "tools/xelk/scene_setup.h"
 #include "xelk/module_files.h"
 #include "xelk/anim_sequence.h"
@@ -47,6 +48,7 @@ struct PlayOptions {
   bool loop = false;
   std::optional<uint32_t> from, to;
   bool backward = false;
+  uint32_t threads = 1;
   uint32_t width = 640, height = 480;
 };
 
@@ -212,6 +214,7 @@ int playScene(const PlayOptions& options) {
   const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestSceneFile);
   const bool clut8 = options.model == "clut8";
   std::unique_ptr<ModuleHost> engine = startEngine();
+  useRenderThreads(*engine, options.threads);
   const SceneForDrawing drawn(*engine, options.input, options.palette, bytes, clut8);
 
   const EngineView engineView(*engine, options.width, options.height);
@@ -265,6 +268,7 @@ void addPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--from", options->from, "the first frame (default: the first key)");
   play->add_option("--to", options->to, "the last frame (default: the last key)");
   play->add_flag("--backward", options->backward, "play from the end to the start");
+  addThreadsOption(*play, options->threads);
   play->footer(
       "Keys: Space pauses, the arrow keys step a frame while paused, f full screen, "
       "Esc or q quits.");

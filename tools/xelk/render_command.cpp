@@ -17,6 +17,7 @@
 #include "toolkit/scene_file.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
+#include "tools/xelk/render_threads.h"
 #include "tools/xelk/scene_setup.h"
 #include "xelk/module_files.h"
 #include "xelk/call_channel.h"
@@ -42,6 +43,7 @@ struct RenderOptions {
   std::string model = "clut8";
   std::string palette;
   uint32_t frame = 0;
+  uint32_t threads = 1;
   uint32_t first = 0, last = 0;  // --frames A:B
   bool range = false;
   uint32_t width = 640, height = 480;
@@ -74,6 +76,7 @@ int renderScene(const RenderOptions& options) {
   refuseOutputOverInput(options.input, options.output);
   const std::vector<uint8_t> bytes = readFileBytes(options.input, kLargestSceneFile);
   std::unique_ptr<ModuleHost> engine = startEngine();
+  useRenderThreads(*engine, options.threads);
   const bool clut8 = options.model == "clut8";
   const SceneForDrawing drawn(*engine, options.input, options.palette, bytes, clut8);
   Scene* scene = drawn.scene();
@@ -132,6 +135,7 @@ void addRenderCommand(CLI::App& app, CommandAction& action) {
       "--palette", options->palette,
       "clut8: the pens' colours, a 256-pixel PPM picture or an ILBM picture's CMAP (default: the "
       "scene file's own, else fitted to the scene's colours)");
+  addThreadsOption(*render, options->threads);
   render->callback([options, frames, &action] {
     if (!parseSize(options->size, options->width, options->height)) {
       throw CLI::ValidationError("--size",
