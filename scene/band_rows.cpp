@@ -2,7 +2,9 @@
 
 namespace {
 
-thread_local constinit BandRows threadRows = kEveryRow;
+// In the static TLS block: no lookup through __tls_get_addr per face, and nothing allocated
+// lazily per thread for a module that was opened at run time.
+[[gnu::tls_model("initial-exec")]] thread_local constinit BandRows threadRows = kEveryRow;
 
 }  // namespace
 
