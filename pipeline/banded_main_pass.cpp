@@ -10,24 +10,26 @@ ScreenFaceList& frameFaces() {
   return faces;
 }
 
-ScreenFaceList* keeping = nullptr;
-
 }  // namespace
 
-ScreenFaceList* keptScreenFaces() { return keeping; }
+ScreenFaceList* keptScreenFaces = nullptr;
+
+// Bands per thread: the threads take the bands in turn, so rows full of faces spread over them
+// all, while a face that reaches several bands is set up once in each.
+constexpr uint32_t kBandsPerThread = 4;
 
 BandedMainPass::BandedMainPass(int32_t height) {
   const uint32_t threads = renderWorkers().threads();
   if (threads < 2) return;
-  frameFaces().start(threads, height);
-  keeping = &frameFaces();
+  frameFaces().start(threads * kBandsPerThread, height);
+  keptScreenFaces = &frameFaces();
 }
 
-BandedMainPass::~BandedMainPass() { keeping = nullptr; }
+BandedMainPass::~BandedMainPass() { keptScreenFaces = nullptr; }
 
 void BandedMainPass::draw() {
-  if (keeping == nullptr) return;
-  keeping = nullptr;
+  if (keptScreenFaces == nullptr) return;
+  keptScreenFaces = nullptr;
   const ScreenFaceList& faces = frameFaces();
   auto job = [&faces](uint32_t band) { faces.drawBand(band); };
   renderWorkers().run(faces.bands(), job);

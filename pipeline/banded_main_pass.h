@@ -23,4 +23,4 @@ class BandedMainPass {
 
 // Where XELK_RenderFace2 puts the faces it is given instead of drawing them, or null while it
 // draws them at once.
-ScreenFaceList* keptScreenFaces();
+extern ScreenFaceList* keptScreenFaces;

@@ -4,6 +4,8 @@
 // rows in the order they were set up, and draws them from these copies alone.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +34,24 @@ class ScreenFaceList {
   void start(uint32_t bands, int32_t height);
 
   // Keeps the face for every band its rows reach, to be drawn with `draw`.
-  void add(XELK_FaceFunc draw, const Face& face);
+  void add(XELK_FaceFunc draw, const Face& face) {
+    const Vertex& a = *face.Vert[0];
+    const Vertex& b = *face.Vert[1];
+    const Vertex& c = *face.Vert[2];
+    faces_.push_back(
+        {draw, face.Owner, face.FaceEdges[0], {screenCorner(a), screenCorner(b), screenCorner(c)}});
+    // Every walk paints rows from the top corner's row (floored or later) to the bottom corner's
+    // (floored, or earlier): the bands of those two rows and all between. A face with a corner
+    // that is no number goes to every band.
+    const float top = std::min(std::min(a.ScreenY, b.ScreenY), c.ScreenY);
+    const float bottom = std::max(std::max(a.ScreenY, b.ScreenY), c.ScreenY);
+    const bool numbers = !std::isnan(a.ScreenY) && !std::isnan(b.ScreenY) && !std::isnan(c.ScreenY);
+    const uint32_t last = numbers ? bandOfRow(bottom) : bands() - 1;
+    const auto index = static_cast<uint32_t>(faces_.size() - 1);
+    for (uint32_t band = numbers ? bandOfRow(top) : 0; band <= last; ++band) {
+      bandFaces_[band].push_back(index);
+    }
+  }
 
   uint32_t bands() const { return static_cast<uint32_t>(bandFaces_.size()); }
 
@@ -44,10 +63,20 @@ class ScreenFaceList {
   void drawBand(uint32_t band) const;
 
  private:
-  uint32_t bandOfRow(float row) const;
+  static ScreenCorner screenCorner(const Vertex& v) {
+    return {v.ScreenX, v.ScreenY, v.CamPos[2], v.EnvRow, v.EnvCol, v.TexRow, v.TexCol, v.Light};
+  }
+
+  // The band of the pixel row a position lies in (floored: the conversion sees only positions of
+  // at least 0); positions above the view belong to the first band, those below it to the last.
+  uint32_t bandOfRow(float row) const {
+    const float inside = std::min(std::max(row, 0.0f), lastRow_);
+    return rowBands_[static_cast<size_t>(inside)];
+  }
 
   std::vector<ScreenFace> faces_;
   std::vector<std::vector<uint32_t>> bandFaces_;  // indices into faces_
   std::vector<uint32_t> rowBands_;                // the band of each row of the view
   std::vector<int32_t> bandStarts_;               // the first row of each band, then the height
+  float lastRow_ = 0;                             // the last row of the view
 };

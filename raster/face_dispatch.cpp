@@ -31,7 +31,7 @@ XELK_FaceFunc rasterizerOf(const Face* face) {
 void XELK_RenderFace2(Face* face) {
   const XELK_FaceFunc draw = rasterizerOf(face);
   if (draw == nullptr) return;
-  if (ScreenFaceList* kept = keptScreenFaces()) {
+  if (ScreenFaceList* kept = keptScreenFaces) {
     kept->add(draw, *face);
   } else {
     draw(face);
