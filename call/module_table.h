@@ -58,12 +58,21 @@ extern const char TaskName[];
 #define XELK_NOT_BUILT(function) ::xelk::call::Entry{#function, nullptr}
 
 // Defines the module's exported table from `entries`, the table its server serves, and the task
-// entry that runs the server.
-#define XELK_DEFINE_MODULE(entries, mainResultValue)                                        \
+// entry that runs the server and then `atEnd()`, before the task ends and the host may unload
+// the module.
+#define XELK_DEFINE_MODULE_ENDING(entries, mainResultValue, atEnd)                          \
   extern "C" constinit const std::array<PPCFunction, (entries).size() + 1> __PPCFuncTable = \
       ::xelk::call::exportTable(entries);                                                   \
-  extern "C" uintptr_t __PPCTaskEntry() { return ::xelk::call::main(); }                    \
+  extern "C" uintptr_t __PPCTaskEntry() {                                                   \
+    const uintptr_t result = ::xelk::call::main();                                          \
+    atEnd();                                                                                \
+    return result;                                                                          \
+  }                                                                                         \
   namespace xelk::call {                                                                    \
   constinit const ModuleTable moduleTable{__PPCFuncTable.data(), (entries).size(),          \
                                           (mainResultValue)};                               \
   }
+
+// The same for a module with nothing to do at the end.
+#define XELK_DEFINE_MODULE(entries, mainResultValue) \
+  XELK_DEFINE_MODULE_ENDING(entries, mainResultValue, [] {})

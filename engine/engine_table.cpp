@@ -153,6 +153,9 @@ constexpr std::array kEngineEntries = {
 static_assert(xelk::call::namesMatch(kEngineEntries, xelk::kEngineFunctionNames),
               "engine table out of order");
 
+// The render workers stop with the server: none runs once the host may unload the module.
+void stopRenderWorkers() { XELK_SetRenderThreads(1); }
+
 }  // namespace
 
-XELK_DEFINE_MODULE(kEngineEntries, 0)
+XELK_DEFINE_MODULE_ENDING(kEngineEntries, 0, stopRenderWorkers)

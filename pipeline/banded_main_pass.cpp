@@ -4,10 +4,11 @@
 
 namespace {
 
-// Kept from frame to frame, so a frame reuses the storage of the last.
+// Kept from frame to frame, so a frame reuses the storage of the last; never destroyed, as the
+// workers (no destructor to run at exit).
 ScreenFaceList& frameFaces() {
-  static ScreenFaceList faces;
-  return faces;
+  static auto* const faces = new ScreenFaceList;
+  return *faces;
 }
 
 }  // namespace

@@ -3,5 +3,6 @@
 
 #include "pipeline/band_workers.h"
 
-// The module's workers, started by XELK_SetRenderThreads and stopped with the module.
+// The module's workers, started by XELK_SetRenderThreads and stopped by it or when the module's
+// server ends.
 BandWorkers& renderWorkers();

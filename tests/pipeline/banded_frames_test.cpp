@@ -3,9 +3,13 @@
 // on each of several thread counts, in a view whose height no count divides.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "toolkit/demo_scene.h"
@@ -26,8 +30,8 @@ constexpr uint32_t kThreadCounts[] = {2, 3, 8, 15};
 class BandedFrames : public ::testing::TestWithParam<uint32_t> {};
 
 std::vector<uint8_t> pixels(const xelk::tools::DemoScene& demo, uint32_t model) {
-  const auto* first = model == XELK_CLUT8 ? demo.pens()
-                                          : reinterpret_cast<const uint8_t*>(demo.pixels16());
+  const auto* first =
+      model == XELK_CLUT8 ? demo.pens() : reinterpret_cast<const uint8_t*>(demo.pixels16());
   return {first, first + size_t{demo.width()} * demo.height() * (model == XELK_CLUT8 ? 1 : 2)};
 }
 
@@ -53,6 +57,32 @@ TEST_P(BandedFrames, AreTheFramesOfOneThreadByteForByte) {
     }
   }
   XELK_CALL(engine, XELK_SetRenderThreads, 1u);
+}
+
+size_t processThreads() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+size_t threadsAfterTheEngine(uint32_t renderThreads) {
+  {
+    xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
+    EXPECT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, renderThreads), renderThreads);
+  }
+  return processThreads();
+}
+
+// The workers end with the engine's task, before the host unloads the module: the process is
+// left with the threads it had after an engine without workers (which lets the runtime start
+// threads of its own), though a thread that has ended may linger in the list for a moment.
+TEST(RenderWorkers, EndWithTheEnginesTask) {
+  const size_t before = threadsAfterTheEngine(1);
+  size_t after = threadsAfterTheEngine(8);
+  for (int wait = 0; wait < 500 && after > before; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    after = processThreads();
+  }
+  EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, BandedFrames, ::testing::Values(XELK_CLUT8, XELK_RGB15),
