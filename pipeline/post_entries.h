@@ -6,14 +6,8 @@
 
 #include <cstdint>
 
+#include "pipeline/deep_entry_type.h"
 #include "xelk/scene.h"
-
-// PostBuffer entry types besides those of the depth list.
-enum : uint32_t {
-  kEntryHidden = 0,       // a light-effect point found covered
-  kEntryEffectVertex = 3,  // Item a face, Depth the corner number
-  kEntryGlowFace = 4,     // Item a face of a glowing object
-};
 
 class PostEntries {
  public:
