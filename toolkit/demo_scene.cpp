@@ -499,5 +499,6 @@ const uint16_t* DemoScene::pixels16() const {
   return static_cast<const uint16_t*>(parts_->view->Chunky);
 }
 const PenColours& DemoScene::colours() const { return parts_->colours; }
+Scene* DemoScene::scene() const { return parts_->scene(); }
 
 }  // namespace xelk::tools
