@@ -104,8 +104,8 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
       ->check(CLI::IsMember({"clut8", "rgb15"}))
       ->capture_default_str();
   demo->add_option("--save", options->save,
-                   "write the scene file DIR/demo.xelk (an orbit of --frames keys, else 100) and its "
-                   "ILBM maps instead of rendering");
+                   "write the scene file DIR/demo.xelk (an orbit of --frames keys, else 100), its "
+                   "light-effect file DIR/flare.xelk and their ILBM maps instead of rendering");
   demo->callback([options, size, frames, &action] {
     options->framesGiven = frames->count() != 0;
     if (!parseSize(*size, options->width, options->height)) {
