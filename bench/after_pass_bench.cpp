@@ -43,8 +43,10 @@ class AfterPassWork {
   void set(uint32_t parts) {
     const bool shadows = parts & kShadows, flare = parts & kFlare, glow = parts & kGlow;
     scene_.Flags = shadows ? scene_.Flags | SceneShadows : scene_.Flags & ~uint32_t{SceneShadows};
-    for (size_t i = 0; i < flared_.size(); ++i) flared_[i]->LightEffect = flare ? effects_[i] : nullptr;
-    for (ObjectEntity* o : glowing_) o->SurfaceFlags = glow ? o->SurfaceFlags | SFGlow : o->SurfaceFlags & ~uint32_t{SFGlow};
+    for (size_t i = 0; i < flared_.size(); ++i)
+      flared_[i]->LightEffect = flare ? effects_[i] : nullptr;
+    for (ObjectEntity* o : glowing_)
+      o->SurfaceFlags = glow ? o->SurfaceFlags | SFGlow : o->SurfaceFlags & ~uint32_t{SFGlow};
   }
 
   static constexpr uint32_t kShadows = 1, kFlare = 2, kGlow = 4, kAll = 7;
@@ -68,7 +70,8 @@ int main() {
                   {AfterPassWork::kAll & ~AfterPassWork::kShadows, "shadows"},
                   {AfterPassWork::kAll & ~AfterPassWork::kGlow, "glow"},
                   {AfterPassWork::kAll & ~AfterPassWork::kFlare, "light effect"}};
-  std::printf("%-6s %-10s %9s  %-20s %9s %7s\n", "model", "size", "full ms", "without", "ms", "share");
+  std::printf("%-6s %-10s %9s  %-20s %9s %7s\n", "model", "size", "full ms", "without", "ms",
+              "share");
   for (uint32_t model : {uint32_t{XELK_CLUT8}, uint32_t{XELK_RGB15}}) {
     for (const Size& size : kSizes) {
       xelk::tools::DemoScene demo(engine, size.width, size.height, kOrbitFrames, model);
@@ -76,18 +79,21 @@ int main() {
       uint32_t frame = 0;
       const auto timed = [&](uint32_t parts) {
         work.set(parts);
-        return framebench::medianFrameMs([&] {
-          demo.setFrame(frame++ % kOrbitFrames);
-          demo.render({}, 1);
-        }, {3, 15, 63, 4.0});
+        return framebench::medianFrameMs(
+            [&] {
+              demo.setFrame(frame++ % kOrbitFrames);
+              demo.render({}, 1);
+            },
+            {3, 15, 63, 4.0});
       };
       const double full = timed(AfterPassWork::kAll);
       char shape[16];
       std::snprintf(shape, sizeof shape, "%ux%u", size.width, size.height);
       for (const auto& v : variants) {
         const double without = timed(v.on);
-        std::printf("%-6s %-10s %9.3f  %-20s %9.3f %6.1f%%\n", model == XELK_CLUT8 ? "CLUT8" : "RGB15", shape,
-                    full, v.without, without, 100.0 * (full - without) / full);
+        std::printf("%-6s %-10s %9.3f  %-20s %9.3f %6.1f%%\n",
+                    model == XELK_CLUT8 ? "CLUT8" : "RGB15", shape, full, v.without, without,
+                    100.0 * (full - without) / full);
       }
       work.set(AfterPassWork::kAll);
     }

@@ -42,7 +42,8 @@ void runCollectedEntries(Scene& scene, XView& view, const PostEntries& post) {
         XELK_RenderFace(face);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

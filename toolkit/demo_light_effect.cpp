@@ -29,10 +29,10 @@ struct Element {
   int32_t axisPos, size, level;
 };
 constexpr Element kElements[] = {
-    {"flare.iff", 0x10000, 0x28000, 0xE000},   // the glare round the light
-    {"ring.iff", 0x8000, 0x10000, 0x8000},     // a ring halfway to the centre
-    {"flare.iff", -0x4000, 0x6000, 0x9000},    // a small spot past the centre
-    {"ring.iff", -0xA000, 0x18000, 0x6000},    // a wide faint ring on the far side
+    {"flare.iff", 0x10000, 0x28000, 0xE000},  // the glare round the light
+    {"ring.iff", 0x8000, 0x10000, 0x8000},    // a ring halfway to the centre
+    {"flare.iff", -0x4000, 0x6000, 0x9000},   // a small spot past the centre
+    {"ring.iff", -0xA000, 0x18000, 0x6000},   // a wide faint ring on the far side
 };
 
 uint32_t rgb(double r, double g, double b) {

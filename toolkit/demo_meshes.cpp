@@ -82,7 +82,9 @@ Mesh boxSides(float width, float height, float depth, bool sharedCorners) {
 
 Mesh box(float width, float height, float depth) { return boxSides(width, height, depth, false); }
 
-Mesh closedBox(float width, float height, float depth) { return boxSides(width, height, depth, true); }
+Mesh closedBox(float width, float height, float depth) {
+  return boxSides(width, height, depth, true);
+}
 
 Mesh sphere(float radius, uint32_t segments, uint32_t rings, float repeat) {
   Mesh mesh;

@@ -129,10 +129,10 @@ uint32_t brightened(uint32_t rgb, int by) {
 std::vector<MapPicture> demoMaps() {
   const uint32_t side = kDemoTextureSide;
   std::vector<MapPicture> maps{{"tiles.iff", trueColourIlbm(side, side, tileTexture())},
-          {"bricks.iff", trueColourIlbm(side, side, brickTexture())},
-          {"sky.iff", trueColourIlbm(side, side, skyReflection())},
-          {"highlight.iff", penIlbm(side, side, highlightLevels(), {})},
-          {"bumps.iff", penIlbm(side, side, bumpHeights(), {})}};
+                               {"bricks.iff", trueColourIlbm(side, side, brickTexture())},
+                               {"sky.iff", trueColourIlbm(side, side, skyReflection())},
+                               {"highlight.iff", penIlbm(side, side, highlightLevels(), {})},
+                               {"bumps.iff", penIlbm(side, side, bumpHeights(), {})}};
   for (MapPicture& picture : demoLightEffectMaps()) maps.push_back(std::move(picture));
   return maps;
 }
@@ -401,7 +401,8 @@ std::vector<WeightedColour> demoColours() {
   // black.
   const std::vector<WeightedColour> seen = all;
   for (float towards : {0.2f, 0.4f, 0.6f, 0.8f}) {
-    for (size_t i = 0; i < seen.size(); i += 11) all.push_back({mixedColour(seen[i].rgb, kGlowingOrb.colour, towards), 1});
+    for (size_t i = 0; i < seen.size(); i += 11)
+      all.push_back({mixedColour(seen[i].rgb, kGlowingOrb.colour, towards), 1});
   }
   all.push_back({kGlowingOrb.colour, 800});
   const std::vector<uint32_t> flare = demoFlareColours();
@@ -454,7 +455,8 @@ struct DemoScene::Parts {
     arcSine = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
     shine = XELK_CALL(engine, XELK_PrecalcShineLUT, palette, kShineOffset) == 1;
     glow = XELK_CALL(engine, XELK_InitGlow) == 1;
-    if (!arcSine || !shine || !glow) fail("the engine cannot make its environment, shine and glow tables");
+    if (!arcSine || !shine || !glow)
+      fail("the engine cannot make its environment, shine and glow tables");
     loaded = std::make_unique<LoadedScene>(engine, "demo.xelk", image, palette, false, demoMaps());
     const TagItem viewTags[] = {{XELKT_XViewWidth, width},
                                 {XELKT_XViewHeight, height},

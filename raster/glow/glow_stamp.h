@@ -97,8 +97,8 @@ void stampGlowFace(const Face& face, Pixel* pixels, const GlowMarkers<Pixel>& ma
     return;
   }
   const auto size = static_cast<int32_t>(owner.GlowMaskSize);
-  const GlowStampTarget<Pixel> target{pixels, width, height, buffer, owner.GlowMask, size,
-                                      size >> 1, markers};
+  const GlowStampTarget<Pixel> target{pixels,         width, height,    buffer,
+                                      owner.GlowMask, size,  size >> 1, markers};
   target.widenDirtyRect(face);
   walkRows([&](int32_t y, int32_t left, int32_t right) {
     Pixel* row = pixels + ptrdiff_t{y} * width;

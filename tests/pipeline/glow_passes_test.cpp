@@ -115,7 +115,8 @@ TEST_F(GlowStepsTest, ABufferFollowsItsOneUsersKeyAndASharedOneIsLeft) {
 
 TEST_F(GlowStepsTest, InClut8ANewColourGetsItsOwnTintTable) {
   XELK_RenderColorModel = XELK_CLUT8;
-  xelk::test::PalettePtr palette = xelk::test::makePalette(xelk::test::cubePalette(), xelk::test::Search::Hash);
+  xelk::test::PalettePtr palette =
+      xelk::test::makePalette(xelk::test::cubePalette(), xelk::test::Search::Hash);
   scene_.Palette = palette.get();
   prepareGlowObject(scene_, object_, view_);
   GlowDistBuffer* buffer = object_.GlowBuffer;
@@ -166,9 +167,9 @@ TEST_F(GlowTintTest, Rgb15ChannelsMoveTowardsTheGlowColourAndSaturate) {
     float intensity;
     uint16_t tinted;
   } cases[] = {
-      {rgb15(3, 9, 27), 255, 1.0f, rgb15(30, 15, 7)},  // the glow colour × 255/256
-      {0xFE00, 255, 1.0f, rgb15(30, 15, 7)},           // a stamped marker
-      {rgb15(3, 9, 27), 255, 2.0f, rgb15(31, 31, 15)}, // saturated red and green
+      {rgb15(3, 9, 27), 255, 1.0f, rgb15(30, 15, 7)},   // the glow colour × 255/256
+      {0xFE00, 255, 1.0f, rgb15(30, 15, 7)},            // a stamped marker
+      {rgb15(3, 9, 27), 255, 2.0f, rgb15(31, 31, 15)},  // saturated red and green
       {rgb15(31, 31, 31), 128, 1.0f, rgb15(30, 23, 19)},
       {rgb15(20, 20, 20), 64, 0.5f, rgb15(18, 16, 15)},
       {rgb15(20, 20, 20), 0, 1.0f, rgb15(20, 20, 20)},  // no distance: left alone
@@ -204,7 +205,8 @@ TEST_F(GlowTintTest, Clut8PensComeFromTheTintTableOnlyInsideAClearedDirtyRectang
     for (int32_t x = 0; x < kWidth; ++x) {
       const size_t i = size_t(y) * kWidth + x;
       const bool inside = x >= 4 && x <= 9 && y >= 2 && y <= 3 && dist_[i] != 0;
-      EXPECT_EQ(frame.pixels()[i], inside ? table[(i & 0xFF) << 8 | dist_[i]] : uint8_t(i)) << x << "," << y;
+      EXPECT_EQ(frame.pixels()[i], inside ? table[(i & 0xFF) << 8 | dist_[i]] : uint8_t(i))
+          << x << "," << y;
     }
   }
   const std::vector<uint8_t> before = frame.pixels();
@@ -257,7 +259,8 @@ TEST_F(GlowFrameTest, AHiddenGlowingObjectMakesNoHaloAndAVisibleOneDoes) {
   const std::vector<uint16_t> with = render(true, aside);
   EXPECT_EQ(with[size_t(10) * kWidth + 14], rgb15(31, 31, 0) & 0x7BDE)
       << "inside: the glow colour × 255/256";
-  EXPECT_NE(with[size_t(10) * kWidth + 10], without[size_t(10) * kWidth + 10]) << "the halo left of it";
+  EXPECT_NE(with[size_t(10) * kWidth + 10], without[size_t(10) * kWidth + 10])
+      << "the halo left of it";
   EXPECT_EQ(with[size_t(10) * kWidth + 26], without[size_t(10) * kWidth + 26]) << "beyond the halo";
   for (uint16_t p : with) EXPECT_FALSE(p & 0x8000) << "no marker left";
 }

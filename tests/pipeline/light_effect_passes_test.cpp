@@ -34,7 +34,9 @@ struct Model<uint8_t> {
 template <>
 struct Model<uint16_t> {
   static constexpr uint16_t kBackground = 0x0123, kTexel = 0x0842;
-  static constexpr uint16_t pictured(uint16_t under) { return uint16_t(under + kTexel); }  // no carries
+  static constexpr uint16_t pictured(uint16_t under) {
+    return uint16_t(under + kTexel);
+  }  // no carries
 };
 
 template <class Pixel>
@@ -74,13 +76,17 @@ class LightEffectPassTest : public ::testing::Test {
   int pictured(int32_t x0, int32_t y0, int32_t side) {
     int count = 0;
     for (int32_t y = y0; y < y0 + side; ++y) {
-      for (int32_t x = x0; x < x0 + side; ++x) count += frame_.pixel(x, y) == M::pictured(M::kBackground);
+      for (int32_t x = x0; x < x0 + side; ++x)
+        count += frame_.pixel(x, y) == M::pictured(M::kBackground);
     }
     return count;
   }
 
   // Pixels anywhere that are not the background.
-  int changed() { return frame_.pixels().size() - std::count(frame_.pixels().begin(), frame_.pixels().end(), M::kBackground); }
+  int changed() {
+    return frame_.pixels().size() -
+           std::count(frame_.pixels().begin(), frame_.pixels().end(), M::kBackground);
+  }
 
   AfterPassFrame<Pixel> frame_{kWidth, kHeight, 4};
   std::array<Pixel, 16> texels_{};
@@ -110,7 +116,8 @@ TYPED_TEST(LightEffectPassTest, ACoveredLightHasNoPicturesAndAnUncoveredOneGetsI
   EXPECT_EQ(this->frame_.collected(kEntryLight).size(), 0u);
   EXPECT_EQ(this->frame_.collected(kEntryHidden).size(), 1u);
 
-  std::fill(this->frame_.pixels().begin(), this->frame_.pixels().end(), TestFixture::M::kBackground);
+  std::fill(this->frame_.pixels().begin(), this->frame_.pixels().end(),
+            TestFixture::M::kBackground);
   this->frame_.clearList();
   this->frame_.add(kEntryLight, &light);
   this->frame_.render();
@@ -125,7 +132,8 @@ TYPED_TEST(LightEffectPassTest, AnElementScaledBelowOnePixelWideDrawsNothing) {
     int drawn;
   } cases[] = {{0x3333, 0}, {0x4000, 1}, {0x10000, 16}};
   for (const auto& c : cases) {
-    std::fill(this->frame_.pixels().begin(), this->frame_.pixels().end(), TestFixture::M::kBackground);
+    std::fill(this->frame_.pixels().begin(), this->frame_.pixels().end(),
+              TestFixture::M::kBackground);
     this->lightCount_ = 0;
     this->frame_.clearList();
     this->frame_.add(kEntryLight, &this->light(5.5f, 4.5f));

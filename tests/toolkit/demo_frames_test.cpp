@@ -52,6 +52,8 @@ TEST_P(DemoFrames, KeepThePostBufferWithinItsCapacityAndLeaveNoMarkers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModels, DemoFrames, ::testing::Values(XELK_CLUT8, XELK_RGB15),
-                         [](const auto& info) { return info.param == XELK_CLUT8 ? "CLUT8" : "RGB15"; });
+                         [](const auto& info) {
+                           return info.param == XELK_CLUT8 ? "CLUT8" : "RGB15";
+                         });
 
 }  // namespace

@@ -44,8 +44,9 @@ TEST(DemoSceneFile, LoadsAndSavesBackToTheSameBytesAndTheSameScene) {
   EXPECT_EQ(save(engine, second.scene()), saved);
   EXPECT_EQ(xelk::test::sceneText(first.scene()), xelk::test::sceneText(second.scene()));
   // The flare's pictures first: the light effects come before the entities that use them.
-  EXPECT_EQ(first.mapNames(), (std::vector<std::string>{"flare.iff", "ring.iff", "tiles.iff", "bricks.iff", "sky.iff",
-                                                        "highlight.iff", "bumps.iff"}));
+  EXPECT_EQ(first.mapNames(),
+            (std::vector<std::string>{"flare.iff", "ring.iff", "tiles.iff", "bricks.iff", "sky.iff",
+                                      "highlight.iff", "bumps.iff"}));
 }
 
 }  // namespace

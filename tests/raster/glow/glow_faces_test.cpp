@@ -88,11 +88,9 @@ TYPED_TEST_SUITE(GlowFaceTest, Pixels);
 TYPED_TEST(GlowFaceTest, MainPassCoversThePixelsOfTheOpaqueFace) {
   using M = typename TestFixture::M;
   const std::array<Corner, 3> faces[] = {
-      {{{2, 1}, {20, 4}, {6, 14}}},
-      {{{3.7f, 2.2f}, {15.4f, 9.9f}, {1.1f, 12.6f}}},
+      {{{2, 1}, {20, 4}, {6, 14}}},  {{{3.7f, 2.2f}, {15.4f, 9.9f}, {1.1f, 12.6f}}},
       {{{12, 3}, {12, 3}, {12, 9}}},  // no width
-      {{{0, 0}, {23, 0}, {23, 15}}},
-      {{{5.5f, 7.5f}, {18.25f, 7.5f}, {9.75f, 0.5f}}},
+      {{{0, 0}, {23, 0}, {23, 15}}}, {{{5.5f, 7.5f}, {18.25f, 7.5f}, {9.75f, 0.5f}}},
   };
   size_t covered = 0;
   for (const auto& corners : faces) {
