@@ -39,23 +39,40 @@ struct Model<uint16_t> {
   }  // no carries
 };
 
+// An effect of one element: a 4 x 4 picture of one texel, on the screen centre at its own size
+// at the camera distance, drawn over the pixels beneath (CLUT8) or added to them (RGB15).
+template <class Pixel>
+struct OneElementEffect {
+  explicit OneElementEffect(Pixel texel) {
+    texels.fill(texel);
+    map.Width = map.Height = 4;
+    map.Pixels = texels.data();
+    for (uint32_t t = 0; t < 256; ++t) {
+      for (uint32_t u = 0; u < 256; ++u) table[t * 256 + u] = uint8_t(t);
+    }
+    lut.Table = table.data();
+    element.Map = &map;
+    element.Size = element.Level = 0x10000;
+    element.LUT = &lut;
+    effect.Elements = &element;
+  }
+  OneElementEffect(const OneElementEffect&) = delete;
+  OneElementEffect& operator=(const OneElementEffect&) = delete;
+
+  std::array<Pixel, 16> texels{};
+  std::array<uint8_t, 65536> table{};
+  Map map{};
+  LUT lut{};
+  LEffectElement element{};
+  LightEffect effect{};
+};
+
 template <class Pixel>
 class LightEffectPassTest : public ::testing::Test {
  protected:
   using M = Model<Pixel>;
 
   LightEffectPassTest() {
-    texels_.fill(M::kTexel);
-    map_.Width = map_.Height = 4;
-    map_.Pixels = texels_.data();
-    for (uint32_t t = 0; t < 256; ++t) {
-      for (uint32_t u = 0; u < 256; ++u) table_[t * 256 + u] = uint8_t(t);
-    }
-    lut_.Table = table_.data();
-    element_.Map = &map_;
-    element_.Size = element_.Level = 0x10000;
-    element_.LUT = &lut_;
-    effect_.Elements = &element_;
     std::fill(frame_.pixels().begin(), frame_.pixels().end(), M::kBackground);
     cover_.Kind = XELK_KindObject;
     cover_.ColorPen = 3;
@@ -68,7 +85,7 @@ class LightEffectPassTest : public ::testing::Test {
     l.ScreenX = x;
     l.ScreenY = y;
     l.CamZ = 100.0f;  // the camera distance: pictures at their own size
-    l.LightEffect = &effect_;
+    l.LightEffect = &flare_.effect;
     return l;
   }
 
@@ -89,12 +106,7 @@ class LightEffectPassTest : public ::testing::Test {
   }
 
   AfterPassFrame<Pixel> frame_{kWidth, kHeight, 4};
-  std::array<Pixel, 16> texels_{};
-  std::array<uint8_t, 65536> table_{};
-  Map map_{};
-  LUT lut_{};
-  LEffectElement element_{};
-  LightEffect effect_{};
+  OneElementEffect<Pixel> flare_{M::kTexel};
   std::array<LightEntity, 4> lights_{};
   size_t lightCount_ = 0;
   ObjectEntity cover_{};
@@ -137,7 +149,7 @@ TYPED_TEST(LightEffectPassTest, AnElementScaledBelowOnePixelWideDrawsNothing) {
     this->lightCount_ = 0;
     this->frame_.clearList();
     this->frame_.add(kEntryLight, &this->light(5.5f, 4.5f));
-    this->element_.Size = c.size;
+    this->flare_.element.Size = c.size;
     this->frame_.render();
     EXPECT_EQ(this->changed(), c.drawn) << std::hex << c.size;
   }
@@ -146,7 +158,7 @@ TYPED_TEST(LightEffectPassTest, AnElementScaledBelowOnePixelWideDrawsNothing) {
 TYPED_TEST(LightEffectPassTest, AFullPostBufferDropsPointsAndLeavesNoMarker) {
   AfterPassFrame<TypeParam> frame(kWidth, kHeight, 1);
   std::fill(frame.pixels().begin(), frame.pixels().end(), TestFixture::M::kBackground);
-  this->element_.AxisPos = 0x10000;  // each picture centred on its light
+  this->flare_.element.AxisPos = 0x10000;  // each picture centred on its light
   LightEntity& first = this->light(5.5f, 4.5f);
   LightEntity& second = this->light(25.5f, 18.5f);
   frame.add(kEntryLight, &first);
@@ -166,20 +178,9 @@ TYPED_TEST(LightEffectPassTest, AFullPostBufferDropsPointsAndLeavesNoMarker) {
 class EffectVertexTest : public ::testing::Test {
  protected:
   EffectVertexTest() {
-    texels_.fill(9);
-    map_.Width = map_.Height = 4;
-    map_.Pixels = texels_.data();
-    for (uint32_t t = 0; t < 256; ++t) {
-      for (uint32_t u = 0; u < 256; ++u) table_[t * 256 + u] = uint8_t(t);
-    }
-    lut_.Table = table_.data();
-    element_.Map = &map_;
-    element_.Size = element_.Level = 0x10000;
-    element_.LUT = &lut_;
-    effect_.Elements = &element_;
     object_.Kind = XELK_KindObject;
     object_.SurfaceFlags = SFLightEffect;
-    object_.LightEffect = &effect_;
+    object_.LightEffect = &flare_.effect;
     object_.LightEffectAngle = 90 << 16;
     object_.ColorPen = 3;
     for (int i = 0; i < 4; ++i) object_.NormalMatrix[i][i] = 1.0f;
@@ -208,12 +209,7 @@ class EffectVertexTest : public ::testing::Test {
   }
 
   AfterPassFrame<uint8_t> frame_{kWidth, kHeight, 5};
-  std::array<uint8_t, 16> texels_{};
-  std::array<uint8_t, 65536> table_{};
-  Map map_{};
-  LUT lut_{};
-  LEffectElement element_{};
-  LightEffect effect_{};
+  OneElementEffect<uint8_t> flare_{9};
   ObjectEntity object_{};
   std::array<Vertex, 5> vertices_{};
   std::array<Face, 2> faces_{};
