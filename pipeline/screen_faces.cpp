@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pipeline/visibility_markers.h"
+
 namespace {
 
 void restore(const ScreenCorner& c, Vertex& v) {
@@ -20,6 +22,7 @@ void restore(const ScreenCorner& c, Vertex& v) {
 void ScreenFaceList::start(uint32_t bands, int32_t height) {
   const int32_t rows = std::max(height, 1);
   faces_.clear();
+  marks_.clear();
   bandFaces_.resize(bands);
   for (std::vector<uint32_t>& list : bandFaces_) list.clear();
   bandStarts_.resize(bands + 1);
@@ -45,6 +48,15 @@ void ScreenFaceList::drawBand(uint32_t band) const {
   Face face{};
   for (int i = 0; i < 3; ++i) face.Vert[i] = &corners[i];
   for (const uint32_t index : bandFaces_[band]) {
+    if (index & kMarkBit) {
+      const PointMark& mark = marks_[index & ~kMarkBit];
+      if (mark.saved32 != nullptr) {
+        markPointNow(mark.index, mark.saved32);
+      } else {
+        markPointNow(mark.index, mark.saved16);
+      }
+      continue;
+    }
     const ScreenFace& f = faces_[index];
     face.Owner = f.owner;
     face.FaceEdges[0] = f.firstEdgeWord;

@@ -1,11 +1,13 @@
 // The faces of a main pass drawn in bands, as the rasterizers see them: per face the rasterizer
 // the dispatch chose, the owner, the volume offset word and, per corner, only the fields a
-// rasterizer reads, copied when the face was set up. Each band keeps the faces that touch its
-// rows in the order they were set up, and draws them from these copies alone.
+// rasterizer reads, copied when the face was set up; and the light-effect points the pass marks
+// between them. Each band keeps the faces that touch its rows and the points in its rows in the
+// order they came, and draws them from these copies alone.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +28,14 @@ struct ScreenFace {
   Entity* owner;
   Edge* firstEdgeWord;  // a volume face's offset
   ScreenCorner corners[3];
+};
+
+// A light-effect point marked: the marker written at `index` and the pixel it replaces saved in
+// one of the two, or in neither for a point marked again.
+struct PointMark {
+  size_t index;
+  uint16_t* saved16 = nullptr;
+  uint32_t* saved32 = nullptr;
 };
 
 class ScreenFaceList {
@@ -53,6 +63,13 @@ class ScreenFaceList {
     }
   }
 
+  // Keeps the mark for the band of the row.
+  void addMark(size_t row, const PointMark& mark) {
+    marks_.push_back(mark);
+    const size_t inside = std::min(row, rowBands_.size() - 1);
+    bandFaces_[rowBands_[inside]].push_back(kMarkBit | static_cast<uint32_t>(marks_.size() - 1));
+  }
+
   uint32_t bands() const { return static_cast<uint32_t>(bandFaces_.size()); }
 
   // The rows of a band: the first band also owns every row above the view, the last every row
@@ -74,8 +91,11 @@ class ScreenFaceList {
     return rowBands_[static_cast<size_t>(inside)];
   }
 
+  static constexpr uint32_t kMarkBit = 0x80000000;
+
   std::vector<ScreenFace> faces_;
-  std::vector<std::vector<uint32_t>> bandFaces_;  // indices into faces_
+  std::vector<PointMark> marks_;
+  std::vector<std::vector<uint32_t>> bandFaces_;  // indices into faces_, or kMarkBit | into marks_
   std::vector<uint32_t> rowBands_;                // the band of each row of the view
   std::vector<int32_t> bandStarts_;               // the first row of each band, then the height
   float lastRow_ = 0;                             // the last row of the view
