@@ -10,7 +10,7 @@
 #include "bench/engine_frame.h"
 #include "bench/frame_timing.h"
 #include "bench/frame_workload.h"
-#include "pipeline/banded_main_pass.h"
+#include "pipeline/banded_pass.h"
 #include "pipeline/render_threads.h"
 #include "toolkit/demo_scene.h"
 #include "xelk/color_model.h"
@@ -56,7 +56,7 @@ void printWorkloadFrames() {
       for (uint32_t threads : kThreadCounts) {
         renderWorkers().resize(threads);
         ms.push_back(medianFrameMs([&] {
-          BandedMainPass pass(static_cast<int32_t>(shape.height));
+          BandedPass pass(static_cast<int32_t>(shape.height));
           frame.draw();
           pass.draw();
         }));

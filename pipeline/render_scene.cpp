@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pipeline/banded_main_pass.h"
+#include "pipeline/banded_pass.h"
 #include "pipeline/collected_entries.h"
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/glow_steps.h"
@@ -77,7 +77,7 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
 
   PostEntries post(*scene);
   XELK_RenderPhase = XELK_PhaseMain;
-  BandedMainPass bands(XELK_ChunkyHeight);
+  BandedPass bands(XELK_ChunkyHeight);
   for (uint32_t i = 0; i < scene->DeepCount; ++i) {
     const DeepEntry& entry = scene->DeepBuffer[i];
     switch (entry.Type) {

@@ -60,6 +60,7 @@ void ScreenFaceList::drawBand(uint32_t band) const {
     const ScreenFace& f = faces_[index];
     face.Owner = f.owner;
     face.FaceEdges[0] = f.firstEdgeWord;
+    face.StencilStep = f.stencilStep;
     for (int i = 0; i < 3; ++i) restore(f.corners[i], corners[i]);
     f.draw(&face);
   }

@@ -1,8 +1,8 @@
-// The faces of a main pass drawn in bands, as the rasterizers see them: per face the rasterizer
-// the dispatch chose, the owner, the volume offset word and, per corner, only the fields a
-// rasterizer reads, copied when the face was set up; and the light-effect points the pass marks
-// between them. Each band keeps the faces that touch its rows and the points in its rows in the
-// order they came, and draws them from these copies alone.
+// The faces of a pass drawn in bands, as the rasterizers see them: per face the rasterizer the
+// dispatch chose, the owner, the volume offset word, the stencil step and, per corner, only the
+// fields a rasterizer reads, copied when the face was set up; and the light-effect points the pass
+// marks between them. Each band keeps the faces that touch its rows and the points in its rows in
+// the order they came, and draws them from these copies alone.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +27,7 @@ struct ScreenFace {
   XELK_FaceFunc draw;
   Entity* owner;
   Edge* firstEdgeWord;  // a volume face's offset
+  uint8_t stencilStep;  // a shadow volume face's
   ScreenCorner corners[3];
 };
 
@@ -48,8 +49,11 @@ class ScreenFaceList {
     const Vertex& a = *face.Vert[0];
     const Vertex& b = *face.Vert[1];
     const Vertex& c = *face.Vert[2];
-    faces_.push_back(
-        {draw, face.Owner, face.FaceEdges[0], {screenCorner(a), screenCorner(b), screenCorner(c)}});
+    faces_.push_back({draw,
+                      face.Owner,
+                      face.FaceEdges[0],
+                      face.StencilStep,
+                      {screenCorner(a), screenCorner(b), screenCorner(c)}});
     // Every walk paints rows from the top corner's row (floored or later) to the bottom corner's
     // (floored, or earlier): the bands of those two rows and all between. A face with a corner
     // that is no number goes to every band.

@@ -1,7 +1,7 @@
 #include "pipeline/visibility_markers.h"
 
 #include "numeric/fixed_point.h"
-#include "pipeline/banded_main_pass.h"
+#include "pipeline/banded_pass.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 

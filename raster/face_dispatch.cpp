@@ -1,7 +1,7 @@
 // XELK_RenderFace2: draws one face with the rasterizer its route names (or keeps it for the
 // bands of a main pass drawn in bands); the entry points of pending families are their model's
 // NULL face.
-#include "pipeline/banded_main_pass.h"
+#include "pipeline/banded_pass.h"
 #include "raster/face_families.h"
 #include "raster/face_route.h"
 #include "scene/render_state.h"

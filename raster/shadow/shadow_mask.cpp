@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pipeline/banded_pass.h"
 #include "pipeline/clip_face.h"
 #include "pipeline/deep_entry_type.h"
 #include "raster/shadow/quad_faces.h"
@@ -37,10 +38,12 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
 void depthPass(const Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
   std::fill_n(XELK_ZBuffer, chunkyPixels(), kNoSurface);
+  BandedPass bands(XELK_ChunkyHeight);
   for (uint32_t i = 0; i < scene.DeepCount; ++i) {
     const DeepEntry& entry = scene.DeepBuffer[i];
     if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
   }
+  bands.draw();
 }
 
 bool onScreenPlane(const Vertex& v) {
@@ -73,6 +76,7 @@ void stencilPass(const Scene& scene) {
   std::fill_n(XELK_StencilBuffer, chunkyPixels(), uint8_t{0});
   uint8_t* const drawing = XELK_Chunky8;
   XELK_Chunky8 = XELK_StencilBuffer;
+  BandedPass bands(XELK_ChunkyHeight);
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
     const auto& light = static_cast<const LightEntity&>(*e);
@@ -81,6 +85,7 @@ void stencilPass(const Scene& scene) {
       for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
     }
   }
+  bands.draw();
   XELK_Chunky8 = drawing;
 }
 

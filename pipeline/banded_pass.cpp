@@ -1,4 +1,4 @@
-#include "pipeline/banded_main_pass.h"
+#include "pipeline/banded_pass.h"
 
 #include "pipeline/render_threads.h"
 
@@ -19,16 +19,16 @@ ScreenFaceList* keptScreenFaces = nullptr;
 // all, while a face that reaches several bands is set up once in each.
 constexpr uint32_t kBandsPerThread = 4;
 
-BandedMainPass::BandedMainPass(int32_t height) {
+BandedPass::BandedPass(int32_t height) {
   const uint32_t threads = renderWorkers().threads();
   if (threads < 2) return;
   frameFaces().start(threads * kBandsPerThread, height);
   keptScreenFaces = &frameFaces();
 }
 
-BandedMainPass::~BandedMainPass() { keptScreenFaces = nullptr; }
+BandedPass::~BandedPass() { keptScreenFaces = nullptr; }
 
-void BandedMainPass::draw() {
+void BandedPass::draw() {
   if (keptScreenFaces == nullptr) return;
   keptScreenFaces = nullptr;
   const ScreenFaceList& faces = frameFaces();
