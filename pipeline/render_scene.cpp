@@ -13,6 +13,7 @@
 #include "pipeline/post_collection.h"
 #include "pipeline/post_entries.h"
 #include "pipeline/publish_render_state.h"
+#include "pipeline/row_bands.h"
 #include "pipeline/shadow_darkening.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
@@ -38,20 +39,26 @@ uint16_t unspread(uint32_t m) {
 // The new frame (Buffer2) moved into the displayed one (Buffer1): through the mix table in
 // CLUT8, 15/32 of the way per channel in RGB15.
 void blend(const XView& view) {
-  const size_t pixels = size_t{view.Width} * view.Height;
-  if (XELK_RenderColorModel == XELK_CLUT8) {
-    auto* shown = static_cast<uint8_t*>(view.Buffer1);
-    const auto* fresh = static_cast<const uint8_t*>(view.Buffer2);
-    for (size_t i = 0; i < pixels; ++i) shown[i] = view.MixLUT[fresh[i] * 256u + shown[i]];
-  } else if (XELK_RenderColorModel == XELK_RGB15) {
-    auto* shown = static_cast<uint16_t*>(view.Buffer1);
-    const auto* fresh = static_cast<const uint16_t*>(view.Buffer2);
-    for (size_t i = 0; i < pixels; ++i) {
-      const uint32_t o = spread(shown[i]);
-      const uint32_t n = spread(fresh[i]);
-      shown[i] = unspread(o + ((15u * (n - o)) >> 5));
+  const size_t width = view.Width;
+  const bool clut8 = XELK_RenderColorModel == XELK_CLUT8;
+  if (!clut8 && XELK_RenderColorModel != XELK_RGB15) return;
+  inRowBands(static_cast<int32_t>(view.Height), [&](int32_t first, int32_t end) {
+    if (clut8) {
+      auto* shown = static_cast<uint8_t*>(view.Buffer1);
+      const auto* fresh = static_cast<const uint8_t*>(view.Buffer2);
+      for (size_t i = first * width; i < end * width; ++i) {
+        shown[i] = view.MixLUT[fresh[i] * 256u + shown[i]];
+      }
+    } else {
+      auto* shown = static_cast<uint16_t*>(view.Buffer1);
+      const auto* fresh = static_cast<const uint16_t*>(view.Buffer2);
+      for (size_t i = first * width; i < end * width; ++i) {
+        const uint32_t o = spread(shown[i]);
+        const uint32_t n = spread(fresh[i]);
+        shown[i] = unspread(o + ((15u * (n - o)) >> 5));
+      }
     }
-  }
+  });
 }
 
 }  // namespace

@@ -136,23 +136,28 @@ TEST_F(RenderSceneTest, BlendModeMovesEachRgb15Channel15Of32TowardsTheNewFrame) 
   EXPECT_EQ(shown[1], pixel({16, 16, 16}));
 }
 
+// On every number of render threads, each blending a band of the rows.
 TEST_F(RenderSceneTest, BlendModeTakesEveryClut8PenFromTheMixTable) {
   std::vector<uint8_t> mix(65536);
   for (size_t i = 0; i < mix.size(); ++i) mix[i] = static_cast<uint8_t>(i * 7 + (i >> 8) * 3);
-  std::vector<uint8_t> shown(32 * 16), fresh(32 * 16);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    shown[i] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> before(32 * 16), fresh(32 * 16);
+  for (size_t i = 0; i < before.size(); ++i) {
+    before[i] = static_cast<uint8_t>(i);
     fresh[i] = static_cast<uint8_t>(255 - i * 3);
   }
-  const std::vector<uint8_t> before = shown;
-  view_.Flags = XViewBlend;
-  view_.Chunky = view_.Buffer1 = shown.data();
-  view_.Buffer2 = fresh.data();
-  view_.MixLUT = mix.data();
-  render();
-  for (size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_EQ(shown[i], mix[fresh[i] * 256 + before[i]]) << i;
+  for (const uint32_t threads : {1u, 3u, 16u}) {
+    std::vector<uint8_t> shown = before;
+    view_.Flags = XViewBlend;
+    view_.Chunky = view_.Buffer1 = shown.data();
+    view_.Buffer2 = fresh.data();
+    view_.MixLUT = mix.data();
+    ASSERT_EQ(XELK_SetRenderThreads(threads), threads);
+    render();
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i], mix[fresh[i] * 256 + before[i]]) << threads << " threads, pixel " << i;
+    }
   }
+  XELK_SetRenderThreads(1);
 }
 
 TEST_F(RenderSceneTest, ViewOutsideBlendModeIsLeftAsDrawn) {
