@@ -10,6 +10,7 @@
 #include "pipeline/banded_pass.h"
 #include "pipeline/clip_face.h"
 #include "pipeline/deep_entry_type.h"
+#include "pipeline/row_bands.h"
 #include "raster/shadow/quad_faces.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -25,8 +26,13 @@ namespace {
 // The cleared depth: the largest subnormal, practically 0 (nothing there).
 const float kNoSurface = std::bit_cast<float>(uint32_t{0x007FFFFF});
 
-size_t chunkyPixels() {
-  return static_cast<size_t>(XELK_ChunkyWidth) * static_cast<size_t>(XELK_ChunkyHeight);
+// Every pixel of a buffer of the view's size set to the value, in bands of rows.
+template <typename T>
+void fillPerPixel(T* buffer, T value) {
+  const auto width = static_cast<size_t>(XELK_ChunkyWidth);
+  inRowBands(XELK_ChunkyHeight, [&](int32_t first, int32_t end) {
+    std::fill(buffer + first * width, buffer + end * width, value);
+  });
 }
 
 template <typename T>
@@ -37,7 +43,7 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
 
 void depthPass(const Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
-  std::fill_n(XELK_ZBuffer, chunkyPixels(), kNoSurface);
+  fillPerPixel(XELK_ZBuffer, kNoSurface);
   BandedPass bands(XELK_ChunkyHeight);
   for (uint32_t i = 0; i < scene.DeepCount; ++i) {
     const DeepEntry& entry = scene.DeepBuffer[i];
@@ -73,7 +79,7 @@ void drawQuad(const ShadowQuad& quad) {
 
 void stencilPass(const Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowStencil;
-  std::fill_n(XELK_StencilBuffer, chunkyPixels(), uint8_t{0});
+  fillPerPixel(XELK_StencilBuffer, uint8_t{0});
   uint8_t* const drawing = XELK_Chunky8;
   XELK_Chunky8 = XELK_StencilBuffer;
   BandedPass bands(XELK_ChunkyHeight);
