@@ -14,6 +14,7 @@
 #include "toolkit/ilbm_writer.h"
 #include "toolkit/model_animation.h"
 #include "toolkit/model_pose.h"
+#include "toolkit/model_space.h"
 #include "toolkit/model_textures.h"
 #include "toolkit/scene_records.h"
 #include "xelk/typed_call.h"
@@ -30,28 +31,6 @@ constexpr uint32_t kPrsShift = 4;
 constexpr uint32_t kBilinear = 1;
 constexpr uint32_t kBackground = 0x303840;
 constexpr float kAmbient = 0.25f;
-
-using Point = std::array<double, 3>;
-
-// Assimp's space has y up and the camera looking down −z; the engine's has y down and the
-// camera looking down +z: the same space turned half a turn about x, (x, y, z) → (x, −y, −z).
-constexpr double kTurn[3] = {1, -1, -1};
-
-Matrix4 engineMatrix(const aiMatrix4x4& a, double scale) {
-  const double m[3][4] = {{a.a1, a.a2, a.a3, a.a4},
-                          {a.b1, a.b2, a.b3, a.b4},
-                          {a.c1, a.c2, a.c3, a.c4}};
-  Matrix4 out = identityMatrix4();
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) out[i][j] = kTurn[j] * m[j][i] * kTurn[i];
-    out[3][i] = kTurn[i] * m[i][3] * scale;
-  }
-  return out;
-}
-
-Point enginePoint(const aiVector3D& v, double scale) {
-  return {v.x * scale, -v.y * scale, -v.z * scale};
-}
 
 Point transformed(const Point& p, const Matrix4& m) {
   Point out;

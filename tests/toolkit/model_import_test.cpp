@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Node animation imported as motion keys: the assimp test models' animation samples, loaded
+// back through the engine, give at each key the source's transform of that moment.
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "toolkit/model_animation.h"
+#include "toolkit/model_file.h"
+#include "toolkit/model_import.h"
+#include "toolkit/model_pose.h"
+#include "toolkit/model_space.h"
+#include "toolkit/scene_file.h"
+#include "xelk/entity.h"
+#include "xelk/keyframe.h"
+#include "xelk/scene.h"
+
+namespace {
+
+using namespace xelk::tools;
+
+const std::string kModels = "/usr/share/assimp/models/";
+
+// Matrices agree to a part in 10^4 of their size, the engine's keys being single precision.
+void expectSameTransform(const Matrix4& key, const Matrix4& source, const std::string& where) {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_NEAR(key[i][j], source[i][j], 1e-4 * std::max(1.0, std::fabs(source[i][j])))
+          << where << ", element " << i << ", " << j;
+    }
+  }
+}
+
+Pose poseOf(const EntityKeyframe& key) {
+  Pose pose;
+  for (int i = 0; i < 3; ++i) {
+    pose.position[i] = key.Position[i];
+    pose.rotation[i] = key.Rotation[i];
+    pose.scale[i] = key.Scale[i];
+  }
+  return pose;
+}
+
+class AnimatedModel {
+ public:
+  AnimatedModel(const std::string& file, bool everyFrame)
+      : engine_(xelk::modulePath(XELK_ENGINE_MODULE_FILE)), model_(kModels + file) {
+    ImportOptions options;
+    options.everyFrame = everyFrame;
+    const ImportedScene imported = importModel(engine_, model_, "anim", options);
+    loaded_ = std::make_unique<LoadedScene>(engine_, file, imported.image, nullptr, true);
+  }
+  const aiScene& source() const { return model_.scene(); }
+  Entity* entity(const aiString& name) const {
+    for (Entity* e = loaded_->scene()->Entities; e != nullptr; e = e->Next) {
+      if (name == aiString(e->Name)) return e;
+    }
+    return nullptr;
+  }
+
+ private:
+  xelk::ModuleHost engine_;
+  ModelFile model_;
+  std::unique_ptr<LoadedScene> loaded_;
+};
+
+// The key at `frame` of the entity's motion track, or null.
+const EntityKeyframe* keyAt(const Entity& entity, uint32_t frame) {
+  for (Keyframe* key = entity.EntityKeys.First; key != nullptr; key = key->Next) {
+    if (key->Frame == frame) return reinterpret_cast<const EntityKeyframe*>(key);
+  }
+  return nullptr;
+}
+
+// The value a track gives exactly at `frame` without interpolating: its key there, or its only
+// key; nothing otherwise.
+template <typename Key>
+const Key* exactly(const Key* keys, unsigned count, uint32_t frame) {
+  if (count == 1) return keys;
+  for (unsigned k = 0; k < count; ++k) {
+    if (keys[k].mTime == frame) return &keys[k];
+  }
+  return nullptr;
+}
+
+// Models whose animation counts time in frames: a motion key at each frame where the source
+// has a key of any kind, nowhere else, holding the source's values of that frame.
+TEST(ModelAnimation, EverySourceKeyIsAMotionKeyOfItsValue) {
+  for (const char* file : {"3DS/RotatingCube.3DS", "3DS/CameraRollAnimWithChildObject.3ds"}) {
+    const AnimatedModel model(file, false);
+    const aiAnimation& animation = *model.source().mAnimations[0];
+    ASSERT_EQ(animation.mTicksPerSecond, 0.0) << file << ": its ticks are not its frames";
+    for (unsigned c = 0; c < animation.mNumChannels; ++c) {
+      const aiNodeAnim& channel = *animation.mChannels[c];
+      const Entity* entity = model.entity(channel.mNodeName);
+      if (entity == nullptr) continue;  // the camera's node: the camera follows it
+      std::set<uint32_t> frames;
+      for (unsigned k = 0; k < channel.mNumPositionKeys; ++k)
+        frames.insert(uint32_t(channel.mPositionKeys[k].mTime));
+      for (unsigned k = 0; k < channel.mNumRotationKeys; ++k)
+        frames.insert(uint32_t(channel.mRotationKeys[k].mTime));
+      for (unsigned k = 0; k < channel.mNumScalingKeys; ++k)
+        frames.insert(uint32_t(channel.mScalingKeys[k].mTime));
+      std::set<uint32_t> keyed;
+      for (Keyframe* key = entity->EntityKeys.First; key != nullptr; key = key->Next)
+        keyed.insert(key->Frame);
+      EXPECT_EQ(keyed, frames) << file << " " << channel.mNodeName.C_Str();
+      uint32_t compared = 0;
+      for (uint32_t frame : frames) {
+        const auto* position = exactly(channel.mPositionKeys, channel.mNumPositionKeys, frame);
+        const auto* rotation = exactly(channel.mRotationKeys, channel.mNumRotationKeys, frame);
+        const auto* scaling = exactly(channel.mScalingKeys, channel.mNumScalingKeys, frame);
+        const EntityKeyframe* key = keyAt(*entity, frame);
+        if (!position || !rotation || !scaling || !key) continue;
+        expectSameTransform(
+            entityMatrix(poseOf(*key)),
+            engineMatrix(aiMatrix4x4(scaling->mValue, rotation->mValue, position->mValue), 1.0),
+            std::string(file) + " frame " + std::to_string(frame));
+        ++compared;
+      }
+      EXPECT_GE(compared, 2u) << file << " " << channel.mNodeName.C_Str();
+    }
+  }
+}
+
+// Boxes turning a whole turn and more between keys, resampled at every frame: each frame's key
+// is the source's transform at that moment, and each angle moves less than half a turn from
+// one key to the next, so linear keys turn the short way.
+TEST(ModelAnimation, ResampledKeysFollowTheSourceEveryFrame) {
+  const char* file = "Collada/anims_with_full_rotations_between_keys.DAE";
+  const AnimatedModel model(file, true);
+  const aiAnimation& animation = *model.source().mAnimations[0];
+  const NodeAnimation sampled(animation, kImportFrameRate);
+  uint32_t checked = 0;
+  for (unsigned c = 0; c < animation.mNumChannels; ++c) {
+    const aiNodeAnim& channel = *animation.mChannels[c];
+    const Entity* entity = model.entity(channel.mNodeName);
+    ASSERT_NE(entity, nullptr) << channel.mNodeName.C_Str();
+    const aiNode* node = model.source().mRootNode->FindNode(channel.mNodeName);
+    const EntityKeyframe* previous = nullptr;
+    for (uint32_t frame = 0; frame <= sampled.lastFrame(); ++frame) {
+      const EntityKeyframe* key = keyAt(*entity, frame);
+      ASSERT_NE(key, nullptr) << channel.mNodeName.C_Str() << " frame " << frame;
+      expectSameTransform(
+          entityMatrix(poseOf(*key)),
+          engineMatrix(sampled.transformAt(channel, node->mTransformation, frame), 1.0),
+          std::string(channel.mNodeName.C_Str()) + " frame " + std::to_string(frame));
+      for (int i = 0; previous != nullptr && i < 3; ++i) {
+        EXPECT_LE(std::fabs(key->Rotation[i] - previous->Rotation[i]), 180.0f);
+      }
+      previous = key;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0u);
+}
+
+}  // namespace
