@@ -29,7 +29,6 @@ constexpr float kDefaultFieldOfView = 60.0f;
 constexpr double kFramedAspect = 4.0 / 3.0;
 constexpr uint32_t kPrsShift = 4;
 constexpr uint32_t kBilinear = 1;
-constexpr uint32_t kBackground = 0x303840;
 constexpr float kAmbient = 0.25f;
 
 Point transformed(const Point& p, const Matrix4& m) {
@@ -116,7 +115,7 @@ class ModelImport {
     addCamera();
     if (lights_ == 0) addLightAbove();
     Scene& scene = records_.scene();
-    scene.BackColor = kBackground;
+    scene.BackColor = kImportBackground;
     scene.AmbientBrightness = kAmbient;
     scene.AmbientScale = 1.0f;
     ImportedScene imported{records_.image(room()), std::move(pictures_), {}};
@@ -131,9 +130,9 @@ class ModelImport {
     return animation_ ? animation_->channel(node.mName) : nullptr;
   }
 
-  // Bounds of the meshes at rest, in the engine's space; the triangles that will be drawn.
+  // Bounds of the meshes at frame 0, in the engine's space; the triangles that will be drawn.
   void measure(const aiNode& node, const Matrix4& parentWorld) {
-    const Matrix4 world = product(engineMatrix(node.mTransformation, options_.scale), parentWorld);
+    const Matrix4 world = product(localAt(node, 0), parentWorld);
     for (unsigned m = 0; m < node.mNumMeshes; ++m) {
       const aiMesh& mesh = *ai_.mMeshes[node.mMeshes[m]];
       for (unsigned v = 0; v < mesh.mNumVertices; ++v)
@@ -171,8 +170,8 @@ class ModelImport {
     float opacity = 1.0f;
     if (material.Get(AI_MATKEY_OPACITY, opacity) != AI_SUCCESS) opacity = diffuse.a;
     surface.colour = channel(diffuse.r) << 16 | channel(diffuse.g) << 8 | channel(diffuse.b);
-    if (opacity < 1.0f) {  // the weight of what lies behind
-      surface.flags |= SFTrn;
+    if (opacity < 1.0f) {  // the weight of what lies behind; drawn flat, as both models can
+      surface.flags = (surface.flags | SFTrn) & ~SFGur;
       surface.colour |= channel(1.0f - opacity) << 24;
     }
     int twoSided = 0, shading = aiShadingMode_Gouraud;
@@ -361,14 +360,16 @@ class ModelImport {
     newLight("light above", {middle[0] + r, middle[1] - 3 * r, middle[2] - 2 * r}, 0xFFFFFF, 1.0f);
   }
 
-  // The world transform of a node at a frame (its animation applied all the way up).
-  Matrix4 worldAt(const aiNode& node, uint32_t frame) const {
+  // A node's transform at a frame, and its world transform (its animation applied all the way
+  // up).
+  Matrix4 localAt(const aiNode& node, uint32_t frame) const {
     const aiNodeAnim* channel = channelOf(node);
-    const aiMatrix4x4 local = channel
-                                  ? animation_->transformAt(*channel, node.mTransformation, frame)
-                                  : node.mTransformation;
-    const Matrix4 own = engineMatrix(local, options_.scale);
-    return product(own, node.mParent ? worldAt(*node.mParent, frame) : shift_);
+    return engineMatrix(channel ? animation_->transformAt(*channel, node.mTransformation, frame)
+                                : node.mTransformation,
+                        options_.scale);
+  }
+  Matrix4 worldAt(const aiNode& node, uint32_t frame) const {
+    return product(localAt(node, frame), node.mParent ? worldAt(*node.mParent, frame) : shift_);
   }
 
   bool movesInChain(const aiNode* node) const {

@@ -20,6 +20,8 @@ namespace xelk::tools {
 
 // The frames a second of an imported scene, as the player plays it by default.
 inline constexpr uint32_t kImportFrameRate = 25;
+// The background colour of an imported scene.
+inline constexpr uint32_t kImportBackground = 0x303840;
 
 struct ImportOptions {
   // The projection (XELK_MapPlanar, ...) of a textured mesh without texture coordinates, about
