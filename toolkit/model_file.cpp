@@ -15,6 +15,21 @@
 
 namespace xelk::tools {
 
+namespace {
+
+// Whether a face of the model has three corners or more, before anything is triangulated.
+bool hasTriangles(const aiScene& scene) {
+  for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+    const aiMesh& mesh = *scene.mMeshes[m];
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+      if (mesh.mFaces[f].mNumIndices >= 3) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 unsigned modelReadSteps() {
   return aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
          aiProcess_GenUVCoords | aiProcess_TransformUVCoords | aiProcess_ValidateDataStructure;
@@ -32,7 +47,11 @@ ModelFile::ModelFile(const std::string& path)
   if (folder) throw CommandError(path, "cannot read: Is a directory");
   importer_->SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-  scene_ = importer_->ReadFile(path, modelReadSteps());
+  scene_ = importer_->ReadFile(path, 0);
+  if (scene_ != nullptr && !hasTriangles(*scene_)) {
+    throw CommandError(path, "holds no mesh (no triangle to draw)");
+  }
+  if (scene_ != nullptr) scene_ = importer_->ApplyPostProcessing(modelReadSteps());
   if (scene_ == nullptr) {
     throw CommandError(path,
                        std::string("not a model assimp reads: ") + importer_->GetErrorString());

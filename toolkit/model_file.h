@@ -19,7 +19,8 @@ unsigned modelReadSteps();
 
 class ModelFile {
  public:
-  // Throws CommandError naming the path when the file cannot be opened or assimp cannot read it.
+  // Throws CommandError naming the path when the file cannot be opened, assimp cannot read it,
+  // or it holds no face to draw.
   explicit ModelFile(const std::string& path);
   ~ModelFile();
   ModelFile(const ModelFile&) = delete;

@@ -107,7 +107,6 @@ class ModelImport {
 
   ImportedScene run() {
     measure(*ai_.mRootNode, identityMatrix4());
-    if (triangles_ == 0) throw CommandError(model_.path(), "holds no mesh (no triangle to draw)");
     if (options_.center) shift_ = translationMatrix(difference({0, 0, 0}, bounds_.middle()));
     bounds_ = {};
     measure(*ai_.mRootNode, shift_);
@@ -130,14 +129,13 @@ class ModelImport {
     return animation_ ? animation_->channel(node.mName) : nullptr;
   }
 
-  // Bounds of the meshes at frame 0, in the engine's space; the triangles that will be drawn.
+  // Bounds of the meshes at frame 0, in the engine's space.
   void measure(const aiNode& node, const Matrix4& parentWorld) {
     const Matrix4 world = product(localAt(node, 0), parentWorld);
     for (unsigned m = 0; m < node.mNumMeshes; ++m) {
       const aiMesh& mesh = *ai_.mMeshes[node.mMeshes[m]];
       for (unsigned v = 0; v < mesh.mNumVertices; ++v)
         bounds_.add(transformed(enginePoint(mesh.mVertices[v], options_.scale), world));
-      for (unsigned f = 0; f < mesh.mNumFaces; ++f) triangles_ += mesh.mFaces[f].mNumIndices == 3;
     }
     for (unsigned c = 0; c < node.mNumChildren; ++c) measure(*node.mChildren[c], world);
   }
@@ -446,7 +444,7 @@ class ModelImport {
   uint32_t lastFrame_ = 0;
   Matrix4 shift_ = identityMatrix4();
   Bounds bounds_;
-  size_t triangles_ = 0, vertices_ = 0, faceCount_ = 0, keys_ = 0, nameBytes_ = 0;
+  size_t vertices_ = 0, faceCount_ = 0, keys_ = 0, nameBytes_ = 0;
   uint32_t entities_ = 0, lights_ = 0;
   std::set<std::string> names_, dropped_;
   std::map<std::string, Map*> maps_;

@@ -40,8 +40,8 @@ struct ImportedScene {
 };
 
 // `mapPrefix` starts the names of the maps ("duck" gives "duck-0.iff", ...). Throws
-// CommandError naming the model when it holds no triangle, a texture picture (or the model, for
-// an embedded one) when it cannot be read, the engine's module when the engine fails.
+// CommandError naming a texture picture (or the model, for an embedded one) when it cannot be
+// read, the engine's module when the engine fails.
 ImportedScene importModel(ModuleHost& engine, const ModelFile& model, const std::string& mapPrefix,
                           const ImportOptions& options);
 
