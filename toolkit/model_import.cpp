@@ -239,8 +239,12 @@ class ModelImport {
       bounds.add({p[0], p[1], p[2]});
     }
     const Point extent = difference(bounds.high, bounds.low), middle = bounds.middle();
-    const uint32_t axis = options_.axis.value_or(
-        uint32_t(std::max_element(extent.begin(), extent.end()) - extent.begin()));
+    // Without an axis: a cylinder or sphere stands along the longest side, a plane looks along
+    // the shortest, so that the map spreads over the two longer ones.
+    const auto chosen = options_.projection == XELK_MapPlanar
+                            ? std::min_element(extent.begin(), extent.end())
+                            : std::max_element(extent.begin(), extent.end());
+    const uint32_t axis = options_.axis.value_or(uint32_t(chosen - extent.begin()));
     float sizes[3], centre[3];
     for (int i = 0; i < 3; ++i) {
       sizes[i] = extent[i] > 0 ? float(extent[i] / kModelMapSide) : 1.0f;

@@ -25,7 +25,8 @@ inline constexpr uint32_t kImportBackground = 0x303840;
 
 struct ImportOptions {
   // The projection (XELK_MapPlanar, ...) of a textured mesh without texture coordinates, about
-  // the axis (XELK_MapAxisX, ...) or, without one, the axis of the mesh's largest extent.
+  // the axis (XELK_MapAxisX, ...) or, without one, the axis of the mesh's largest extent (for a
+  // plane, its smallest: the plane looks along it). The map spans the mesh's bounds once.
   uint32_t projection = XELK_MapPlanar;
   std::optional<uint32_t> axis;
   float scale = 1.0f;       // every length times this

@@ -4,7 +4,10 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "toolkit/model_import.h"
 #include "toolkit/model_pose.h"
 #include "toolkit/model_space.h"
+#include "toolkit/png_file.h"
 #include "toolkit/scene_file.h"
 #include "xelk/entity.h"
 #include "xelk/keyframe.h"
@@ -156,6 +160,109 @@ TEST(ModelAnimation, ResampledKeysFollowTheSourceEveryFrame) {
     }
   }
   EXPECT_GT(checked, 0u);
+}
+
+// A model written for a test into a folder of its own.
+class WrittenModel {
+ public:
+  WrittenModel() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "xelk-model-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+  }
+  ~WrittenModel() { std::filesystem::remove_all(folder_); }
+  std::string file(const std::string& name, const std::string& text) const {
+    const std::string path = (folder_ / name).string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fputs(text.c_str(), out);
+    std::fclose(out);
+    return path;
+  }
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Imported and loaded back (maps by name only), with the options.
+struct Imported {
+  xelk::ModuleHost engine{xelk::modulePath(XELK_ENGINE_MODULE_FILE)};
+  std::unique_ptr<LoadedScene> loaded;
+  Imported(const std::string& path, const ImportOptions& options) {
+    const ModelFile model(path);
+    const ImportedScene imported = importModel(engine, model, "m", options);
+    loaded = std::make_unique<LoadedScene>(engine, path, imported.image, nullptr, true);
+  }
+  const ObjectEntity& object() const {
+    for (Entity* e = loaded->scene()->Entities; e != nullptr; e = e->Next) {
+      if (e->Kind == XELK_KindObject) return *static_cast<const ObjectEntity*>(e);
+    }
+    throw std::logic_error("no object");
+  }
+};
+
+// A textured quad of 4 × 2 in the xy plane without texture coordinates.
+std::string texturedQuad(const WrittenModel& folder) {
+  const std::vector<uint8_t> rgb(4 * 4 * 3, 200);
+  writeRgbPng(folder.path("t.png"), 4, 4, rgb.data());
+  folder.file("q.mtl", "newmtl m\nmap_Kd t.png\n");
+  return folder.file("q.obj",
+                     "mtllib q.mtl\nv 0 0 0\nv 4 0 0\nv 4 2 0\nv 0 2 0\nusemtl m\nf 1 2 3 4\n");
+}
+
+// The map over the quad once: planar along z by default (its shortest side), columns from −128
+// at the left to 128 at the right, rows from −128 at the top to 128 at the bottom.
+TEST(ModelMapping, ATexturedMeshWithoutCoordinatesIsMappedOverItsBounds) {
+  const WrittenModel folder;
+  const Imported quad(texturedQuad(folder), ImportOptions{});
+  const ObjectEntity& object = quad.object();
+  ASSERT_EQ(object.FaceCount, 2u);
+  for (uint32_t f = 0; f < object.FaceCount; ++f) {
+    const Face& face = object.Faces[f];
+    for (int k = 0; k < 3; ++k) {
+      const float* p = face.Vert[k]->Position;  // the engine's y runs down
+      EXPECT_FLOAT_EQ(face.TexCoord[2 * k + 1], (p[0] - 2.0f) * 64.0f) << "column, corner " << k;
+      EXPECT_FLOAT_EQ(face.TexCoord[2 * k], (p[1] + 1.0f) * 128.0f) << "row, corner " << k;
+    }
+  }
+}
+
+// A cylinder about y chosen by hand: the quad's left and right edges lie half a turn apart
+// around its middle, every row is the height over the height of a texel.
+TEST(ModelMapping, TheProjectionAndAxisAreThoseAskedFor) {
+  const WrittenModel folder;
+  ImportOptions options;
+  options.projection = XELK_MapCylindrical;
+  options.axis = XELK_MapAxisY;
+  const Imported quad(texturedQuad(folder), options);
+  const ObjectEntity& object = quad.object();
+  for (uint32_t f = 0; f < object.FaceCount; ++f) {
+    const Face& face = object.Faces[f];
+    for (int k = 0; k < 3; ++k) {
+      const float* p = face.Vert[k]->Position;
+      EXPECT_NEAR(face.TexCoord[2 * k + 1], p[0] < 2.0f ? 64.0f : -64.0f, 1e-3) << "corner " << k;
+      EXPECT_NEAR(face.TexCoord[2 * k], (p[1] + 1.0f) * 128.0f, 1e-3) << "corner " << k;
+    }
+  }
+}
+
+// --scale multiplies every length; --center moves the middle of the bounds to the origin
+// through the root's position.
+TEST(ModelPlacement, ScaleAndCentreMoveTheWholeModel) {
+  const WrittenModel folder;
+  const std::string model =
+      folder.file("c.obj", "v 2 3 4\nv 4 3 4\nv 4 5 4\nv 2 5 6\nf 1 2 3\nf 1 3 4\n");
+  ImportOptions options;
+  options.scale = 2.0f;
+  options.center = true;
+  const Imported placed(model, options);
+  const Entity& root = *placed.loaded->scene()->Entities;
+  EXPECT_EQ(root.Parent, nullptr);
+  const float expected[3] = {-6.0f, 8.0f, 10.0f};  // −(3, 4, 5) × 2, y and z turned
+  for (int axis = 0; axis < 3; ++axis) EXPECT_FLOAT_EQ(root.Position[axis], expected[axis]);
+  const float* first = placed.object().Vertices[0].Position;
+  EXPECT_FLOAT_EQ(first[0], 4.0f);
+  EXPECT_FLOAT_EQ(first[1], -6.0f);
+  EXPECT_FLOAT_EQ(first[2], -8.0f);
 }
 
 }  // namespace

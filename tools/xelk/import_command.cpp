@@ -84,8 +84,9 @@ void addImportCommand(CLI::App& app, CommandAction& action) {
       ->check(CLI::IsMember({"planar", "cylindrical", "spherical"}))
       ->capture_default_str();
   command
-      ->add_option("--axis", options->axis,
-                   "the axis of that mapping (default: the mesh's largest extent)")
+      ->add_option(
+          "--axis", options->axis,
+          "the axis of that mapping (default: the mesh's longest side; for planar, its shortest)")
       ->check(CLI::IsMember({"x", "y", "z"}));
   command->add_option("--scale", options->import.scale, "every length times this")
       ->check(CLI::PositiveNumber)
