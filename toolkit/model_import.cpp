@@ -262,25 +262,34 @@ class ModelImport {
     XELK_CALL(records_.engine(), XELK_MapObjectA, static_cast<Entity*>(&object), tags);
   }
 
-  // The entity's motion keys: at the frames of its channel's keys, or at every frame.
-  void addKeys(Entity& entity, const aiNode& node, const aiNodeAnim& channel,
-               const Matrix4& after) {
-    std::set<uint32_t> frames = animation_->keyFrames(channel);
-    if (options_.everyFrame) {
-      for (uint32_t frame = 0; frame <= lastFrame_; ++frame) frames.insert(frame);
-    }
+  // Motion keys at the frames, each angle turned the short way from the key before.
+  template <typename PoseAt>
+  void addMotionKeys(Entity& entity, const std::set<uint32_t>& frames, PoseAt poseAt) {
     std::optional<Pose> previous;
     for (uint32_t frame : frames) {
-      const aiMatrix4x4 local = animation_->transformAt(channel, node.mTransformation, frame);
-      Pose pose = entityPose(product(engineMatrix(local, options_.scale), after));
-      if (previous) {
-        for (int i = 0; i < 3; ++i)
-          pose.rotation[i] = nearestTurn(previous->rotation[i], pose.rotation[i]);
-      }
+      Pose pose = poseAt(frame);
+      for (int i = 0; previous && i < 3; ++i)
+        pose.rotation[i] = nearestTurn(previous->rotation[i], pose.rotation[i]);
       records_.addMotionKey(entity, frame, pose);
       previous = pose;
       ++keys_;
     }
+  }
+
+  std::set<uint32_t> everyFrame() const {
+    std::set<uint32_t> frames;
+    for (uint32_t frame = 0; frame <= lastFrame_; ++frame) frames.insert(frame);
+    return frames;
+  }
+
+  // The entity's motion keys: at the frames of its channel's keys, or at every frame.
+  void addKeys(Entity& entity, const aiNode& node, const aiNodeAnim& channel,
+               const Matrix4& after) {
+    std::set<uint32_t> frames = options_.everyFrame ? everyFrame() : animation_->keyFrames(channel);
+    addMotionKeys(entity, frames, [&](uint32_t frame) {
+      const aiMatrix4x4 local = animation_->transformAt(channel, node.mTransformation, frame);
+      return entityPose(product(engineMatrix(local, options_.scale), after));
+    });
   }
 
   // The node's entity: its first mesh's object, or a bare entity; its other meshes and its
@@ -410,19 +419,7 @@ class ModelImport {
       return cameraPose(product(local, worldAt(*node, frame)));
     };
     records_.setPose(camera, poseAt(0));
-    if (movesInChain(node)) {
-      std::optional<Pose> previous;
-      for (uint32_t frame = 0; frame <= lastFrame_; ++frame) {
-        Pose pose = poseAt(frame);
-        if (previous) {
-          for (int i = 0; i < 3; ++i)
-            pose.rotation[i] = nearestTurn(previous->rotation[i], pose.rotation[i]);
-        }
-        records_.addMotionKey(camera, frame, pose);
-        previous = pose;
-        ++keys_;
-      }
-    }
+    if (movesInChain(node)) addMotionKeys(camera, everyFrame(), poseAt);
     // Assimp's importers give the whole horizontal angle, whatever its documentation says.
     camera.FieldOfView =
         source.mHorizontalFOV > 0 ? float(source.mHorizontalFOV * 180 / kPi) : kDefaultFieldOfView;

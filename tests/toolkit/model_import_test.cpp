@@ -162,6 +162,53 @@ TEST(ModelAnimation, ResampledKeysFollowTheSourceEveryFrame) {
   EXPECT_GT(checked, 0u);
 }
 
+// The camera of a rolling camera animation: at every frame a key whose view looks along the
+// source camera's direction with its up, from its place, as the animation moves its node.
+TEST(ModelAnimation, TheCameraFollowsItsAnimatedNode) {
+  const char* file = "3DS/CameraRollAnim.3ds";
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
+  const ModelFile model(kModels + file);
+  const ImportedScene imported = importModel(engine, model, "roll", ImportOptions{});
+  const LoadedScene loaded(engine, file, imported.image, nullptr, true);
+  const aiScene& source = model.scene();
+  const aiCamera& camera = *source.mCameras[0];
+  const NodeAnimation sampled(*source.mAnimations[0], kImportFrameRate);
+  const CameraEntity& engineCamera = *loaded.scene()->Camera;
+  uint32_t keys = 0;
+  for (Keyframe* key = engineCamera.EntityKeys.First; key != nullptr; key = key->Next) ++keys;
+  EXPECT_EQ(keys, sampled.lastFrame() + 1);
+  for (uint32_t frame : {0u, 30u, 60u, 120u}) {
+    Matrix4 world = identityMatrix4();
+    for (const aiNode* node = source.mRootNode->FindNode(camera.mName); node;
+         node = node->mParent) {
+      const aiNodeAnim* channel = sampled.channel(node->mName);
+      world = product(
+          world, engineMatrix(channel ? sampled.transformAt(*channel, node->mTransformation, frame)
+                                      : node->mTransformation,
+                              1.0));
+    }
+    const auto inWorld = [&](const aiVector3D& v, double w) {
+      const Point p = enginePoint(v, 1.0);
+      Point out;
+      for (int j = 0; j < 3; ++j)
+        out[j] = p[0] * world[0][j] + p[1] * world[1][j] + p[2] * world[2][j] + w * world[3][j];
+      return out;
+    };
+    const Matrix4 view = cameraMatrix(poseOf(*keyAt(engineCamera, frame)));
+    const Point forward = inWorld(camera.mLookAt, 0), up = inWorld(camera.mUp, 0),
+                at = inWorld(camera.mPosition, 1);
+    const double forwardLength =
+        std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+    const double upLength = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_NEAR(view[2][j], forward[j] / forwardLength, 1e-4) << "forward, frame " << frame;
+      EXPECT_NEAR(view[1][j], -up[j] / upLength, 1e-4) << "down, frame " << frame;
+      EXPECT_NEAR(view[3][j], at[j], 1e-3 * std::max(1.0, std::fabs(at[j])))
+          << "place, frame " << frame;
+    }
+  }
+}
+
 // A model written for a test into a folder of its own.
 class WrittenModel {
  public:
