@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,14 @@ TEST_P(ImportedModels, HoldTheModelsEntitiesAndTrianglesLoadBackAndShowTheModel)
   const std::string model = kModels + row.file, scene = dir.file("scene.xelk");
   const Outcome imported = runXelk("import " + model + " -o " + scene);
   ASSERT_EQ(imported.exitCode, 0) << (imported.errorLines.empty() ? "" : imported.errorLines[0]);
+  // Standard output tells the files written, the scene file last, and nothing else (assimp's
+  // log included).
   EXPECT_TRUE(imported.out.ends_with(scene + "\n")) << imported.out;
+  std::istringstream written(imported.out);
+  for (std::string line; std::getline(written, line);) {
+    EXPECT_TRUE(line == scene || (line.starts_with(dir.file("scene-")) && line.ends_with(".iff")))
+        << line;
+  }
   for (const std::string& line : imported.errorLines)
     EXPECT_NE(line.find(": warning: dropped "), std::string::npos) << line;
 
