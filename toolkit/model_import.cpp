@@ -10,7 +10,6 @@
 #include <memory>
 #include <set>
 
-#include "toolkit/command_error.h"
 #include "toolkit/ilbm_writer.h"
 #include "toolkit/model_animation.h"
 #include "toolkit/model_pose.h"
@@ -70,7 +69,6 @@ struct Bounds {
   void add(const Point& p) {
     for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], p[i]), high[i] = std::max(high[i], p[i]);
   }
-  bool empty() const { return low[0] > high[0]; }
   Point middle() const {
     return {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
   }

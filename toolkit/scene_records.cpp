@@ -31,6 +31,7 @@ void SceneRecords::fail(const std::string& reason) const {
 }
 
 void* SceneRecords::allocateBytes(size_t count, size_t size) {
+  if (count == 0) return nullptr;  // an empty array is no block
   if (count > UINT32_MAX / size)
     fail("a record of the scene is larger than the engine's heap takes");
   void* block = XELK_CALL(engine_, XELK_calloc, uint32_t(count), uint32_t(size));

@@ -26,7 +26,8 @@ class SceneRecords {
   Scene& scene() const { return *scene_; }
   CameraEntity& camera() const { return *scene_->Camera; }
 
-  // Zero-filled records of the engine heap; throws CommandError when it is exhausted.
+  // Zero-filled records of the engine heap (null for none); throws CommandError when it is
+  // exhausted.
   template <typename Record>
   Record* allocate(size_t count = 1) {
     return static_cast<Record*>(allocateBytes(count, sizeof(Record)));
