@@ -173,6 +173,17 @@ TEST(ImportCommand, TellsWhatItDropsOnceEach) {
   EXPECT_EQ(outcome.out, dir.file("w.xelk") + "\n");
 }
 
+// `-o -` writes the scene file to standard output, and nothing else there.
+TEST(ImportCommand, WritesTheSceneToStandardOutput) {
+  TempDir dir;
+  const std::string model = kModels + "OBJ/box.obj";
+  ASSERT_EQ(runXelk("import " + model + " -o " + dir.file("box.xelk")).exitCode, 0);
+  const Outcome outcome = runXelk("import " + model + " -o -");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(outcome.errorLines.empty());
+  EXPECT_EQ(outcome.out, tooltest::readText(dir.file("box.xelk")));
+}
+
 // A textured model without a camera or a light shown by the camera and the light the importer
 // adds, its picture resampled into an ILBM map beside the scene file (the reference reviewed by
 // eye; XELK_REGENERATE_REFERENCES=1 writes it anew).

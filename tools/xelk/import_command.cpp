@@ -26,7 +26,7 @@ struct ImportCommandOptions {
   ImportOptions import;
 };
 
-// Writes every file, or on the first that fails removes those written before it.
+// Writes every file, or when one fails removes those written before it.
 void writeAll(const std::vector<std::pair<std::string, const std::vector<uint8_t>*>>& files) {
   std::vector<std::string> written;
   try {
@@ -44,7 +44,6 @@ void writeAll(const std::vector<std::pair<std::string, const std::vector<uint8_t
     }
     throw;
   }
-  for (const auto& [path, bytes] : files) reportWritten(path);
 }
 
 int importScene(const ImportCommandOptions& options) {
@@ -65,6 +64,16 @@ int importScene(const ImportCommandOptions& options) {
     files.push_back({(folder / map.name).string(), &map.bytes});
   files.push_back({options.output, &scene.image});
   writeAll(files);
+  // Each file told as written, the maps on standard error when the scene takes standard output.
+  for (const MapPicture& map : scene.maps) {
+    const std::string path = (folder / map.name).string();
+    if (!toStandardOutput) {
+      reportWritten(path);
+    } else {
+      std::fprintf(stderr, "%s\n", printable(std::filesystem::absolute(path).string()).c_str());
+    }
+  }
+  reportWritten(options.output);
   return 0;
 }
 
