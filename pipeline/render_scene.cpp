@@ -4,7 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pipeline/collected_entries.h"
 #include "pipeline/deep_entry_type.h"
+#include "pipeline/glow_steps.h"
+#include "pipeline/glow_tint.h"
+#include "pipeline/light_effect_pictures.h"
+#include "pipeline/post_collection.h"
+#include "pipeline/post_entries.h"
 #include "pipeline/publish_render_state.h"
 #include "pipeline/shadow_darkening.h"
 #include "scene/render_state.h"
@@ -55,6 +61,7 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   if (view->PixelSize != XELK_PixelSize || !chunkyFitsColorModel()) return;
   XELK_RenderTypeMask = (scene->Flags & SceneFogModeMask) ? uint32_t{XELK_RTFog} : 0;
   // After-pass A1: glow frame start.
+  startGlowFrame(*scene, *view);
   XELK_CreateEnvLightMaps(scene);
   XELK_CalcGouraudLights(scene);
   // After-pass A2: shadow preparation.
@@ -67,6 +74,7 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
     XELK_RemoveShadowMask(scene, view);
   }
 
+  PostEntries post(*scene);
   XELK_RenderPhase = XELK_PhaseMain;
   for (uint32_t i = 0; i < scene->DeepCount; ++i) {
     const DeepEntry& entry = scene->DeepBuffer[i];
@@ -75,9 +83,11 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
       case kEntryVolumeFace:
         XELK_RenderFace(static_cast<Face*>(entry.Item));
         // After-pass A3: per-face collection.
+        collectFace(*static_cast<Face*>(entry.Item), post);
         break;
       case kEntryLight:
         // After-pass A4: light collection.
+        collectLight(entry, post);
         break;
       default: break;
     }
@@ -85,11 +95,14 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
 
   XELK_RenderPhase = XELK_PhaseCollected;
   // After-pass A5: the collected entries, near to far.
+  runCollectedEntries(*scene, *view, post);
   XELK_RenderPhase = XELK_PhaseShadowApply;
   // After-pass A6: shadow application and light-effect pictures.
   if (shadows) darkenShadowedPixels(*scene, *view);
+  drawLightEffectPictures(post, *view);
   XELK_RenderPhase = XELK_PhaseGlowTint;
   // After-pass A7: glow composition.
+  tintGlowBuffers(*scene);
 
   if (view->Flags & XViewBlend) blend(*view);
 }

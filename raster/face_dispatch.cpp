@@ -1,5 +1,4 @@
-// XELK_RenderFace2: draws one face with the rasterizer its route names; the entry points of
-// pending families are their model's NULL face.
+// XELK_RenderFace2: draws one face with the rasterizer its route names.
 #include "raster/face_families.h"
 #include "raster/face_route.h"
 #include "scene/render_state.h"

@@ -1,14 +1,13 @@
-// Where the rasterizer families plug into the dispatch. A built family is one specialisation of
+// Where the rasterizer families plug into the dispatch. A family is one specialisation of
 // FaceFamily that provides `function<M>` for every one of its members, for example
 //
 //   template <> struct FaceFamily<FaceFamilyId::CLUT8> {
 //     template <FaceMember M> static constexpr XELK_FaceFunc function = &clut8Face<M>;
 //   };
 //
-// declared in a header listed in raster/face_families.h, which also names the families not built
-// yet; code that resolves members includes that list, never a family header alone, so every
-// part of the engine sees the same families. A family neither built nor pending has no
-// FaceFamily at all and fails to compile, and so does a built family missing a member.
+// declared in a header listed in raster/face_families.h; code that resolves members includes
+// that list, never a family header alone, so every part of the engine sees the same families.
+// A family without its FaceFamily fails to compile, and so does a family missing a member.
 #pragma once
 
 #include "raster/face_member.h"

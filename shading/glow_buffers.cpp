@@ -1,5 +1,6 @@
 // The glow distance buffers of a scene: one per glow colour and intensity in use, shared by
 // every object of that pair and counted by its users.
+#include "shading/glow_buffer_key.h"
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/glow.h"
@@ -83,6 +84,22 @@ uint32_t XELK_AllocGlowDistBuffer(Scene* scene, ObjectEntity* object, const uint
   buffer->Next = scene->GlowBuffers;
   scene->GlowBuffers = buffer;
   object->GlowBuffer = buffer;
+  return 1;
+}
+
+uint32_t rekeyGlowDistBuffer(Scene* scene, ObjectEntity* object) {
+  GlowDistBuffer* buffer = object->GlowBuffer;
+  if (buffer->TintLUT != nullptr && buffer->Color != object->Color) {
+    LUT* tint = allocTint(scene, object);
+    if (tint == nullptr) {
+      XELK_FreeGlowDistBuffer(scene, object);
+      return 0;
+    }
+    releaseTint(scene, buffer->TintLUT);
+    buffer->TintLUT = tint;
+  }
+  buffer->Color = object->Color;
+  buffer->Intensity = object->Glow[1];
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/demo_meshes.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace xelk::tools {
 
@@ -41,11 +42,13 @@ uint32_t addPoint(Mesh& mesh, const Point3& p) {
   return uint32_t(mesh.positions.size() - 1);
 }
 
-}  // namespace
-
-Mesh box(float width, float height, float depth) {
+// The six sides of a box, each carrying the whole texture once; with shared corners the sides
+// meet on eight corners, else each has four of its own.
+Mesh boxSides(float width, float height, float depth, bool sharedCorners) {
   Mesh mesh;
   const Point3 half{width / 2, height / 2, depth / 2};
+  uint32_t shared[8];
+  for (uint32_t& corner : shared) corner = UINT32_MAX;
   // Each side: the axis it faces and its sign.
   for (int axis = 0; axis < 3; ++axis) {
     for (float sign : {-1.0f, 1.0f}) {
@@ -57,7 +60,13 @@ Mesh box(float width, float height, float depth) {
         p[axis] = sign * half[axis];
         p[u] = su[k] * half[u];
         p[v] = sv[k] * half[v];
-        corners[k] = addPoint(mesh, p);
+        if (!sharedCorners) {
+          corners[k] = addPoint(mesh, p);
+          continue;
+        }
+        const uint32_t id = (p[0] > 0 ? 1 : 0) | (p[1] > 0 ? 2 : 0) | (p[2] > 0 ? 4 : 0);
+        if (shared[id] == UINT32_MAX) shared[id] = addPoint(mesh, p);
+        corners[k] = shared[id];
       }
       Point3 outward{};
       outward[axis] = sign;
@@ -67,6 +76,14 @@ Mesh box(float width, float height, float depth) {
     }
   }
   return mesh;
+}
+
+}  // namespace
+
+Mesh box(float width, float height, float depth) { return boxSides(width, height, depth, false); }
+
+Mesh closedBox(float width, float height, float depth) {
+  return boxSides(width, height, depth, true);
 }
 
 Mesh sphere(float radius, uint32_t segments, uint32_t rings, float repeat) {

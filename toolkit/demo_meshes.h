@@ -27,6 +27,9 @@ struct Mesh {
 // carries the whole texture once.
 Mesh box(float width, float height, float depth);
 
+// The same box on eight shared corners: a closed surface, as shadow volumes need.
+Mesh closedBox(float width, float height, float depth);
+
 // A sphere of `segments` around and `rings` from top to bottom; the texture wraps `repeat`
 // times around it.
 Mesh sphere(float radius, uint32_t segments, uint32_t rings, float repeat);

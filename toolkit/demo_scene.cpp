@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/command_error.h"
+#include "toolkit/demo_light_effect.h"
 #include "toolkit/demo_meshes.h"
 #include "toolkit/demo_textures.h"
 #include "toolkit/ilbm_writer.h"
@@ -20,6 +21,9 @@
 #include "xelk/entity.h"
 #include "xelk/entity_tracks.h"
 #include "xelk/fog.h"
+#include "xelk/glow.h"
+#include "xelk/light_effect.h"
+#include "xelk/light_effect_file.h"
 #include "xelk/lights.h"
 #include "xelk/lut.h"
 #include "xelk/map.h"
@@ -30,6 +34,7 @@
 #include "xelk/scene_file.h"
 #include "xelk/scene_ops.h"
 #include "xelk/scene_transform.h"
+#include "xelk/shadow.h"
 #include "xelk/typed_call.h"
 #include "xelk/xview.h"
 
@@ -65,13 +70,16 @@ struct Surface {
 };
 
 constexpr Surface kFloor{"floor", SFTxt | SFPrs | SFGur, 0x808080};
-constexpr Surface kFlatCube{"flat cube", 0, 0x3070C8};
+constexpr Surface kFlatCube{"flat cube", SFCastShadows, 0x3070C8};
 constexpr Surface kGouraudSphere{"gouraud sphere", SFGur, 0xE0B030};
 constexpr Surface kBrickCube{"brick cube", SFTxt, 0x808080};
 constexpr Surface kChromeTorus{"chrome torus", SFEnv, 0x808080};
 constexpr Surface kShinySphere{"shiny sphere", SFTxt | SFEnv, 0x808080};
 constexpr Surface kBumpSlab{"bumped slab", SFEnv | SFBmp, 0x808080};
 constexpr Surface kGlassCube{"glass cube", SFTrn, 0x90000000 | 0x80E0FF};
+constexpr Surface kGlowingOrb{"glowing orb", SFGlow, 0xFFB040};
+// The orb's halo size factor and glow intensity.
+constexpr float kOrbGlow[2] = {0.2f, 1.0f};
 
 // TxtFilter values: texture sampling of the 15-bit model (the loader makes the mip levels).
 constexpr uint32_t kBilinear = 1, kMipNearest = 2, kMipBilinear = 3;
@@ -84,18 +92,28 @@ struct Placed {
 };
 
 struct Layout {
-  Placed floor, flatCube, gouraudSphere, brickCube, chromeTorus, shinySphere, bumpSlab, glassCube;
+  Placed floor, flatCube, gouraudSphere, brickCube, chromeTorus, shinySphere, bumpSlab, glassCube,
+      glowingOrb;
 };
 
 Layout layout() {
   return {{floorGrid(2400.0f, 12), {0, 0, 0}, 0, 0},
-          {box(140, 140, 140), {-330, -70, 60}, 25, 0},
+          {closedBox(140, 140, 140), {-330, -70, 60}, 25, 0},
           {sphere(100, 28, 18, 1), {0, -100, 0}, 0, 0},
           {box(140, 140, 140), {330, -70, 60}, -20, 0},
           {xelk::tools::torus(80, 30, 36, 18), {-280, -110, -320}, 30, 70},
           {sphere(85, 24, 16, 2), {280, -85, -320}, 0, 0},
           {box(220, 220, 30), {0, -150, -460}, 0, 0},
-          {box(120, 120, 120), {0, -60, 300}, 45, 0}};
+          {box(120, 120, 120), {0, -60, 300}, 45, 0},
+          {sphere(40, 16, 10, 1), {170, -300, 120}, 0, 0}};
+}
+
+// Each channel of a and b added, at most 255: light added to a colour.
+uint32_t added(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0})
+    out = out << 8 | std::min((a >> shift & 0xFF) + (b >> shift & 0xFF), 255u);
+  return out;
 }
 
 uint32_t brightened(uint32_t rgb, int by) {
@@ -110,11 +128,13 @@ uint32_t brightened(uint32_t rgb, int by) {
 // The maps the scene names, as the ILBM pictures the scene file's folder holds.
 std::vector<MapPicture> demoMaps() {
   const uint32_t side = kDemoTextureSide;
-  return {{"tiles.iff", trueColourIlbm(side, side, tileTexture())},
-          {"bricks.iff", trueColourIlbm(side, side, brickTexture())},
-          {"sky.iff", trueColourIlbm(side, side, skyReflection())},
-          {"highlight.iff", penIlbm(side, side, highlightLevels(), {})},
-          {"bumps.iff", penIlbm(side, side, bumpHeights(), {})}};
+  std::vector<MapPicture> maps{{"tiles.iff", trueColourIlbm(side, side, tileTexture())},
+                               {"bricks.iff", trueColourIlbm(side, side, brickTexture())},
+                               {"sky.iff", trueColourIlbm(side, side, skyReflection())},
+                               {"highlight.iff", penIlbm(side, side, highlightLevels(), {})},
+                               {"bumps.iff", penIlbm(side, side, bumpHeights(), {})}};
+  for (MapPicture& picture : demoLightEffectMaps()) maps.push_back(std::move(picture));
+  return maps;
 }
 
 namespace {
@@ -134,7 +154,7 @@ class DemoDescription {
     scene_->FogMinDistance = kFogNear;
     scene_->FogMaxDistance = kFogFar;
     scene_->FogMaxLevel = kFogMostLevel;
-    scene_->Flags = FogLinear << FogModeShift;
+    scene_->Flags = FogLinear << FogModeShift | SceneShadows;
     describeEntities(model);
     orbit(orbitFrames);
   }
@@ -219,7 +239,7 @@ class DemoDescription {
   }
 
   // At the head of the list, as the engine adds a new light.
-  void addLight(const Point3& position, float intensity) {
+  LightEntity* addLight(const Point3& position, float intensity, uint32_t flags) {
     const TagItem tags[] = {{XELKT_EntityKind, XELK_KindLight},
                             {XELKT_EntityScene, toWord(scene_)},
                             {TAG_DONE, 0}};
@@ -228,7 +248,30 @@ class DemoDescription {
     for (int axis = 0; axis < 3; ++axis) light->Position[axis] = position[axis];
     light->Intensity = intensity;
     light->LightColor = 0xFFFFFF;
-    light->LightFlags = 1;  // on
+    light->LightFlags = flags;
+    return light;
+  }
+
+  // The light's effect read from the demo's light-effect file, its maps the scene's.
+  void addFlare(LightEntity* light) {
+    map("flare.iff");
+    map("ring.iff");
+    const std::vector<uint8_t> file = demoLightEffectImage(engine_);
+    auto* image = static_cast<uint8_t*>(XELK_CALL(engine_, XELK_malloc, uint32_t(file.size())));
+    if (image == nullptr) fail("the engine's heap is exhausted");
+    std::copy(file.begin(), file.end(), image);
+    const TagItem tags[] = {{XELKT_LELoadBuffer, toWord(image)},
+                            {XELKT_LELoadScene, toWord(scene_)},
+                            {TAG_DONE, 0}};
+    light->LightEffect = XELK_CALL(engine_, XELK_LoadLightEffectA, tags);
+    XELK_CALL(engine_, XELK_free, image);
+    if (light->LightEffect == nullptr) fail("the engine cannot load the demo's light effect");
+  }
+
+  void addGlowingOrb(const Placed& placed) {
+    ObjectEntity* orb = addObject(kGlowingOrb, placed);
+    orb->Glow[0] = kOrbGlow[0];
+    orb->Glow[1] = kOrbGlow[1];
   }
 
   // Every object of the 8-bit model: each kind of surface it draws, all under fog.
@@ -250,6 +293,7 @@ class DemoDescription {
     slab->EnvMap = sky;
     slab->BmpMap = bumps;
     addObject(kGlassCube, at.glassCube);
+    addGlowingOrb(at.glowingOrb);
   }
 
   // The same objects in the 15-bit model, which under fog draws flat and textured surfaces only
@@ -274,6 +318,7 @@ class DemoDescription {
     textured(kShinySphere, SFTxt, bricks, kMipBilinear, at.shinySphere);
     textured(kBumpSlab, SFTxt | SFPrs, sky, kBilinear, at.bumpSlab);
     addObject({kGlassCube.name, 0, kGlassCube.colour & 0xFFFFFF}, at.glassCube);
+    addGlowingOrb(at.glowingOrb);
   }
 
   void describeEntities(uint32_t model) {
@@ -282,8 +327,9 @@ class DemoDescription {
     } else {
       describeClut8Objects(layout());
     }
-    addLight({-450, -550, 250}, 0.9f);
-    addLight({500, -300, -400}, 0.6f);
+    constexpr uint32_t kOn = 1;
+    addLight({-450, -550, 250}, 0.9f, kOn | LFCastShadows);
+    addFlare(addLight({500, -300, -400}, 0.6f, kOn));
     auto* camera = allocate<CameraEntity>();
     camera->Kind = XELK_KindCamera;
     camera->Flags = EFVisible;
@@ -351,6 +397,20 @@ std::vector<WeightedColour> demoColours() {
       all.push_back({mixedColour(base[i].rgb, kFogColour, fog), 1});
   }
   all.push_back({kFogColour, 2000});
+  // The orb's halo fades the frame towards its colour; the flare adds its light; shadows are
+  // black.
+  const std::vector<WeightedColour> seen = all;
+  for (float towards : {0.2f, 0.4f, 0.6f, 0.8f}) {
+    for (size_t i = 0; i < seen.size(); i += 11)
+      all.push_back({mixedColour(seen[i].rgb, kGlowingOrb.colour, towards), 1});
+  }
+  all.push_back({kGlowingOrb.colour, 800});
+  const std::vector<uint32_t> flare = demoFlareColours();
+  for (size_t i = 0; i < flare.size(); ++i) {
+    all.push_back({added(flare[i], seen[(i * 37) % seen.size()].rgb), 1});
+    all.push_back({added(flare[i], kFogColour), 2});
+  }
+  all.push_back({0x000000, 400});
   return all;
 }
 
@@ -368,7 +428,7 @@ struct DemoScene::Parts {
   Palette* palette = nullptr;
   std::unique_ptr<LoadedScene> loaded;
   XView* view = nullptr;
-  bool arcSine = false, shine = false;
+  bool arcSine = false, shine = false, glow = false;
 
   Parts(ModuleHost& host, uint32_t w, uint32_t h, uint32_t m)
       : engine(host), width(w), height(h), model(m) {}
@@ -383,6 +443,7 @@ struct DemoScene::Parts {
     XELK_CALL(engine, XELK_FreePalette, palette);
     if (shine) XELK_CALL(engine, XELK_FreeShineLUT);
     if (arcSine) XELK_CALL(engine, XELK_FreeArcSineTable);
+    if (glow) XELK_CALL(engine, XELK_DeInitGlow);
   }
 
   Scene* scene() const { return loaded->scene(); }
@@ -393,7 +454,9 @@ struct DemoScene::Parts {
     palette = enginePalette(engine, colours, modulePath(XELK_ENGINE_MODULE_FILE));
     arcSine = XELK_CALL(engine, XELK_PrecalcArcSineTable) == 1;
     shine = XELK_CALL(engine, XELK_PrecalcShineLUT, palette, kShineOffset) == 1;
-    if (!arcSine || !shine) fail("the engine cannot make its environment and shine tables");
+    glow = XELK_CALL(engine, XELK_InitGlow) == 1;
+    if (!arcSine || !shine || !glow)
+      fail("the engine cannot make its environment, shine and glow tables");
     loaded = std::make_unique<LoadedScene>(engine, "demo.xelk", image, palette, false, demoMaps());
     const TagItem viewTags[] = {{XELKT_XViewWidth, width},
                                 {XELKT_XViewHeight, height},
@@ -438,5 +501,6 @@ const uint16_t* DemoScene::pixels16() const {
   return static_cast<const uint16_t*>(parts_->view->Chunky);
 }
 const PenColours& DemoScene::colours() const { return parts_->colours; }
+Scene* DemoScene::scene() const { return parts_->scene(); }
 
 }  // namespace xelk::tools

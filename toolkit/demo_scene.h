@@ -19,6 +19,8 @@
 #include "xelk/color_model.h"
 #include "xelk/module_host.h"
 
+struct Scene;
+
 namespace xelk::tools {
 
 // The demo's maps: the names its scene file gives them and their ILBM pictures.
@@ -52,6 +54,9 @@ class DemoScene {
   const uint8_t* pens() const;       // the view's pixels, CLUT8
   const uint16_t* pixels16() const;  // the view's pixels, RGB15
   const PenColours& colours() const;
+  // The scene as loaded in the engine's memory: for a host that looks at or changes it between
+  // frames.
+  Scene* scene() const;
 
  private:
   struct Parts;

@@ -9,6 +9,7 @@
 XELK_BEGIN_C_DECLS
 
 typedef struct Entity Entity;
+typedef struct Face Face;
 typedef struct LUT LUT;
 typedef struct ObjectEntity ObjectEntity;
 typedef struct Scene Scene;
@@ -61,5 +62,17 @@ void XELK_FreeGlowDistBuffers(Scene* scene);
 // Gives every buffer of the scene whose size differs the new size (width, height). 1, or 0
 // when new pixels cannot be allocated (that buffer keeps its old ones).
 uint32_t XELK_ResizeGlowDistBuffers(Scene* scene, const uint32_t* size);
+
+// The glow faces, which the dispatch calls for faces of glowing objects. In the main pass they
+// fill the face with the drawn marker (pen 255, pixel 0xFF00), with the geometry of their
+// model's opaque faces; in the glow pass each marker pixel still showing stamps the object's
+// scaled mask into its distance buffer, unless all four neighbours are glow pixels (above 253,
+// above 0xFDFF), and becomes the stamped marker (254, 0xFE00). A face whose object has no
+// usable buffer or mask is not stamped. XELK_CLUT8GlowFace draws only in these two phases;
+// XELK_RGB15GlowFace runs _RENDERING in the main pass and _POSTPROCESS1 in every other.
+void XELK_CLUT8GlowFace(Face* face);
+void XELK_RGB15GlowFace(Face* face);
+void XELK_RGB15GlowFace_RENDERING(Face* face);
+void XELK_RGB15GlowFace_POSTPROCESS1(Face* face);
 
 XELK_END_C_DECLS

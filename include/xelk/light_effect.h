@@ -47,6 +47,11 @@ static inline uint32_t lightEffectLutType(uint32_t mode) {
   return kTypes[mode & LEffectModeMask];
 }
 
+// LightFlags bit of a light whose Intensity also scales its light-effect pictures.
+enum XELK_ENUM_TYPE(uint32_t) {
+  LFScaledEffect = 0x2,
+};
+
 enum XELK_ENUM_TYPE(uint32_t) {
   XELKT_LEffectName = 0x803D0700,
   XELKT_LEffectScene = 0x803D0701,

@@ -143,9 +143,9 @@ TEST(VariantSelector, DrawsWithTheVariantTheOwnersFieldPicks) {
   }
 }
 
-// The families not built yet leave their cells to the NULL face; a built family fills every
-// cell the composition rules give it.
-TEST(FaceFamilies, OnlyPendingFamiliesLeaveMemberCellsToTheNullFace) {
+// Every family fills every cell the composition rules give it: only NULL cells hold the NULL
+// face.
+TEST(FaceFamilies, OnlyNullCellsHoldTheNullFace) {
   const struct {
     uint32_t model;
     const std::array<XELK_FaceFunc, XELK_RenderTypeCount>& table;
@@ -155,8 +155,7 @@ TEST(FaceFamilies, OnlyPendingFamiliesLeaveMemberCellsToTheNullFace) {
   for (const auto& t : tables) {
     for (uint32_t index = 0; index < XELK_RenderTypeCount; ++index) {
       const FaceMember member = faceCell(t.model, index);
-      if (member.kind == FaceKind::Null) continue;
-      EXPECT_EQ(t.table[index] == t.nullFace, isPendingFamily(faceFamilyOf(member)))
+      EXPECT_EQ(t.table[index] == t.nullFace, member.kind == FaceKind::Null)
           << faceMemberName(member).view() << " at " << index;
     }
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "toolkit/demo_meshes.h"
 
@@ -28,6 +30,7 @@ TEST(DemoMeshes, EveryTriangleFacesOutwardsAndHasArea) {
     Outward outward;
   } cases[] = {
       {"box", xelk::tools::box(2, 4, 6), 12, [](const Point3& c) { return c; }},
+      {"closed box", xelk::tools::closedBox(2, 4, 6), 12, [](const Point3& c) { return c; }},
       {"sphere", xelk::tools::sphere(5, 12, 8, 2), 12 * 8 * 2 - 2 * 12, [](const Point3& c) { return c; }},
       {"torus", xelk::tools::torus(10, 3, 16, 8), 16 * 8 * 2,
        [](const Point3& c) {
@@ -51,6 +54,22 @@ TEST(DemoMeshes, EveryTriangleFacesOutwardsAndHasArea) {
         EXPECT_LE(t, c.name == std::string("sphere") || c.name == std::string("torus") ? 512.0f : 255.0f) << c.name;
       }
     }
+  }
+}
+
+// A closed box is one surface: 8 corners, and each of its 18 edges shared by exactly two
+// triangles that run it in opposite directions.
+TEST(DemoMeshes, TheClosedBoxSharesItsCornersAndEdges) {
+  const Mesh mesh = xelk::tools::closedBox(2, 4, 6);
+  EXPECT_EQ(mesh.positions.size(), 8u);
+  std::map<std::pair<uint32_t, uint32_t>, int> runs;
+  for (const auto& triangle : mesh.triangles) {
+    for (int k = 0; k < 3; ++k) ++runs[{triangle.corner[k], triangle.corner[(k + 1) % 3]}];
+  }
+  EXPECT_EQ(runs.size(), 36u);
+  for (const auto& [edge, count] : runs) {
+    EXPECT_EQ(count, 1) << edge.first << "-" << edge.second;
+    EXPECT_EQ(runs.count({edge.second, edge.first}), 1u) << edge.first << "-" << edge.second;
   }
 }
 

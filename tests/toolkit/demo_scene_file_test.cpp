@@ -43,8 +43,10 @@ TEST(DemoSceneFile, LoadsAndSavesBackToTheSameBytesAndTheSameScene) {
   const xelk::tools::LoadedScene second(engine, "saved.xelk", saved, nullptr, true);
   EXPECT_EQ(save(engine, second.scene()), saved);
   EXPECT_EQ(xelk::test::sceneText(first.scene()), xelk::test::sceneText(second.scene()));
-  EXPECT_EQ(first.mapNames(), (std::vector<std::string>{"tiles.iff", "bricks.iff", "sky.iff", "highlight.iff",
-                                                        "bumps.iff"}));
+  // The flare's pictures first: the light effects come before the entities that use them.
+  EXPECT_EQ(first.mapNames(),
+            (std::vector<std::string>{"flare.iff", "ring.iff", "tiles.iff", "bricks.iff", "sky.iff",
+                                      "highlight.iff", "bumps.iff"}));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ class SceneCommands : public testing::Test {
     const Outcome saved = runXelk("demo --save " + folder_->file("scene"));
     ASSERT_EQ(saved.exitCode, 0);
     std::string listed;
-    for (const char* name : {"demo.xelk", "tiles.iff", "bricks.iff", "sky.iff", "highlight.iff", "bumps.iff"}) {
+    for (const char* name : {"demo.xelk", "flare.xelk", "tiles.iff", "bricks.iff", "sky.iff",
+                             "highlight.iff", "bumps.iff", "flare.iff", "ring.iff"}) {
       listed += folder_->file("scene/" + std::string(name)) + "\n";
     }
     ASSERT_EQ(saved.out, listed);
@@ -74,11 +75,11 @@ TEST_F(SceneCommands, InfoTellsTheTreeTheMapsAndTheChunks) {
   const Outcome info = runXelk("info --chunks " + scene());
   ASSERT_EQ(info.exitCode, 0);
   for (const std::string& line :
-       {std::string("version 8\n"), std::string("frames 0 to 99\n"), std::string("entities 10\n"),
+       {std::string("version 8\n"), std::string("frames 0 to 99\n"), std::string("entities 11\n"),
         std::string("  object \"floor\": 576 vertices, 288 faces, keys: motion 0, glow 0\n"),
         std::string("  camera (unnamed): keys: motion 100, field of view 0\n"),
-        "  tiles.iff: found at " + folder_->file("scene/tiles.iff") + "\n", std::string("  VERS 4 bytes at 12\n"),
-        std::string("  CMAP 768 bytes at ")}) {
+        "  tiles.iff: found at " + folder_->file("scene/tiles.iff") + "\n",
+        std::string("  VERS 4 bytes at 12\n"), std::string("  CMAP 768 bytes at ")}) {
     EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
   }
   const Outcome json = runXelk("info --json " + scene());

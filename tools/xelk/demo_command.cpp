@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/command_error.h"
+#include "toolkit/demo_light_effect.h"
 #include "toolkit/demo_scene.h"
 #include "toolkit/engine_module.h"
 #include "toolkit/frame_names.h"
@@ -43,7 +44,8 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   reportWritten(path);
 }
 
-// The scene file and its maps, for `xelk render` and `xelk info`.
+// The scene file, the light-effect file its flare comes from and its maps, for `xelk render`
+// and `xelk info`.
 int saveDemo(const DemoOptions& options) {
   std::error_code error;
   std::filesystem::create_directories(options.save, error);
@@ -55,6 +57,7 @@ int saveDemo(const DemoOptions& options) {
   writeBytes((folder / "demo.xelk").string(),
              demoSceneImage(*engine, options.framesGiven ? options.frames : kSavedOrbitFrames,
                             options.colorModel()));
+  writeBytes((folder / kDemoLightEffectFile).string(), demoLightEffectImage(*engine));
   for (const MapPicture& map : demoMaps()) writeBytes((folder / map.name).string(), map.bytes);
   return 0;
 }
@@ -101,8 +104,8 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
       ->check(CLI::IsMember({"clut8", "rgb15"}))
       ->capture_default_str();
   demo->add_option("--save", options->save,
-                   "write the scene file DIR/demo.xelk (an orbit of --frames keys, else 100) and its "
-                   "ILBM maps instead of rendering");
+                   "write the scene file DIR/demo.xelk (an orbit of --frames keys, else 100), its "
+                   "light-effect file DIR/flare.xelk and their ILBM maps instead of rendering");
   demo->callback([options, size, frames, &action] {
     options->framesGiven = frames->count() != 0;
     if (!parseSize(*size, options->width, options->height)) {

@@ -1,0 +1,16 @@
+// The render driver's glow steps before stamping: the distance buffers sized to the view and
+// marked uncleared at the start of the frame, and each glowing object readied once per frame
+// before its first face stamps.
+#pragma once
+
+struct ObjectEntity;
+struct Scene;
+struct XView;
+
+// Every distance buffer of the scene given the view's size and its cleared bit taken away.
+void startGlowFrame(Scene& scene, XView& view);
+
+// The object's mask scaled to its halo size at its depth (once per frame), its buffer keyed by
+// its glow colour and intensity (kept, re-keyed or exchanged), and that buffer cleared with an
+// empty dirty rectangle at its first use in the frame.
+void prepareGlowObject(Scene& scene, ObjectEntity& object, XView& view);

@@ -1,0 +1,118 @@
+// The glow pass of one face, written once for both colour models: the face's marker pixels
+// stamp its object's scaled mask into the object's distance buffer, keeping the larger value,
+// and become stamped markers. A pixel whose four neighbours are all glow pixels lies inside the
+// blob and stamps nothing; a neighbour that is a glow pixel cuts away the half of the stamp on
+// its side, which that neighbour covers itself.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "numeric/fixed_point.h"
+#include "scene/render_state.h"
+#include "xelk/entity.h"
+#include "xelk/glow.h"
+#include "xelk/mesh.h"
+
+// The marker values of a model: the main pass's, the stamped one, and the largest value that is
+// not a glow pixel.
+template <class Pixel>
+struct GlowMarkers {
+  Pixel drawn;
+  Pixel stamped;
+  Pixel lastOrdinary;
+};
+
+inline constexpr GlowMarkers<uint8_t> kClut8GlowMarkers{255, 254, 253};
+inline constexpr GlowMarkers<uint16_t> kRgb15GlowMarkers{0xFF00, 0xFE00, 0xFDFF};
+
+// Where the stamping happens: the chunky buffer, the object's distance buffer (of the chunky
+// buffer's size) and its mask.
+template <class Pixel>
+struct GlowStampTarget {
+  Pixel* pixels;
+  int32_t width, height;
+  GlowDistBuffer* buffer;
+  const uint8_t* mask;
+  int32_t maskSize;
+  int32_t radius;
+  GlowMarkers<Pixel> markers;
+
+  bool isGlow(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    return pixels[ptrdiff_t{y} * width + x] > markers.lastOrdinary;
+  }
+
+  // The face's reach: r around the corners' whole x positions and the top and bottom corners' y.
+  void widenDirtyRect(const Face& face) const {
+    int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    for (const Vertex* v : face.Vert) {
+      const int32_t x = truncToInt32(v->ScreenX), y = truncToInt32(v->ScreenY);
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+      minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    const auto clampTo = [](int64_t value, int32_t end) {
+      return static_cast<int32_t>(std::clamp<int64_t>(value, 0, end - 1));
+    };
+    buffer->MinX = std::min(buffer->MinX, clampTo(int64_t{minX} - radius, width));
+    buffer->MaxX = std::max(buffer->MaxX, clampTo(int64_t{maxX} + radius, width));
+    buffer->MinY = std::min(buffer->MinY, clampTo(int64_t{minY} - radius, height));
+    buffer->MaxY = std::max(buffer->MaxY, clampTo(int64_t{maxY} + radius, height));
+  }
+
+  void stamp(int32_t x, int32_t y) const {
+    const bool left = isGlow(x - 1, y), right = isGlow(x + 1, y);
+    const bool above = isGlow(x, y - 1), below = isGlow(x, y + 1);
+    uint8_t* dist = buffer->Dist;
+    if (!(left && right && above && below)) {
+      const int32_t x0 = std::max(left ? x : x - radius, 0);
+      const int32_t x1 = std::min(right ? x : x + radius, width - 1);
+      const int32_t y0 = std::max(above ? y : y - radius, 0);
+      const int32_t y1 = std::min(below ? y : y + radius, height - 1);
+      for (int32_t row = y0; row <= y1; ++row) {
+        const uint8_t* m = mask + ptrdiff_t{row - (y - radius)} * maskSize;
+        uint8_t* d = dist + ptrdiff_t{row} * width;
+        for (int32_t col = x0; col <= x1; ++col) d[col] = std::max(d[col], m[col - (x - radius)]);
+      }
+    }
+    dist[ptrdiff_t{y} * width + x] = 255;
+    pixels[ptrdiff_t{y} * width + x] = markers.stamped;
+  }
+};
+
+// The stamping of a face whose pixels `walkRows` gives as rows (y, left, right), left <= right,
+// in row order; nothing when its
+// object has no distance buffer of the chunky buffer's size or no scaled mask.
+template <class Pixel, class WalkRows>
+void stampGlowFace(const Face& face, Pixel* pixels, const GlowMarkers<Pixel>& markers,
+                   WalkRows&& walkRows) {
+  const auto& owner = *static_cast<const ObjectEntity*>(face.Owner);
+  GlowDistBuffer* buffer = owner.GlowBuffer;
+  const int32_t width = XELK_ChunkyWidth, height = XELK_ChunkyHeight;
+  if (buffer == nullptr || buffer->Dist == nullptr || width <= 0 || height <= 0 ||
+      buffer->Width != static_cast<uint32_t>(width) ||
+      buffer->Height != static_cast<uint32_t>(height) || owner.GlowMask == nullptr ||
+      owner.GlowMaskSize == 0 || owner.GlowMaskSize > 255) {
+    return;
+  }
+  const auto size = static_cast<int32_t>(owner.GlowMaskSize);
+  const GlowStampTarget<Pixel> target{pixels,         width, height,    buffer,
+                                      owner.GlowMask, size,  size >> 1, markers};
+  target.widenDirtyRect(face);
+  walkRows([&](int32_t y, int32_t left, int32_t right) {
+    Pixel* row = pixels + ptrdiff_t{y} * width;
+    for (int32_t x = left; x <= right; ++x) {
+      if (row[x] == markers.drawn) target.stamp(x, y);
+    }
+  });
+}
+
+// The main pass of a face: its rows filled with the drawn marker.
+template <class Pixel, class WalkRows>
+void fillGlowFace(Pixel* pixels, const GlowMarkers<Pixel>& markers, WalkRows&& walkRows) {
+  const ptrdiff_t width = XELK_ChunkyWidth;
+  walkRows([&](int32_t y, int32_t left, int32_t right) {
+    std::fill(pixels + y * width + left, pixels + y * width + right + 1, markers.drawn);
+  });
+}

@@ -1,0 +1,268 @@
+// The render driver's glow steps: the halo size of an object at its depth, its distance buffer
+// keyed, re-keyed or exchanged and cleared once a frame, the end-of-frame tint in both models,
+// and whole frames in which a hidden glowing object leaves no halo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pipeline/glow_steps.h"
+#include "pipeline/glow_tint.h"
+#include "tests/pipeline/after_pass_frame.h"
+#include "tests/support/chunky_frame.h"
+#include "tests/support/palette_fixture.h"
+#include "xelk/entity.h"
+#include "xelk/glow.h"
+#include "xelk/lut.h"
+#include "xelk/memory.h"
+
+namespace {
+
+constexpr int32_t kWidth = 32, kHeight = 24;
+
+// A glowing object at depth 100 seen with camera distance 100, its buffers in the scene.
+class GlowStepsTest : public ::testing::Test {
+ protected:
+  GlowStepsTest() {
+    EXPECT_EQ(XELK_InitGlow(), 1u);
+    view_.Width = kWidth;
+    view_.Height = kHeight;
+    for (ObjectEntity* o : {&object_, &twin_}) {
+      o->Kind = XELK_KindObject;
+      o->SurfaceFlags = SFGlow;
+      o->Matrix[3][2] = 100.0f;
+      o->Color = 0x00FF8040;
+      o->Glow[0] = 0.05f;
+      o->Glow[1] = 1.0f;
+    }
+  }
+  ~GlowStepsTest() override {
+    for (ObjectEntity* o : {&object_, &twin_}) {
+      XELK_FreeGlowDistBuffer(&scene_, o);
+      XELK_free(o->GlowMask);
+    }
+    XELK_DeInitGlow();
+  }
+
+  ScopedGlobal<uint32_t> model_{XELK_RenderColorModel, XELK_RGB15};
+  ScopedGlobal<float> cameraDist_{XELK_CameraDist, 100.0f};
+  Scene scene_{};
+  XView view_{};
+  ObjectEntity object_{}, twin_{};
+};
+
+TEST_F(GlowStepsTest, TheHaloSizeIsOddAndAtMost255) {
+  const struct {
+    float size;  // CameraDist / depth × Glow[0] × 256
+    uint32_t drawn;
+  } cases[] = {{300, 255}, {256, 255}, {254, 255}, {10, 11}, {11, 11}, {12.9f, 13}, {0.5f, 1}};
+  for (const auto& c : cases) {
+    object_.SurfaceFlags = SFGlow;  // as the scene transform leaves it every frame
+    object_.Glow[0] = c.size / 256.0f;
+    prepareGlowObject(scene_, object_, view_);
+    EXPECT_EQ(object_.GlowMaskSize, c.drawn) << c.size;
+    EXPECT_TRUE(object_.SurfaceFlags & SFGlowMaskScaled);
+  }
+  object_.Glow[0] = 3.0f / 256.0f;
+  prepareGlowObject(scene_, object_, view_);
+  EXPECT_EQ(object_.GlowMaskSize, 1u) << "scaled once a frame";
+}
+
+TEST_F(GlowStepsTest, TheBufferIsClearedOnceAFrame) {
+  prepareGlowObject(scene_, object_, view_);
+  GlowDistBuffer* buffer = object_.GlowBuffer;
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->Width, uint32_t(kWidth));
+  EXPECT_EQ(buffer->MinX, 32767);
+  EXPECT_EQ(buffer->MaxX, -32768);
+  buffer->Dist[7] = 99;
+  buffer->MinX = 3;
+  prepareGlowObject(scene_, object_, view_);
+  EXPECT_EQ(buffer->Dist[7], 99);
+  EXPECT_EQ(buffer->MinX, 3);
+
+  view_.Width = kWidth + 8;
+  startGlowFrame(scene_, view_);
+  EXPECT_EQ(buffer->Width, uint32_t(kWidth + 8));
+  EXPECT_FALSE(buffer->Flags & GlowBufferCleared);
+  std::fill(buffer->Dist, buffer->Dist + buffer->Width * buffer->Height, 42);
+  prepareGlowObject(scene_, object_, view_);
+  EXPECT_EQ(std::count(buffer->Dist, buffer->Dist + buffer->Width * buffer->Height, 0),
+            (kWidth + 8) * kHeight);
+}
+
+TEST_F(GlowStepsTest, ABufferFollowsItsOneUsersKeyAndASharedOneIsLeft) {
+  prepareGlowObject(scene_, object_, view_);
+  prepareGlowObject(scene_, twin_, view_);
+  GlowDistBuffer* shared = object_.GlowBuffer;
+  ASSERT_EQ(twin_.GlowBuffer, shared);
+  EXPECT_EQ(shared->UseCount, 2u);
+
+  twin_.Glow[1] = 0.5f;
+  prepareGlowObject(scene_, twin_, view_);
+  EXPECT_NE(twin_.GlowBuffer, shared);
+  EXPECT_EQ(twin_.GlowBuffer->Intensity, 0.5f);
+  EXPECT_EQ(shared->UseCount, 1u);
+  EXPECT_EQ(shared->Intensity, 1.0f);
+
+  object_.Color = 0x0000FF00;
+  prepareGlowObject(scene_, object_, view_);
+  EXPECT_EQ(object_.GlowBuffer, shared) << "used by one: re-keyed in place";
+  EXPECT_EQ(shared->Color, 0x0000FF00u);
+}
+
+TEST_F(GlowStepsTest, InClut8ANewColourGetsItsOwnTintTable) {
+  XELK_RenderColorModel = XELK_CLUT8;
+  xelk::test::PalettePtr palette =
+      xelk::test::makePalette(xelk::test::cubePalette(), xelk::test::Search::Hash);
+  scene_.Palette = palette.get();
+  prepareGlowObject(scene_, object_, view_);
+  GlowDistBuffer* buffer = object_.GlowBuffer;
+  ASSERT_NE(buffer->TintLUT, nullptr);
+  EXPECT_EQ(buffer->TintLUT->TintColor, 0x00FF8040u);
+  object_.Color = 0x000000FF;
+  prepareGlowObject(scene_, object_, view_);
+  ASSERT_EQ(object_.GlowBuffer, buffer);
+  ASSERT_NE(buffer->TintLUT, nullptr);
+  EXPECT_EQ(buffer->TintLUT->TintColor, 0x000000FFu);
+  size_t tables = 0;
+  for (const LUT* lut = scene_.LUTs; lut != nullptr; lut = lut->Next) ++tables;
+  EXPECT_EQ(tables, 1u) << "the old colour's table released";
+  XELK_FreeGlowDistBuffer(&scene_, &object_);
+  XELK_FreeGlowDistBuffer(&scene_, &twin_);
+  scene_.Palette = nullptr;
+}
+
+// The tint of one buffer over a frame of pixels.
+class GlowTintTest : public ::testing::Test {
+ protected:
+  GlowTintTest() {
+    buffer_.Width = kWidth;
+    buffer_.Height = kHeight;
+    buffer_.Dist = dist_.data();
+    buffer_.Flags = GlowBufferCleared;
+    buffer_.MinX = buffer_.MinY = 0;
+    buffer_.MaxX = kWidth - 1;
+    buffer_.MaxY = kHeight - 1;
+    scene_.GlowBuffers = &buffer_;
+  }
+
+  ScopedGlobal<int32_t> width_{XELK_ChunkyWidth, kWidth}, height_{XELK_ChunkyHeight, kHeight};
+  std::vector<uint8_t> dist_ = std::vector<uint8_t>(size_t(kWidth) * kHeight);
+  GlowDistBuffer buffer_{};
+  Scene scene_{};
+};
+
+uint16_t rgb15(uint32_t r, uint32_t g, uint32_t b) { return uint16_t(r << 10 | g << 5 | b); }
+
+TEST_F(GlowTintTest, Rgb15ChannelsMoveTowardsTheGlowColourAndSaturate) {
+  ScopedGlobal<uint32_t> model(XELK_RenderColorModel, XELK_RGB15);
+  ChunkyFrame<uint16_t> frame(kWidth, kHeight);
+  buffer_.Color = 0x00FF8040;  // as a pixel (31, 16, 8)
+  const struct {
+    uint16_t pixel;
+    uint8_t d;
+    float intensity;
+    uint16_t tinted;
+  } cases[] = {
+      {rgb15(3, 9, 27), 255, 1.0f, rgb15(30, 15, 7)},   // the glow colour × 255/256
+      {0xFE00, 255, 1.0f, rgb15(30, 15, 7)},            // a stamped marker
+      {rgb15(3, 9, 27), 255, 2.0f, rgb15(31, 31, 15)},  // saturated red and green
+      {rgb15(31, 31, 31), 128, 1.0f, rgb15(30, 23, 19)},
+      {rgb15(20, 20, 20), 64, 0.5f, rgb15(18, 16, 15)},
+      {rgb15(20, 20, 20), 0, 1.0f, rgb15(20, 20, 20)},  // no distance: left alone
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    frame.pixels()[i] = cases[i].pixel;
+    dist_[i] = cases[i].d;
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    buffer_.Intensity = cases[i].intensity;
+    std::vector<uint16_t> pixels = frame.pixels();
+    tintGlowBuffers(scene_);
+    EXPECT_EQ(frame.pixels()[i], cases[i].tinted) << i;
+    frame.pixels() = pixels;
+  }
+}
+
+TEST_F(GlowTintTest, Clut8PensComeFromTheTintTableOnlyInsideAClearedDirtyRectangle) {
+  ScopedGlobal<uint32_t> model(XELK_RenderColorModel, XELK_CLUT8);
+  ChunkyFrame<uint8_t> frame(kWidth, kHeight);
+  std::vector<uint8_t> table(65536);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = uint8_t(i * 7 + (i >> 8));
+  LUT tint{};
+  tint.Table = table.data();
+  buffer_.TintLUT = &tint;
+  for (size_t i = 0; i < dist_.size(); ++i) {
+    frame.pixels()[i] = uint8_t(i);
+    dist_[i] = uint8_t(i % 5 * 60);
+  }
+  buffer_.MinX = 4, buffer_.MaxX = 9, buffer_.MinY = 2, buffer_.MaxY = 3;
+  tintGlowBuffers(scene_);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const size_t i = size_t(y) * kWidth + x;
+      const bool inside = x >= 4 && x <= 9 && y >= 2 && y <= 3 && dist_[i] != 0;
+      EXPECT_EQ(frame.pixels()[i], inside ? table[(i & 0xFF) << 8 | dist_[i]] : uint8_t(i))
+          << x << "," << y;
+    }
+  }
+  const std::vector<uint8_t> before = frame.pixels();
+  buffer_.Flags = 0;  // not used this frame
+  tintGlowBuffers(scene_);
+  EXPECT_EQ(frame.pixels(), before);
+}
+
+// Whole RGB15 frames: a glowing triangle, and a nearer opaque one that may cover it.
+class GlowFrameTest : public ::testing::Test {
+ protected:
+  GlowFrameTest() {
+    EXPECT_EQ(XELK_InitGlow(), 1u);
+    glow_.Kind = XELK_KindObject;
+    glow_.SurfaceFlags = SFGlow;
+    glow_.Matrix[3][2] = 100.0f;
+    glow_.Color = 0x00FFFF00;
+    glow_.Glow[0] = 0.03f;  // a halo of 7 pixels
+    glow_.Glow[1] = 1.0f;
+    cover_.Kind = XELK_KindObject;
+    cover_.Color = 0x000000FF;
+  }
+  ~GlowFrameTest() override {
+    XELK_FreeGlowDistBuffer(&frame_.scene(), &glow_);
+    XELK_free(glow_.GlowMask);
+    XELK_DeInitGlow();
+  }
+
+  std::vector<uint16_t> render(bool withGlow, TestFace& nearer) {
+    std::fill(frame_.pixels().begin(), frame_.pixels().end(), rgb15(4, 4, 4));
+    glow_.SurfaceFlags = SFGlow;
+    frame_.clearList();
+    if (withGlow) frame_.add(1, &glowing_.face);
+    frame_.add(1, &nearer.face);
+    frame_.render();
+    return frame_.pixels();
+  }
+
+  AfterPassFrame<uint16_t> frame_{kWidth, kHeight, 2};
+  ObjectEntity glow_{}, cover_{};
+  TestFace glowing_{&glow_, {{{12, 8}, {18, 8}, {12, 14}}}};
+};
+
+TEST_F(GlowFrameTest, AHiddenGlowingObjectMakesNoHaloAndAVisibleOneDoes) {
+  TestFace covering(&cover_, {{{2, 2}, {30, 2}, {2, 22}}});
+  EXPECT_EQ(render(true, covering), render(false, covering));
+
+  TestFace aside(&cover_, {{{0, 20}, {6, 20}, {0, 23}}});
+  const std::vector<uint16_t> without = render(false, aside);
+  const std::vector<uint16_t> with = render(true, aside);
+  EXPECT_EQ(with[size_t(10) * kWidth + 14], rgb15(31, 31, 0) & 0x7BDE)
+      << "inside: the glow colour × 255/256";
+  EXPECT_NE(with[size_t(10) * kWidth + 10], without[size_t(10) * kWidth + 10])
+      << "the halo left of it";
+  EXPECT_EQ(with[size_t(10) * kWidth + 26], without[size_t(10) * kWidth + 26]) << "beyond the halo";
+  for (uint16_t p : with) EXPECT_FALSE(p & 0x8000) << "no marker left";
+}
+
+}  // namespace
