@@ -37,20 +37,22 @@ class PlayCommand : public testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("XELK_TEST_SCRIPTED_CLOCK", "1", 1);
     unsetenv("XELK_TEST_QUIT_AFTER");
+    unsetenv("XELK_TEST_KEYS");
   }
   void TearDown() override {
     for (const char* name : {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE",
-                             "XELK_TEST_QUIT_AFTER"}) {
+                             "XELK_TEST_QUIT_AFTER", "XELK_TEST_KEYS"}) {
       unsetenv(name);
     }
   }
   static std::string scene() { return folder_->file("scene/demo.xelk"); }
 
   // Plays with the window's frames captured into `dir`; the number of frames captured.
-  static size_t play(const TempDir& dir, const std::string& arguments) {
+  static size_t play(const TempDir& dir, const std::string& arguments,
+                     const std::string& size = "160x120") {
     std::filesystem::create_directory(dir.file("shown"));
     setenv("XELK_TEST_CAPTURE", dir.file("shown/%04d.png").c_str(), 1);
-    const Outcome played = runXelk("play " + scene() + " --size 160x120 " + arguments);
+    const Outcome played = runXelk("play " + scene() + " --size " + size + " " + arguments);
     EXPECT_EQ(played.exitCode, 0) << arguments;
     EXPECT_TRUE(played.errorLines.empty()) << played.errorLines.front();
     size_t shown = 0;
@@ -58,6 +60,13 @@ class PlayCommand : public testing::Test {
          std::filesystem::directory_iterator(dir.file("shown")))
       ++shown;
     return shown;
+  }
+
+  // The `index`th frame captured.
+  static tooltest::PngPicture shown(const TempDir& dir, size_t index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shown/%04zu.png", index);
+    return tooltest::readPng(dir.file(name));
   }
 
   static TempDir* folder_;
@@ -127,6 +136,81 @@ TEST_F(PlayCommand, LoopingPlaysTheRangeAgain) {
   // 0 1 2 0 1 2 0: the seventh frame is the first again.
   EXPECT_TRUE(tooltest::readPng(dir.file("shown/0006.png")).samples ==
               tooltest::readPng(dir.file("shown/0000.png")).samples);
+}
+
+// Space pauses on the frame shown, each arrow key then shows the next frame, and Space again goes
+// on from the frame shown: no frame is skipped or shown twice. Arrow keys while playing do
+// nothing.
+TEST_F(PlayCommand, StepsWhilePausedShowTheNextFramesAndPlayGoesOnFromThem) {
+  TempDir plain;
+  setenv("XELK_TEST_QUIT_AFTER", "8", 1);
+  ASSERT_EQ(play(plain, "--from 0 --to 30"), 8u);
+  for (const char* keys :
+       {"3:Space,3:Right,3:Right,3:Space", "1:Space,1:Left,1:Space,2:Space,2:Space",
+        "3:Right,3:Left,5:Space,5:Space", "3:Space,3:Right,3:Right,3:Right,3:Space"}) {
+    SCOPED_TRACE(keys);
+    TempDir dir;
+    setenv("XELK_TEST_KEYS", keys, 1);
+    ASSERT_EQ(play(dir, "--from 0 --to 30"), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_TRUE(shown(dir, i).samples == shown(plain, i).samples) << "frame " << i;
+    }
+  }
+}
+
+// With the real clock at a thousand frames a second, every render is too late for the next
+// frame; paused, only the steps move it: one frame each.
+TEST_F(PlayCommand, PausingHoldsTheClock) {
+  TempDir plain;
+  setenv("XELK_TEST_QUIT_AFTER", "4", 1);
+  ASSERT_EQ(play(plain, "--from 10 --to 30"), 4u);
+  unsetenv("XELK_TEST_SCRIPTED_CLOCK");
+  setenv("XELK_TEST_KEYS", "1:Space,1:Right,1:Right,1:Right", 1);
+  TempDir dir;
+  ASSERT_EQ(play(dir, "--from 10 --to 30 --fps 1000"), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(shown(dir, i).samples == shown(plain, i).samples) << "frame " << i;
+  }
+}
+
+// f fills the screen with the frame, scaled as large as it goes with its aspect kept and black
+// bars beside it, and f again gives the window its size back.
+TEST_F(PlayCommand, FTogglesFullScreen) {
+  TempDir plain;
+  setenv("XELK_TEST_QUIT_AFTER", "6", 1);
+  ASSERT_EQ(play(plain, "--from 0 --to 30", "160x100"), 6u);
+  setenv("XELK_TEST_KEYS", "2:F,4:F", 1);
+  TempDir dir;
+  ASSERT_EQ(play(dir, "--from 0 --to 30", "160x100"), 6u);
+  for (size_t i : {0u, 1u, 4u, 5u}) {
+    EXPECT_TRUE(shown(dir, i).samples == shown(plain, i).samples) << "frame " << i;
+  }
+  for (size_t i : {2u, 3u}) {
+    SCOPED_TRACE(i);
+    const tooltest::PngPicture screen = shown(dir, i);
+    const std::vector<uint8_t> frame = shown(plain, i).rgb(), all = screen.rgb();
+    ASSERT_GT(screen.width, 160u);
+    const double scale = std::min(screen.width / 160.0, screen.height / 100.0);
+    const double left = (screen.width - 160 * scale) / 2, top = (screen.height - 100 * scale) / 2;
+    ASSERT_GT(top, 1.0);  // the screen's aspect is not the frame's
+    size_t differing = 0;
+    for (uint32_t y = 0; y < 100; ++y) {
+      for (uint32_t x = 0; x < 160; ++x) {
+        const size_t at =
+            (size_t(top + (y + 0.5) * scale) * screen.width + size_t(left + (x + 0.5) * scale)) * 3;
+        for (size_t c = 0; c < 3; ++c) differing += all[at + c] != frame[(y * 160 + x) * 3 + c];
+      }
+    }
+    EXPECT_EQ(differing, 0u);
+    for (uint32_t y = 0; y + 1 < top; ++y) {
+      for (size_t row : {size_t(y), size_t(screen.height - 1 - y)}) {
+        const auto begin = all.begin() + std::ptrdiff_t(row * screen.width * 3);
+        EXPECT_TRUE(std::all_of(begin, begin + std::ptrdiff_t(screen.width * 3),
+                                [](uint8_t channel) { return channel == 0; }))
+            << "row " << row;
+      }
+    }
+  }
 }
 
 TEST_F(PlayCommand, WithoutADisplayItSaysSoInOneLine) {
