@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/demo_scene_suite.h"
 #include "tests/tools/png_reader.h"
 #include "tests/tools/run_tool.h"
 #include "tests/video/streams.h"
@@ -22,17 +23,8 @@ using tooltest::Outcome;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
-// The demo's scene file and maps, written once for every test here.
-class PlayCommand : public testing::Test {
+class PlayCommand : public tooltest::WithDemoScene<> {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempDir;
-    ASSERT_EQ(runXelk("demo --save " + folder_->file("scene")).exitCode, 0);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("XELK_TEST_SCRIPTED_CLOCK", "1", 1);
@@ -45,8 +37,6 @@ class PlayCommand : public testing::Test {
       unsetenv(name);
     }
   }
-  static std::string scene() { return folder_->file("scene/demo.xelk"); }
-
   // Plays with the window's frames captured into `dir`; the number of frames captured.
   static size_t play(const TempDir& dir, const std::string& arguments,
                      const std::string& size = "160x120") {
@@ -69,10 +59,14 @@ class PlayCommand : public testing::Test {
     return tooltest::readPng(dir.file(name));
   }
 
-  static TempDir* folder_;
+  // The frames captured in `dir` at the indices given are those captured in `plain`.
+  static void expectShownAsIn(const TempDir& dir, const TempDir& plain,
+                              const std::vector<size_t>& indices) {
+    for (size_t i : indices) {
+      EXPECT_TRUE(shown(dir, i).samples == shown(plain, i).samples) << "frame " << i;
+    }
+  }
 };
-
-TempDir* PlayCommand::folder_ = nullptr;
 
 // The pixels as 5-bit channels: an RGB555 window may widen them to 8 bits its own way.
 std::vector<uint8_t> fiveBitChannels(const tooltest::PngPicture& picture) {
@@ -152,9 +146,7 @@ TEST_F(PlayCommand, StepsWhilePausedShowTheNextFramesAndPlayGoesOnFromThem) {
     TempDir dir;
     setenv("XELK_TEST_KEYS", keys, 1);
     ASSERT_EQ(play(dir, "--from 0 --to 30"), 8u);
-    for (size_t i = 0; i < 8; ++i) {
-      EXPECT_TRUE(shown(dir, i).samples == shown(plain, i).samples) << "frame " << i;
-    }
+    expectShownAsIn(dir, plain, {0, 1, 2, 3, 4, 5, 6, 7});
   }
 }
 
@@ -168,9 +160,7 @@ TEST_F(PlayCommand, PausingHoldsTheClock) {
   setenv("XELK_TEST_KEYS", "1:Space,1:Right,1:Right,1:Right", 1);
   TempDir dir;
   ASSERT_EQ(play(dir, "--from 10 --to 30 --fps 1000"), 4u);
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_TRUE(shown(dir, i).samples == shown(plain, i).samples) << "frame " << i;
-  }
+  expectShownAsIn(dir, plain, {0, 1, 2, 3});
 }
 
 // f fills the screen with the frame, scaled as large as it goes with its aspect kept and black
@@ -182,9 +172,7 @@ TEST_F(PlayCommand, FTogglesFullScreen) {
   setenv("XELK_TEST_KEYS", "2:F,4:F", 1);
   TempDir dir;
   ASSERT_EQ(play(dir, "--from 0 --to 30", "160x100"), 6u);
-  for (size_t i : {0u, 1u, 4u, 5u}) {
-    EXPECT_TRUE(shown(dir, i).samples == shown(plain, i).samples) << "frame " << i;
-  }
+  expectShownAsIn(dir, plain, {0, 1, 4, 5});
   for (size_t i : {2u, 3u}) {
     SCOPED_TRACE(i);
     const tooltest::PngPicture screen = shown(dir, i);

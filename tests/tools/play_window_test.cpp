@@ -25,6 +25,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tooltest::outputOf;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
@@ -92,17 +93,6 @@ class Child {
 
 bool installed(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string outputOf(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;)
-      out.append(buffer, read);
-    pclose(pipe);
-  }
-  return out;
 }
 
 // An X server on a display of its own, for the life of the object.

@@ -16,28 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/demo_scene_suite.h"
 #include "tests/tools/png_reader.h"
 #include "tests/tools/run_tool.h"
 
 namespace {
 
 using tooltest::Outcome;
+using tooltest::outputOf;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
-
-// What a shell command writes on standard output.
-std::string outputOf(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;)
-      out.append(buffer, read);
-    pclose(pipe);
-  }
-  return out;
-}
 
 // The frames of a video decoded by ffmpeg into `pixelFormat`, each its bytes.
 std::vector<std::string> decodedFrames(const std::string& video, const char* pixelFormat,
@@ -93,26 +83,14 @@ void PrintTo(const VideoCase& video, std::ostream* out) {
   *out << video.command << " -o " << video.extension;
 }
 
-class RenderVideo : public testing::TestWithParam<VideoCase> {
+class RenderVideo : public tooltest::WithDemoScene<testing::TestWithParam<VideoCase>> {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempDir;
-    ASSERT_EQ(runXelk("demo --save " + folder_->file("scene")).exitCode, 0);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   static std::string withScene(const std::string& command) {
     std::string text = command;
-    if (const size_t at = text.find("SCENE"); at != std::string::npos)
-      text.replace(at, 5, folder_->file("scene/demo.xelk"));
+    if (const size_t at = text.find("SCENE"); at != std::string::npos) text.replace(at, 5, scene());
     return text;
   }
-  static TempDir* folder_;
 };
-
-TempDir* RenderVideo::folder_ = nullptr;
 
 TEST_P(RenderVideo, HoldsEveryFrameOfThePicturesTheCommandWrites) {
   const VideoCase& video = GetParam();
