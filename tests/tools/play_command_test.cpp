@@ -237,35 +237,42 @@ double meanDifference(const std::vector<double>& luma, const xelk::test::RawPict
   return sum / double(luma.size());
 }
 
+// With or without pausing and stepping on the way.
 TEST(VideoPlayCommand, ShowsEveryPictureOnceInDisplayOrder) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("XELK_TEST_SCRIPTED_CLOCK", "1", 1);
-  TempDir dir;
-  std::filesystem::create_directory(dir.file("shown"));
-  setenv("XELK_TEST_CAPTURE", dir.file("shown/%04d.png").c_str(), 1);
   const std::string stream = xelk::test::makeStream(xelk::test::kAspOneBFrame);
-  const Outcome played = runXelk("video play " + stream);
-  for (const char* name : {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE"})
-    unsetenv(name);
-  ASSERT_EQ(played.exitCode, 0);
-  EXPECT_TRUE(played.errorLines.empty());
-
   const std::vector<xelk::test::RawPicture> pictures = xelk::test::ffmpegDecode(stream);
-  const std::vector<std::string> shown = [&] {
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.file("shown")))
-      paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-  }();
-  ASSERT_EQ(shown.size(), pictures.size());
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const std::vector<double> luma = lumaOf(tooltest::readPng(shown[i]).rgb());
-    size_t nearest = 0;
-    for (size_t j = 1; j < pictures.size(); ++j) {
-      if (meanDifference(luma, pictures[j]) < meanDifference(luma, pictures[nearest])) nearest = j;
+  for (const char* keys : {"", "2:Space,3:Right,4:Right,5:Space", "2:Right,2:Left"}) {
+    SCOPED_TRACE(keys);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("XELK_TEST_SCRIPTED_CLOCK", "1", 1);
+    setenv("XELK_TEST_KEYS", keys, 1);
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("shown"));
+    setenv("XELK_TEST_CAPTURE", dir.file("shown/%04d.png").c_str(), 1);
+    const Outcome played = runXelk("video play " + stream);
+    for (const char* name :
+         {"SDL_VIDEODRIVER", "XELK_TEST_SCRIPTED_CLOCK", "XELK_TEST_CAPTURE", "XELK_TEST_KEYS"})
+      unsetenv(name);
+    ASSERT_EQ(played.exitCode, 0);
+    EXPECT_TRUE(played.errorLines.empty());
+
+    const std::vector<std::string> shown = [&] {
+      std::vector<std::string> paths;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.file("shown")))
+        paths.push_back(entry.path());
+      std::sort(paths.begin(), paths.end());
+      return paths;
+    }();
+    ASSERT_EQ(shown.size(), pictures.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const std::vector<double> luma = lumaOf(tooltest::readPng(shown[i]).rgb());
+      size_t nearest = 0;
+      for (size_t j = 1; j < pictures.size(); ++j) {
+        if (meanDifference(luma, pictures[j]) < meanDifference(luma, pictures[nearest]))
+          nearest = j;
+      }
+      EXPECT_EQ(nearest, i) << "the window's picture " << i;
     }
-    EXPECT_EQ(nearest, i) << "the window's picture " << i;
   }
 }
 
