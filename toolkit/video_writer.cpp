@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -27,15 +28,15 @@ namespace {
 struct VideoKind {
   const char* extension;
   const char* muxer;
-  std::initializer_list<const char*> encoders;  // the first the FFmpeg build has is used
+  std::array<const char*, 2> encoders;  // the first the FFmpeg build has is used
   AVPixelFormat pixels;
 };
 
 const VideoKind kKinds[] = {
     {".mp4", "mp4", {"libx264", "mpeg4"}, AV_PIX_FMT_YUV420P},
     {".mkv", "matroska", {"libx264", "mpeg4"}, AV_PIX_FMT_YUV420P},
-    {".gif", "gif", {"gif"}, AV_PIX_FMT_PAL8},
-    {".y4m", "yuv4mpegpipe", {"wrapped_avframe"}, AV_PIX_FMT_YUV444P},
+    {".gif", "gif", {"gif", nullptr}, AV_PIX_FMT_PAL8},
+    {".y4m", "yuv4mpegpipe", {"wrapped_avframe", nullptr}, AV_PIX_FMT_YUV444P},
 };
 
 const VideoKind* kindOf(const std::string& path) {
@@ -155,7 +156,7 @@ struct VideoWriter::Parts {
 
   void open(uint32_t fps) {
     for (const char* name : kind->encoders) {
-      if ((encoder = avcodec_find_encoder_by_name(name)) != nullptr) break;
+      if (name != nullptr && (encoder = avcodec_find_encoder_by_name(name)) != nullptr) break;
     }
     if (encoder == nullptr) {
       throw CommandError(
@@ -254,6 +255,7 @@ struct VideoWriter::Parts {
 
   void send() {
     frame->pts = frames++;
+    frame->quality = codec->global_quality;  // the fixed quantiser, where one is asked for
     encode(frame);
   }
 };
