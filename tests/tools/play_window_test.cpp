@@ -233,7 +233,10 @@ TEST(PlayWindow, TheScreenShowsTheFrameXelkRenderMakes) {
     Child player(
         {XELK_TOOL, "play", scene, "--size", "160x120", "--model", model, "--from", "12", "--to",
          "12", "--loop"},
-        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "XELK_TEST_SCRIPTED_CLOCK=1"});
+        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "XELK_TEST_SCRIPTED_CLOCK=1",
+         // Under AddressSanitizer: the system libraries of the X11 driver (D-Bus, the GL
+         // driver) hold allocations to the end; the headless tests check the player's own.
+         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     std::optional<Geometry> place;
     const Clock::time_point deadline = Clock::now() + kPatience;
     while (!(place = windowPlace(server.display(), "xelk play", "- frame 12 -")) &&
