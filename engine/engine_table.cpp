@@ -15,6 +15,7 @@
 #include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/memory.h"
+#include "xelk/object_mapping.h"
 #include "xelk/palette.h"
 #include "xelk/palette_keys.h"
 #include "xelk/render.h"
@@ -66,7 +67,7 @@ constexpr std::array kEngineEntries = {
     XELK_BUILT(XELK_LoadMapA),
     XELK_BUILT(XELK_GetMapA),
     XELK_BUILT(XELK_FreeMap),
-    XELK_NOT_BUILT(XELK_MapObjectA),
+    XELK_BUILT(XELK_MapObjectA),
     XELK_BUILT(XELK_AllocPaletteA),
     XELK_BUILT(XELK_FreePalette),
     XELK_BUILT(XELK_InitFFBPpower2),

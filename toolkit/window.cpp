@@ -1,5 +1,6 @@
 #include "toolkit/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,22 @@ bool displayNamed() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+// "N:KEY,..." as (N, key) pairs; a key SDL does not name is none.
+std::vector<std::pair<uint64_t, SDL_Keycode>> keyPresses(const std::string& text) {
+  std::vector<std::pair<uint64_t, SDL_Keycode>> presses;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(',', at), text.size());
+    const std::string press = text.substr(at, end - at);
+    const size_t colon = press.find(':');
+    if (colon != std::string::npos) {
+      presses.emplace_back(std::strtoull(press.c_str(), nullptr, 10),
+                           SDL_GetKeyFromName(press.substr(colon + 1).c_str()));
+    }
+    at = end + 1;
+  }
+  return presses;
 }
 
 Uint32 textureFormat(WindowPixels pixels) {
@@ -40,6 +57,8 @@ Window::Window(const std::string& file, uint32_t width, uint32_t height, WindowP
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw CommandError(file, std::string("no display to open a window on: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Every event queued is taken by the next poll, also one queued since the last.
+  SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
   window_ = SDL_CreateWindow("xelk", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(width),
                              int(height), SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -58,6 +77,7 @@ Window::Window(const std::string& file, uint32_t width, uint32_t height, WindowP
   if (const char* capture = std::getenv("XELK_TEST_CAPTURE")) capture_ = capture;
   if (const char* quit = std::getenv("XELK_TEST_QUIT_AFTER"))
     quitAfter_ = std::strtoull(quit, nullptr, 10);
+  if (const char* keys = std::getenv("XELK_TEST_KEYS")) keys_ = keyPresses(keys);
 }
 
 Window::~Window() { release(); }
@@ -109,20 +129,41 @@ void Window::present() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   if (!capture_.empty()) {
+    // The whole output, bars and all: reading goes by the viewport, which the logical size
+    // narrows to the frame's place.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     std::vector<uint8_t> rgb(size_t(outputWidth) * outputHeight * 3);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), outputWidth * 3);
+    SDL_RenderSetLogicalSize(renderer_, int(width_), int(height_));
     writeRgbPng(framePath(capture_, uint32_t(shown_)), uint32_t(outputWidth),
                 uint32_t(outputHeight), rgb.data());
   }
   SDL_RenderPresent(renderer_);
   ++shown_;
+  for (const auto& [after, key] : keys_) {
+    if (after != shown_) continue;
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = key;
+    SDL_PushEvent(&press);
+  }
   if (quitAfter_ && shown_ == *quitAfter_) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
   }
+}
+
+void Window::toggleFullScreen() {
+  if (!fullScreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  fullScreen_ = !fullScreen_;
+  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Not every video driver (nor an X server without a window manager) gives the window its
+  // size back.
+  if (!fullScreen_) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
@@ -145,8 +186,7 @@ std::optional<PlayerInput> Window::nextInput(uint32_t milliseconds) {
       case SDLK_LEFT:
         return PlayerInput::step;
       case SDLK_f:
-        fullScreen_ = !fullScreen_;
-        SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        toggleFullScreen();
         break;
       default:
         break;

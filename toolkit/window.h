@@ -2,9 +2,11 @@
 // keep their aspect ratio: 8-bit pens through a palette, RGB555 pixels, or YUV 4:2:0 planes, each
 // handed to SDL as they are. The window and its events belong to the thread that made it.
 //
-// For tests, two environment variables: XELK_TEST_CAPTURE, a pattern such as out/%04d.png,
-// writes each frame shown as read back from the window (an RGB PNG, numbered from 0), and
-// XELK_TEST_QUIT_AFTER=N posts a quit event once N frames have been shown.
+// For tests, three environment variables: XELK_TEST_CAPTURE, a pattern such as out/%04d.png,
+// writes each frame shown as read back from the window (an RGB PNG, numbered from 0),
+// XELK_TEST_QUIT_AFTER=N posts a quit event once N frames have been shown, and
+// XELK_TEST_KEYS=N:KEY,... posts a key press (SDL's name of the key, such as Space, Right or F)
+// once N frames have been shown, the keys of one N in their order.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/png_file.h"
 
@@ -44,6 +48,7 @@ class Window {
  private:
   void present();
   void release();
+  void toggleFullScreen();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -52,9 +57,11 @@ class Window {
   uint32_t width_, height_;
   WindowPixels pixels_;
   bool fullScreen_ = false;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to from full screen
   uint64_t shown_ = 0;
   std::string capture_;
   std::optional<uint64_t> quitAfter_;
+  std::vector<std::pair<uint64_t, SDL_Keycode>> keys_;  // after how many frames shown
 };
 
 }  // namespace xelk::tools

@@ -3,6 +3,7 @@
 // exactly one line on standard error, "xelk: " first, naming the file and the reason with
 // control bytes escaped, and nothing on standard output; usage errors end with 2, failures
 // with 1.
+#include <assimp/version.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/tools/run_tool.h"
 #include "tests/video/streams.h"
@@ -25,7 +27,7 @@ using tooltest::Outcome;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
-// The project's version, then the versions of the FFmpeg release and of libpng that this
+// The project's version, then the versions of the FFmpeg release, libpng and assimp that this
 // process runs with too.
 TEST(CommandLine, VersionIsTheProjectsAndItsLibrariesVersions) {
   const Outcome outcome = runXelk("--version");
@@ -36,6 +38,10 @@ TEST(CommandLine, VersionIsTheProjectsAndItsLibrariesVersions) {
   EXPECT_NE(outcome.out.find("\nlibpng " + std::string(png_get_libpng_ver(nullptr)) + "\nSDL 2."),
             std::string::npos)
       << outcome.out;
+  EXPECT_TRUE(outcome.out.ends_with("\nassimp " + std::to_string(aiGetVersionMajor()) + "." +
+                                    std::to_string(aiGetVersionMinor()) + "." +
+                                    std::to_string(aiGetVersionPatch()) + "\n"))
+      << outcome.out;
   EXPECT_TRUE(outcome.errorLines.empty());
 }
 
@@ -44,12 +50,14 @@ struct ErrorPath {
   // $D: a folder holding "empty", "text", "raw.bin" (a raw block of clut8 texels), "p.ppm" (a
   // palette), "folder", "unreadable", "chunk.ilbm" (a chunk named with control bytes),
   // "short.xelk" (a scene file whose entity chunk is too short), "nomap.xelk" (a scene file
-  // naming a texture map that is nowhere) and "odd.m4v" (the headers and an I-plane header of a
-  // 101 x 99 stream); $V: a small video.
+  // naming a texture map that is nowhere), "odd.m4v" (the headers and an I-plane header of a
+  // 101 x 99 stream), "points.obj" (a model of points only), "badtex.obj" and "nonetex.obj"
+  // (triangles whose texture is "text" and a picture that is nowhere); $V: a small video.
   std::string arguments;
   int exitCode;
   std::string line;  // a part of the one line, after "xelk: ", with $D
   bool unreadable = false;  // needs a file its owner cannot read, which root can
+  std::vector<std::string> absent = {};  // files, with $D, the failure must not leave behind
 };
 
 void PrintTo(const ErrorPath& path, std::ostream* out) { *out << path.name; }
@@ -86,6 +94,12 @@ TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
                         "\xe8\x19\x60\x63\xa2\x1f\x00\x00\x01\xb6\x10\xc0",
                         29) +
                 std::string(8, '\0'));
+  writeFile(dir.file("points.obj"), "v 0 0 0\nv 1 0 0\np 1 2\n");
+  for (const std::string texture : {"badtex", "nonetex"}) {
+    writeFile(dir.file(texture + ".obj"), "mtllib " + texture + ".mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n");
+  }
+  writeFile(dir.file("badtex.mtl"), "newmtl m\nmap_Kd text\n");
+  writeFile(dir.file("nonetex.mtl"), "newmtl m\nmap_Kd none.png\n");
   std::filesystem::create_directory(dir.file("folder"));
   const std::string folder = std::filesystem::path(dir.file("")).parent_path().string();
   std::string arguments = substituted(path.arguments, "$D", folder);
@@ -102,6 +116,7 @@ TEST_P(ErrorPaths, EndWithTheirCodeAndOneLineNamingTheFileAndTheReason) {
   EXPECT_TRUE(line.starts_with("xelk: ")) << line;
   EXPECT_NE(line.find(substituted(path.line, "$D", folder)), std::string::npos) << line;
   EXPECT_EQ(outcome.out, "");
+  for (const std::string& file : path.absent) EXPECT_FALSE(std::filesystem::exists(substituted(file, "$D", folder))) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,11 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorPath{"DemoSeriesIntoMissingFolder", "demo --size 32x24 --frames 2 -o $D/missing/%d.png", 1,
                   "$D/missing/0.png: cannot create"},
         ErrorPath{"DemoSaveOntoFile", "demo --save $D/text", 1, "$D/text: is not a folder and cannot be made one"},
+        ErrorPath{"DemoSeriesOfUnknownKind", "demo --size 32x24 --frames 2 -o $D/o.webm", 2,
+                  "with --frames the output must be a pattern such as out/%04d.png or a video"},
+        ErrorPath{"DemoVideoIntoMissingFolder", "demo --size 32x24 --frames 2 -o $D/missing/o.mp4", 1,
+                  "$D/missing/o.mp4: cannot create: No such file or directory"},
+        ErrorPath{"DemoVideoOfOddSides", "demo --size 33x24 --frames 2 -o $D/o.mkv", 1,
+                  "$D/o.mkv: a .mkv video needs even sides, not 33x24"},
+        ErrorPath{"DemoBadRate", "demo --fps 0 --frames 2 -o $D/o.gif", 2, "--fps"},
         // render and info
         ErrorPath{"RenderWithoutScene", "render", 2, "SCENE is required"},
         ErrorPath{"RenderBadRange", "render $D/short.xelk --frames 5:2", 2, "'5:2' is not A:B"},
         ErrorPath{"RenderRangeWithoutPattern", "render $D/short.xelk --frames 0:3 -o $D/o.png", 2,
                   "with --frames the output must be a pattern"},
+        ErrorPath{"RenderBadRate", "render $D/short.xelk --fps 1001", 2, "--fps"},
         ErrorPath{"RenderBadModel", "render $D/short.xelk --model rgb24", 2, "--model"},
         ErrorPath{"RenderPaletteInRgb15", "render $D/short.xelk --model rgb15 --palette $D/p.ppm", 2,
                   "a palette is for the clut8 model only"},
@@ -195,6 +218,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "/dev/zero: larger than 4194304 bytes"},
         ErrorPath{"PaletteText", "map --raw $D/raw.bin --palette $D/text -o $D/o.png", 1,
                   "$D/text: a palette must be a binary PPM picture or an ILBM picture"},
+        // import
+        ErrorPath{"ImportWithoutOutput", "import $D/points.obj", 2, "--output is required"},
+        ErrorPath{"ImportBadProjection", "import $D/points.obj --map cubic -o $D/o.xelk", 2, "--map"},
+        ErrorPath{"ImportBadAxis", "import $D/points.obj --axis w -o $D/o.xelk", 2, "--axis"},
+        ErrorPath{"ImportMissing", "import $D/none.obj -o $D/o.xelk", 1,
+                  "$D/none.obj: cannot open: No such file or directory", false, {"$D/o.xelk"}},
+        ErrorPath{"ImportFolder", "import $D/folder -o $D/o.xelk", 1, "$D/folder: cannot read: Is a directory"},
+        ErrorPath{"ImportUnreadableModel", "import $D/text -o $D/o.xelk", 1,
+                  "$D/text: not a model assimp reads: No suitable reader found", false, {"$D/o.xelk"}},
+        ErrorPath{"ImportNoMesh", "import $D/points.obj -o $D/o.xelk", 1,
+                  "$D/points.obj: holds no mesh (no triangle to draw)", false, {"$D/o.xelk"}},
+        ErrorPath{"ImportUnreadableTexture", "import $D/badtex.obj -o $D/o.xelk", 1,
+                  "$D/text: cannot read the texture picture: unknown image type", false,
+                  {"$D/o.xelk", "$D/o-0.iff"}},
+        ErrorPath{"ImportMissingTexture", "import $D/nonetex.obj -o $D/o.xelk", 1,
+                  "$D/none.png: cannot open: No such file or directory", false, {"$D/o.xelk", "$D/o-0.iff"}},
+        // The maps are written before the scene file; when it fails they go too.
+        ErrorPath{"ImportOntoFolder", "import /usr/share/assimp/models/OBJ/spider.obj -o $D/folder", 1,
+                  "$D/folder: cannot create: Is a directory", false, {"$D/folder-0.iff", "$D/folder-3.iff"}},
+        ErrorPath{"ImportOverItsInput", "import $D/points.obj -o $D/points.obj", 1,
+                  "$D/points.obj: is the input $D/points.obj"},
         // video
         ErrorPath{"VideoMissing", "video decode $D/none.avi -o $D/o.y4m", 1,
                   "$D/none.avi: cannot open: No such file or directory"},

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,16 @@ std::string readText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string outputOf(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[65536];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;) out.append(buffer, read);
+    pclose(pipe);
+  }
+  return out;
 }
 
 Outcome runXelk(const std::string& arguments) {

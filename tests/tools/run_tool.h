@@ -31,4 +31,7 @@ class TempDir {
 
 std::string readText(const std::string& path);
 
+// What a shell command writes on standard output.
+std::string outputOf(const std::string& command);
+
 }  // namespace tooltest

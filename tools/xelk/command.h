@@ -23,6 +23,7 @@ void addDemoCommand(CLI::App& app, CommandAction& action);
 void addInfoCommand(CLI::App& app, CommandAction& action);
 void addRenderCommand(CLI::App& app, CommandAction& action);
 void addPlayCommand(CLI::App& app, CommandAction& action);
+void addImportCommand(CLI::App& app, CommandAction& action);
 // `video play`, added to the `video` subcommand.
 void addVideoPlayCommand(CLI::App& video, CommandAction& action);
 

@@ -1,9 +1,11 @@
 // `xelk demo`: renders the built-in demo scene in the 8-bit colour model into an indexed PNG
 // picture that carries the scene's palette, or in the 15-bit model into a truecolour PNG (each
-// channel widened to 8 bits), or a numbered series of them with the camera orbiting the scene.
+// channel widened to 8 bits), or a numbered series of them or a video with the camera orbiting
+// the scene.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,10 @@
 #include "toolkit/demo_light_effect.h"
 #include "toolkit/demo_scene.h"
 #include "toolkit/engine_module.h"
-#include "toolkit/frame_names.h"
 #include "toolkit/output_file.h"
-#include "toolkit/png_file.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
+#include "tools/xelk/render_sink.h"
 #include "tools/xelk/render_threads.h"
 
 namespace xelk::tools {
@@ -32,6 +33,7 @@ struct DemoOptions {
   uint32_t frames = 1;
   uint32_t threads = 1;
   bool framesGiven = false;
+  uint32_t fps = 25;
   std::string model = "clut8";
 
   uint32_t colorModel() const { return model == "rgb15" ? XELK_RGB15 : XELK_CLUT8; }
@@ -69,21 +71,23 @@ int renderDemo(const DemoOptions& options) {
   std::unique_ptr<ModuleHost> engine = startEngine();
   useRenderThreads(*engine, options.threads);
   DemoScene demo(*engine, options.width, options.height, options.frames, options.colorModel());
-  const bool numbered = isFramePattern(options.output);
+  RenderSink sink(options.output, demo.width(), demo.height(), options.fps);
   Progress progress("xelk demo", options.frames);
   for (uint32_t index = 0; index < options.frames; ++index) {
     progress.frame(index, index);
     demo.setFrame(index);
     demo.render([&] { progress.show(); });
-    const std::string path = numbered ? framePath(options.output, index) : options.output;
-    if (options.colorModel() == XELK_RGB15) {
-      const size_t pixels = size_t(demo.width()) * demo.height();
-      writeRgbPng(path, demo.width(), demo.height(), rgbOfRgb15(demo.pixels16(), pixels).data());
-    } else {
-      writeIndexedPng(path, demo.width(), demo.height(), demo.pens(), demo.colours());
+    const std::optional<std::string> written =
+        options.colorModel() == XELK_RGB15 ? sink.addRgb15(index, demo.pixels16())
+                                           : sink.addPens(index, demo.pens(), demo.colours());
+    if (written) {
+      progress.finish();
+      reportWritten(*written);
     }
+  }
+  if (const std::optional<std::string> written = sink.finish()) {
     progress.finish();
-    reportWritten(path);
+    reportWritten(*written);
   }
   return 0;
 }
@@ -95,9 +99,13 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
   auto size = std::make_shared<std::string>("640x480");
   CLI::App* demo = app.add_subcommand("demo", "render the built-in demo scene to a PNG picture");
   demo->add_option("-o,--output", options->output,
-                   "the PNG picture, or with --frames a pattern such as out/%04d.png")
+                   "the PNG picture, or with --frames a pattern such as out/%04d.png or a video "
+                   "(.mp4, .mkv, .gif, .y4m)")
       ->capture_default_str();
   demo->add_option("--size", *size, "the picture's size, WxH")->capture_default_str();
+  demo->add_option("--fps", options->fps, "a video's frames a second")
+      ->check(CLI::Range(1u, 1000u))
+      ->capture_default_str();
   CLI::Option* frames =
       demo->add_option("--frames", options->frames, "render N frames of the camera orbiting the scene")
           ->check(CLI::Range(1u, 100000u));
@@ -115,8 +123,8 @@ void addDemoCommand(CLI::App& app, CommandAction& action) {
     if (!parseSize(*size, options->width, options->height)) {
       throw CLI::ValidationError("--size", "'" + *size + "' is not WxH with sides of 1 to 8192");
     }
-    if (options->save.empty() && options->frames > 1 && !isFramePattern(options->output)) {
-      throw CLI::ValidationError("-o", "with --frames the output must be a pattern such as out/%04d.png");
+    if (options->save.empty() && options->frames > 1 && !takesSeries(options->output)) {
+      throw CLI::ValidationError("-o", kSeriesOutput);
     }
     const std::string& file = options->save.empty() ? options->output : options->save;
     action = {file, [options] { return renderDemo(*options); }};

@@ -3,8 +3,8 @@
 // routines, served on this thread (which owns the window) while it waits for the sequence's
 // answer.
 //
-// XELK_TEST_SCRIPTED_CLOCK (for tests only): when set, the clock moves one frame with every
-// frame rendered instead of following the time.
+// XELK_TEST_SCRIPTED_CLOCK (for tests only): when set, the clock moves one frame whenever it
+// would wait for the next, instead of following the time.
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -63,18 +63,27 @@ class Player {
         scripted_(std::getenv("XELK_TEST_SCRIPTED_CLOCK") != nullptr) {}
 
   // Waits while paused, and while the clock has not moved on from the frame it gave last (the
-  // same frame would only be rendered again).
+  // same frame would only be rendered again); a scripted clock moves on at once instead.
   uint32_t clock() {
     onMainThread();
-    bool stepped = takeInputs(0);
+    takeInputs(0);
     for (;;) {
-      if (stopped_ || stepped) break;
+      if (stopped_) break;
       if (paused_) {
-        stepped = takeInputs(100);
+        if (stepAsked_) {
+          stepAsked_ = false;
+          ++base_;
+          break;
+        }
+        takeInputs(100);
         continue;
       }
-      if (scripted_ || !given_ || reading() != *given_) break;
-      stepped = takeInputs(millisecondsToNextFrame());
+      if (!given_ || reading() != *given_) break;
+      if (scripted_) {
+        ++scriptedFrames_;
+      } else {
+        takeInputs(millisecondsToNextFrame());
+      }
     }
     given_ = paused_ ? base_ : reading();
     return *given_;
@@ -87,7 +96,6 @@ class Player {
     XELK_CALL(engine_, XELK_RenderScene, scene, scene->Camera, &view_);
     const uint32_t pixelBytes = options_.model == "clut8" ? 1 : 2;
     window_.show(view_.Chunky, options_.width * pixelBytes);
-    ++rendered_;
     countFrame();
     showTitle();
   }
@@ -118,9 +126,10 @@ class Player {
     if (std::this_thread::get_id() != mainThread_) offMainThread_ = true;
   }
 
-  // Frames since the clock was last resumed at the chosen rate, or one a frame rendered.
+  // The frame the clock was paused on, and the frames since it was last resumed: at the chosen
+  // rate, or those the scripted clock moved on.
   uint32_t reading() const {
-    if (scripted_) return base_ + uint32_t(rendered_ - renderedAtResume_);
+    if (scripted_) return base_ + scriptedFrames_;
     const std::chrono::duration<double> running = Clock::now() - resumed_;
     return base_ + uint32_t(running.count() * options_.fps);
   }
@@ -131,9 +140,13 @@ class Player {
     return uint32_t(std::ceil((next - running) * 1000));
   }
 
-  // True when a step was asked for while paused.
-  bool takeInputs(uint32_t milliseconds) {
-    while (std::optional<PlayerInput> input = window_.nextInput(milliseconds)) {
+  // Pausing holds the clock at the frame shown; a step asked for while paused is the next frame
+  // the clock gives (the inputs after it wait until it has been given), and resuming goes on
+  // from the frame shown then.
+  void takeInputs(uint32_t milliseconds) {
+    while (!stepAsked_) {
+      const std::optional<PlayerInput> input = window_.nextInput(milliseconds);
+      if (!input) break;
       milliseconds = 0;
       switch (*input) {
         case PlayerInput::quit:
@@ -142,22 +155,18 @@ class Player {
         case PlayerInput::pause:
           if (paused_) {
             resumed_ = Clock::now();
-            renderedAtResume_ = rendered_;
+            scriptedFrames_ = 0;
           } else {
-            base_ = reading();
+            base_ = given_ ? *given_ : reading();
           }
           paused_ = !paused_;
           showTitle();
           break;
         case PlayerInput::step:
-          if (paused_) {
-            ++base_;
-            return true;
-          }
+          if (paused_) stepAsked_ = true;
           break;
       }
     }
-    return false;
   }
 
   void countFrame() {
@@ -187,7 +196,8 @@ class Player {
   bool stopped_ = false, paused_ = false;
   uint32_t base_ = 0;  // the clock's reading when it was last resumed
   Clock::time_point resumed_ = Clock::now();
-  uint64_t rendered_ = 0, renderedAtResume_ = 0;
+  uint32_t scriptedFrames_ = 0;    // since it was last resumed
+  bool stepAsked_ = false;         // while paused, and not yet given
   std::optional<uint32_t> given_;  // the clock's last reading
   uint32_t frame_ = 0;
   Clock::time_point secondStart_ = Clock::now();

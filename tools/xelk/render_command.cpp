@@ -1,6 +1,6 @@
 // `xelk render`: loads a scene file through the engine, sets it to a frame (or to each frame of
 // a range) and writes the picture: in the 8-bit palette model an indexed PNG carrying the
-// palette, in the RGB15 model an RGB PNG.
+// palette, in the RGB15 model an RGB PNG; or the frames as a video file.
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -10,13 +10,12 @@
 #include "toolkit/command_error.h"
 #include "toolkit/engine_module.h"
 #include "toolkit/file_bytes.h"
-#include "toolkit/frame_names.h"
 #include "toolkit/output_file.h"
 #include "toolkit/palette_fitting.h"
-#include "toolkit/png_file.h"
 #include "toolkit/scene_file.h"
 #include "tools/xelk/command.h"
 #include "tools/xelk/progress.h"
+#include "tools/xelk/render_sink.h"
 #include "tools/xelk/render_threads.h"
 #include "tools/xelk/scene_setup.h"
 #include "xelk/module_files.h"
@@ -46,6 +45,7 @@ struct RenderOptions {
   uint32_t threads = 1;
   uint32_t first = 0, last = 0;  // --frames A:B
   bool range = false;
+  uint32_t fps = 25;
   uint32_t width = 640, height = 480;
 };
 
@@ -58,18 +58,6 @@ bool parseRange(const std::string& text, uint32_t& first, uint32_t& last) {
   const auto b = std::from_chars(begin + colon + 1, begin + text.size(), last);
   return colon != 0 && colon + 1 != text.size() && a.ec == std::errc() && a.ptr == begin + colon &&
          b.ec == std::errc() && b.ptr == begin + text.size() && first <= last;
-}
-
-uint8_t widen(uint32_t channel) { return uint8_t(channel << 3 | channel >> 2); }
-
-std::vector<uint8_t> rgbOfPixels(const uint16_t* pixels, size_t count) {
-  std::vector<uint8_t> rgb;
-  rgb.reserve(count * 3);
-  for (size_t i = 0; i < count; ++i) {
-    rgb.insert(rgb.end(),
-               {widen(pixels[i] >> 10 & 31), widen(pixels[i] >> 5 & 31), widen(pixels[i] & 31)});
-  }
-  return rgb;
 }
 
 int renderScene(const RenderOptions& options) {
@@ -86,7 +74,7 @@ int renderScene(const RenderOptions& options) {
 
   const uint32_t first = options.range ? options.first : options.frame;
   const uint32_t last = options.range ? options.last : options.frame;
-  const bool numbered = isFramePattern(options.output);
+  RenderSink sink(options.output, options.width, options.height, options.fps);
   Progress progress("xelk render", last - first + 1);
   for (uint32_t frame = first;; ++frame) {
     progress.frame(frame - first, frame);
@@ -98,18 +86,18 @@ int renderScene(const RenderOptions& options) {
       throw CommandError(modulePath(XELK_ENGINE_MODULE_FILE),
                          "the engine does not take the render call");
     while (!render.waitFor(100)) progress.show();
-    const std::string path = numbered ? framePath(options.output, frame) : options.output;
-    if (clut8) {
-      writeIndexedPng(path, options.width, options.height,
-                      static_cast<const uint8_t*>(view->Chunky), drawn.colours());
-    } else {
-      const auto* pixels = static_cast<const uint16_t*>(view->Chunky);
-      writeRgbPng(path, options.width, options.height,
-                  rgbOfPixels(pixels, size_t{options.width} * options.height).data());
+    const std::optional<std::string> written =
+        clut8 ? sink.addPens(frame, static_cast<const uint8_t*>(view->Chunky), drawn.colours())
+              : sink.addRgb15(frame, static_cast<const uint16_t*>(view->Chunky));
+    if (written) {
+      progress.finish();
+      reportWritten(*written);
     }
-    progress.finish();
-    reportWritten(path);
     if (frame == last) break;
+  }
+  if (const std::optional<std::string> written = sink.finish()) {
+    progress.finish();
+    reportWritten(*written);
   }
   return 0;
 }
@@ -119,15 +107,20 @@ int renderScene(const RenderOptions& options) {
 void addRenderCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<RenderOptions>();
   auto frames = std::make_shared<std::string>();
-  CLI::App* render = app.add_subcommand("render", "render a scene file to a PNG picture");
+  CLI::App* render =
+      app.add_subcommand("render", "render a scene file to a PNG picture or its frames to a video");
   render->add_option("SCENE", options->input, "the scene file (.xelk)")->required();
   render
       ->add_option("-o,--output", options->output,
-                   "the PNG picture, or with --frames a pattern such as out/%04d.png")
+                   "the PNG picture, or with --frames a pattern such as out/%04d.png or a video "
+                   "(.mp4, .mkv, .gif, .y4m)")
       ->capture_default_str();
   render->add_option("--frame", options->frame, "the frame to render")->capture_default_str();
   render->add_option("--frames", *frames, "render every frame A to B, as A:B");
   render->add_option("--size", options->size, "the picture's size, WxH")->capture_default_str();
+  render->add_option("--fps", options->fps, "a video's frames a second")
+      ->check(CLI::Range(1u, 1000u))
+      ->capture_default_str();
   render->add_option("--model", options->model, "the colour model")
       ->check(CLI::IsMember({"clut8", "rgb15"}))
       ->capture_default_str();
@@ -145,9 +138,8 @@ void addRenderCommand(CLI::App& app, CommandAction& action) {
     if (options->range && !parseRange(*frames, options->first, options->last)) {
       throw CLI::ValidationError("--frames", "'" + *frames + "' is not A:B with A at most B");
     }
-    if (options->range && options->last > options->first && !isFramePattern(options->output)) {
-      throw CLI::ValidationError("-o",
-                                 "with --frames the output must be a pattern such as out/%04d.png");
+    if (options->range && options->last > options->first && !takesSeries(options->output)) {
+      throw CLI::ValidationError("-o", kSeriesOutput);
     }
     if (options->model == "rgb15" && !options->palette.empty()) {
       throw CLI::ValidationError("--palette", "a palette is for the clut8 model only");

@@ -3,6 +3,7 @@
 // (one line on standard error naming the file and the reason), 2 on a usage error (one line
 // on standard error).
 #include <SDL_version.h>
+#include <assimp/version.h>
 #include <png.h>
 
 #include <cstdio>
@@ -64,6 +65,12 @@ std::string ffmpegLibraryVersion(const char* name, unsigned version) {
          std::to_string(AV_VERSION_MINOR(version)) + "." + std::to_string(AV_VERSION_MICRO(version));
 }
 
+// Assimp's version as the library in use reports it.
+std::string assimpVersion() {
+  return std::to_string(aiGetVersionMajor()) + "." + std::to_string(aiGetVersionMinor()) + "." +
+         std::to_string(aiGetVersionPatch());
+}
+
 // SDL's version as the library in use reports it.
 std::string sdlVersion() {
   SDL_version version;
@@ -80,7 +87,7 @@ std::string versionText() {
          ffmpegLibraryVersion("libavcodec", avcodec_version()) + ", " +
          ffmpegLibraryVersion("libavutil", avutil_version()) + ", " +
          ffmpegLibraryVersion("libswscale", swscale_version()) + "\nlibpng " +
-         png_get_libpng_ver(nullptr) + "\nSDL " + sdlVersion();
+         png_get_libpng_ver(nullptr) + "\nSDL " + sdlVersion() + "\nassimp " + assimpVersion();
 }
 
 int usageError(const std::string& message) {
@@ -106,6 +113,7 @@ int main(int argc, char** argv) {
   xelk::tools::addRenderCommand(app, action);
   xelk::tools::addInfoCommand(app, action);
   xelk::tools::addPlayCommand(app, action);
+  xelk::tools::addImportCommand(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {  // --help, --help-all, --version
