@@ -41,14 +41,10 @@ TEST_P(VolumeFlight, AHundredFramesThroughTheVolume) {
   CameraEntity& camera = flight->camera();
   VolumeEntity& smoke = flight->newVolume();
   smoke.Rotation[0] = 20;
-  const TagItem attrs[] = {{XELKT_VolumeSizeX, floatTag(60)},
-                           {XELKT_VolumeSizeY, floatTag(40)},
-                           {XELKT_VolumeSizeZ, floatTag(60)},
-                           {XELKT_VolumeResX, 16},
-                           {XELKT_VolumeResY, 8},
-                           {XELKT_VolumeResZ, 32},
-                           {XELKT_VolumeTransMap, 1},
-                           {XELKT_VolumeColor, 0x80C0C0C0},
+  const TagItem attrs[] = {{XELKT_VolumeSizeX, floatTag(60)}, {XELKT_VolumeSizeY, floatTag(40)},
+                           {XELKT_VolumeSizeZ, floatTag(60)}, {XELKT_VolumeResX, 16},
+                           {XELKT_VolumeResY, 8},              {XELKT_VolumeResZ, 32},
+                           {XELKT_VolumeTransMap, 1},          {XELKT_VolumeColor, 0x80C0C0C0},
                            {TAG_DONE, 0}};
   XELK_SetVolumeAttrsA(&smoke, attrs);
   uint32_t framesWithSlices = 0;
