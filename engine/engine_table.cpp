@@ -1,6 +1,7 @@
 // The engine module's function table. Entries are named by their functions; the check below
 // keeps them in the fixed order.
 #include "call/module_table.h"
+#include "pipeline/render_threads.h"
 #include "xelk/anim_sequence.h"
 #include "xelk/color_model.h"
 #include "xelk/deep_buffer.h"
@@ -154,9 +155,7 @@ constexpr std::array kEngineEntries = {
 static_assert(xelk::call::namesMatch(kEngineEntries, xelk::kEngineFunctionNames),
               "engine table out of order");
 
-// The render workers stop with the server: none runs once the host may unload the module.
-void stopRenderWorkers() { XELK_SetRenderThreads(1); }
-
 }  // namespace
 
-XELK_DEFINE_MODULE_ENDING(kEngineEntries, 0, stopRenderWorkers)
+// The render workers stop with the server: none runs once the host may unload the module.
+XELK_DEFINE_MODULE_ENDING(kEngineEntries, 0, releaseRenderThreads)

@@ -2,17 +2,6 @@
 
 #include "pipeline/render_threads.h"
 
-namespace {
-
-// Kept from frame to frame, so a frame reuses the storage of the last; never destroyed, as the
-// workers (no destructor to run at exit).
-ScreenFaceList& frameFaces() {
-  static auto* const faces = new ScreenFaceList;
-  return *faces;
-}
-
-}  // namespace
-
 ScreenFaceList* keptScreenFaces = nullptr;
 
 // Bands per thread: the threads take the bands in turn, so rows full of faces spread over them
@@ -22,8 +11,8 @@ constexpr uint32_t kBandsPerThread = 4;
 BandedPass::BandedPass(int32_t height) {
   const uint32_t threads = renderWorkers().threads();
   if (threads < 2) return;
-  frameFaces().start(threads * kBandsPerThread, height);
-  keptScreenFaces = &frameFaces();
+  keptScreenFaces = &bandedFaces();
+  keptScreenFaces->start(threads * kBandsPerThread, height);
 }
 
 BandedPass::~BandedPass() { keptScreenFaces = nullptr; }
@@ -31,7 +20,7 @@ BandedPass::~BandedPass() { keptScreenFaces = nullptr; }
 void BandedPass::draw() {
   if (keptScreenFaces == nullptr) return;
   keptScreenFaces = nullptr;
-  const ScreenFaceList& faces = frameFaces();
+  const ScreenFaceList& faces = bandedFaces();
   auto job = [&faces](uint32_t band) { faces.drawBand(band); };
   renderWorkers().run(faces.bands(), job);
 }

@@ -4,14 +4,31 @@
 
 #include "xelk/render.h"
 
-// Never destroyed: the server stops the workers when it ends, and a process that ends with
-// workers left (a host that calls the engine directly) ends them with itself. A destructor
-// would run at exit, which may race with the module being unloaded by another thread.
-BandWorkers& renderWorkers() {
-  static auto* const workers = new BandWorkers;
-  return *workers;
+namespace {
+
+struct RenderThreads {
+  BandWorkers workers;
+  ScreenFaceList faces;
+};
+
+RenderThreads* threads = nullptr;
+
+RenderThreads& renderThreads() {
+  if (threads == nullptr) threads = new RenderThreads;
+  return *threads;
 }
 
-uint32_t XELK_SetRenderThreads(uint32_t threads) {
-  return renderWorkers().resize(std::clamp<uint32_t>(threads, 1, XELK_MaxRenderThreads));
+}  // namespace
+
+BandWorkers& renderWorkers() { return renderThreads().workers; }
+
+ScreenFaceList& bandedFaces() { return renderThreads().faces; }
+
+void releaseRenderThreads() {
+  delete threads;
+  threads = nullptr;
+}
+
+uint32_t XELK_SetRenderThreads(uint32_t count) {
+  return renderWorkers().resize(std::clamp<uint32_t>(count, 1, XELK_MaxRenderThreads));
 }
