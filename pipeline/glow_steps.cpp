@@ -1,9 +1,11 @@
 #include "pipeline/glow_steps.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "numeric/fixed_point.h"
+#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "shading/glow_buffer_key.h"
 #include "xelk/entity.h"
@@ -56,7 +58,13 @@ void prepareGlowObject(Scene& scene, ObjectEntity& object, XView& view) {
   if (object.GlowBuffer == nullptr) XELK_AllocGlowDistBuffer(&scene, &object, ViewSize(view).words);
   GlowDistBuffer* buffer = object.GlowBuffer;
   if (buffer == nullptr || (buffer->Flags & GlowBufferCleared)) return;
-  if (buffer->Dist != nullptr) std::memset(buffer->Dist, 0, size_t{buffer->Width} * buffer->Height);
+  if (buffer->Dist != nullptr) {
+    uint8_t* const dist = buffer->Dist;
+    const size_t width = buffer->Width;
+    inRowBands(static_cast<int32_t>(buffer->Height), [&](int32_t first, int32_t end) {
+      std::memset(dist + first * width, 0, (end - first) * width);
+    });
+  }
   buffer->MinX = buffer->MinY = 32767;
   buffer->MaxX = buffer->MaxY = -32768;
   buffer->Flags |= GlowBufferCleared;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "numeric/fixed_point.h"
+#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/glow.h"
@@ -29,11 +30,12 @@ uint16_t tintRgb15(uint32_t pixel, uint32_t d, uint32_t k, uint32_t glow) {
   return static_cast<uint16_t>(out);
 }
 
-// Calls tint(index, distance) for every pixel of the rectangle with a distance.
+// Calls tint(index, distance) for every pixel of the rectangle with a distance in rows first ..
+// end - 1.
 template <class Tint>
-void forEachDistance(const GlowDistBuffer& b, Tint&& tint) {
+void forEachDistance(const GlowDistBuffer& b, int32_t first, int32_t end, Tint&& tint) {
   const size_t stride = b.Width;
-  for (int32_t y = b.MinY; y <= b.MaxY; ++y) {
+  for (int32_t y = std::max(b.MinY, first); y <= std::min(b.MaxY, end - 1); ++y) {
     const uint8_t* row = b.Dist + y * stride;
     for (int32_t x = b.MinX; x <= b.MaxX; ++x) {
       if (row[x] != 0) tint(y * stride + x, uint32_t{row[x]});
@@ -48,21 +50,19 @@ bool tintable(const GlowDistBuffer& b) {
          b.MaxX < XELK_ChunkyWidth && b.MaxY < XELK_ChunkyHeight;
 }
 
-}  // namespace
-
-void tintGlowBuffers(const Scene& scene) {
+void tintRows(const Scene& scene, int32_t first, int32_t end) {
   for (const GlowDistBuffer* b = scene.GlowBuffers; b != nullptr; b = b->Next) {
     if (!tintable(*b)) continue;
     if (XELK_RenderColorModel == XELK_CLUT8) {
       if (b->TintLUT == nullptr || b->TintLUT->Table == nullptr) continue;
       const uint8_t* table = b->TintLUT->Table;
-      forEachDistance(*b, [&](size_t i, uint32_t d) {
+      forEachDistance(*b, first, end, [&](size_t i, uint32_t d) {
         XELK_Chunky8[i] = table[uint32_t{XELK_Chunky8[i]} << 8 | d];
       });
     } else {
       const uint32_t glow = glowPixel(b->Color);
       const float intensity = b->Intensity;
-      forEachDistance(*b, [&](size_t i, uint32_t d) {
+      forEachDistance(*b, first, end, [&](size_t i, uint32_t d) {
         const int32_t k = truncToInt32(static_cast<float>(d) * intensity);
         // Any weight from 0xFFFF up saturates every channel the glow colour has.
         const uint32_t weight = k > 0 ? std::min(static_cast<uint32_t>(k), 0xFFFFu) : 0;
@@ -70,4 +70,11 @@ void tintGlowBuffers(const Scene& scene) {
       });
     }
   }
+}
+
+}  // namespace
+
+// The buffers tint in list order, each pixel by itself: the view's rows are tinted in bands.
+void tintGlowBuffers(const Scene& scene) {
+  inRowBands(XELK_ChunkyHeight, [&](int32_t first, int32_t end) { tintRows(scene, first, end); });
 }
