@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/screen_faces.h"
 #include "tests/raster/clut8/clut8_members.h"
 #include "tests/raster/golden_grid.h"
 #include "tests/support/clut8_frame.h"
@@ -35,7 +36,9 @@ std::array<Corner, 3> cellFace(int column, int row) {
            {x + 34, y + 86, 255, 40, 250, 60, 120, 20}}};
 }
 
-RgbPicture renderGrid() {
+// With `bands`, the faces are drawn as a pass in bands draws them: kept as screen faces, then
+// band by band, each band painting its rows only.
+RgbPicture renderGrid(uint32_t bands = 0) {
   std::vector<Clut8MemberCase> members = clut8Members();
   members.push_back({"XELK_CLUT8TxtFace_exp", &XELK_CLUT8TxtFace_exp, 0});
   const int rows = int(members.size() + kColumns - 1) / kColumns;
@@ -48,10 +51,17 @@ RgbPicture renderGrid() {
       frame.pixels()[size_t(y) * frame.width() + x] = label ? 0 : ((x >> 3) ^ (y >> 3)) & 1 ? 40 : 90;
     }
   }
+  ScreenFaceList banded;
+  banded.start(std::max(bands, 1u), frame.height());
   for (size_t i = 0; i < members.size(); ++i) {
     TestFace face(&frame.owner(), cellFace(int(i) % kColumns, int(i) / kColumns));
-    members[i].function(&face.face);
+    if (bands != 0) {
+      banded.add(members[i].function, face.face);
+    } else {
+      members[i].function(&face.face);
+    }
   }
+  for (uint32_t band = 0; band < bands; ++band) banded.drawBand(band);
   RgbPicture picture{uint32_t(frame.width()), uint32_t(frame.height()), {}};
   for (uint8_t pen : frame.pixels()) {
     const auto rgb = rampColor(pen);
@@ -66,6 +76,13 @@ RgbPicture renderGrid() {
 
 TEST(Clut8Grid, EveryMemberDrawsItsReviewedFace) {
   expectReviewedPicture(renderGrid(), XELK_CLUT8_GOLDEN, "clut8_faces.actual.png");
+}
+
+// Drawn in bands of a height no cell's divides, every member draws the same face.
+TEST(Clut8Grid, EveryMemberDrawsItsReviewedFaceInBands) {
+  for (const uint32_t bands : {7u, 53u}) {
+    expectReviewedPicture(renderGrid(bands), XELK_CLUT8_GOLDEN, "clut8_faces.actual.png");
+  }
 }
 
 }  // namespace

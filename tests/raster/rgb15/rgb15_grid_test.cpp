@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/screen_faces.h"
 #include "tests/raster/golden_grid.h"
 #include "tests/raster/rgb15/rgb15_members.h"
 #include "tests/support/png_rgb.h"
@@ -116,7 +117,9 @@ std::array<Corner, 3> cellFace(int column, int row) {
            {x + 34, y + 86, 210, 30, 120, 10, 2000, 0x2878FF}}};
 }
 
-RgbPicture renderGrid() {
+// With `bands`, the faces are drawn as a pass in bands draws them: kept as screen faces, then
+// band by band, each band painting its rows only.
+RgbPicture renderGrid(uint32_t bands = 0) {
   const std::vector<Rgb15MemberCase> members = rgb15Members();
   const int rows = int(members.size() + kColumns - 1) / kColumns;
   Rgb15Frame frame(kColumns * kCellWidth, rows * kCellHeight);
@@ -145,10 +148,17 @@ RgbPicture renderGrid() {
           label ? 0 : ((x >> 3) ^ (y >> 3)) & 1 ? rgb(5, 5, 7) : rgb(10, 9, 8);
     }
   }
+  ScreenFaceList banded;
+  banded.start(std::max(bands, 1u), frame.height());
   for (size_t i = 0; i < members.size(); ++i) {
     TestFace face(&owner, cellFace(int(i) % kColumns, int(i) / kColumns));
-    members[i].function(&face.face);
+    if (bands != 0) {
+      banded.add(members[i].function, face.face);
+    } else {
+      members[i].function(&face.face);
+    }
   }
+  for (uint32_t band = 0; band < bands; ++band) banded.drawBand(band);
   RgbPicture picture{uint32_t(frame.width()), uint32_t(frame.height()),
                      xelk::tools::rgbOfRgb15(frame.pixels().data(), frame.pixels().size())};
   for (size_t i = 0; i < members.size(); ++i) {
@@ -160,6 +170,13 @@ RgbPicture renderGrid() {
 
 TEST(Rgb15Grid, EveryMemberDrawsItsReviewedFace) {
   expectReviewedPicture(renderGrid(), XELK_RGB15_GOLDEN, "rgb15_faces.actual.png");
+}
+
+// Drawn in bands of a height no cell's divides, every member draws the same face.
+TEST(Rgb15Grid, EveryMemberDrawsItsReviewedFaceInBands) {
+  for (const uint32_t bands : {7u, 53u}) {
+    expectReviewedPicture(renderGrid(bands), XELK_RGB15_GOLDEN, "rgb15_faces.actual.png");
+  }
 }
 
 }  // namespace
