@@ -1,27 +1,23 @@
 #include "pipeline/screen_faces.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pipeline/visibility_markers.h"
 
 namespace {
 
-void restore(const ScreenCorner& c, Vertex& v) {
-  v.ScreenX = c.screenX;
-  v.ScreenY = c.screenY;
-  v.CamPos[2] = c.depth;
-  v.EnvRow = c.envRow;
-  v.EnvCol = c.envCol;
-  v.TexRow = c.texRow;
-  v.TexCol = c.texCol;
-  v.Light = c.light;
+template <class... T>
+const uint32_t* take(const uint32_t* w, T&... values) {
+  ((std::memcpy(&values, w, sizeof values), w += sizeof values / sizeof *w), ...);
+  return w;
 }
 
 }  // namespace
 
 void ScreenFaceList::start(uint32_t bands, int32_t height) {
   const int32_t rows = std::max(height, 1);
-  faces_.clear();
+  used_ = 0;
   marks_.clear();
   bandFaces_.resize(bands);
   for (std::vector<uint32_t>& list : bandFaces_) list.clear();
@@ -57,11 +53,18 @@ void ScreenFaceList::drawBand(uint32_t band) const {
       }
       continue;
     }
-    const ScreenFace& f = faces_[index];
-    face.Owner = f.owner;
-    face.FaceEdges[0] = f.firstEdgeWord;
-    face.StencilStep = f.stencilStep;
-    for (int i = 0; i < 3; ++i) restore(f.corners[i], corners[i]);
-    f.draw(&face);
+    XELK_FaceFunc draw = nullptr;
+    uint32_t fields = 0;
+    const uint32_t* w = take(words_.data() + index, draw, face.Owner, fields);
+    face.StencilStep = static_cast<uint8_t>(fields >> 8);
+    if (fields & kScreenVolumeWord) w = take(w, face.FaceEdges[0]);
+    for (Vertex& v : corners) {
+      w = take(w, v.ScreenX, v.ScreenY);
+      if (fields & kScreenDepth) w = take(w, v.CamPos[2]);
+      if (fields & kScreenEnv) w = take(w, v.EnvRow, v.EnvCol);
+      if (fields & kScreenTex) w = take(w, v.TexRow, v.TexCol);
+      if (fields & kScreenLight) w = take(w, v.Light);
+    }
+    draw(&face);
   }
 }

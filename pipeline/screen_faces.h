@@ -1,35 +1,44 @@
 // The faces of a pass drawn in bands, as the rasterizers see them: per face the rasterizer the
-// dispatch chose, the owner, the volume offset word, the stencil step and, per corner, only the
-// fields a rasterizer reads, copied when the face was set up; and the light-effect points the pass
-// marks between them. Each band keeps the faces that touch its rows and the points in its rows in
-// the order they came, and draws them from these copies alone.
+// dispatch chose, the owner and, per corner, the screen position and only the fields the
+// rasterizer reads, copied when the face was set up (from 44 bytes a face for a flat one); and the
+// light-effect points the pass marks between them. Each band keeps the faces that touch its rows
+// and the points in its rows in the order they came, and draws them from these copies alone.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "scene/band_rows.h"
 #include "xelk/face_raster.h"
 #include "xelk/mesh.h"
 
-struct ScreenCorner {
-  float screenX, screenY;
-  float depth;  // CamPos z
-  float envRow, envCol;
-  float texRow, texCol;
-  int32_t light;
+// What of a face its rasterizer reads besides its owner and its corners' screen positions: a
+// screen face keeps these alone.
+enum ScreenFields : uint32_t {
+  kScreenDepth = 0x01,       // the corners' CamPos z
+  kScreenEnv = 0x02,         // their EnvRow and EnvCol
+  kScreenTex = 0x04,         // their TexRow and TexCol
+  kScreenLight = 0x08,       // their Light
+  kScreenVolumeWord = 0x10,  // FaceEdges[0], a volume face's offset
+  kScreenStencilStep = 0x20,
+  kEveryScreenField = 0x3F,
 };
 
-struct ScreenFace {
-  XELK_FaceFunc draw;
-  Entity* owner;
-  Edge* firstEdgeWord;  // a volume face's offset
-  uint8_t stencilStep;  // a shadow volume face's
-  ScreenCorner corners[3];
-};
+// The fields the members named after the render type bits `effects` read: texture coordinates
+// for textures, bumps and transparency maps, environment coordinates for environments and bumps,
+// the light for Gouraud shading, the depth for perspective and fog.
+constexpr uint32_t screenFieldsOf(uint32_t effects) {
+  uint32_t fields = 0;
+  if (effects & (XELK_RTTxt | XELK_RTBmp | XELK_RTTrn)) fields |= kScreenTex;
+  if (effects & (XELK_RTEnv | XELK_RTBmp)) fields |= kScreenEnv;
+  if (effects & XELK_RTGur) fields |= kScreenLight;
+  if (effects & (XELK_RTPrs | XELK_RTFog)) fields |= kScreenDepth;
+  return fields;
+}
 
 // A light-effect point marked: the marker written at `index` and the pixel it replaces saved in
 // one of the two, or in neither for a point marked again.
@@ -44,26 +53,35 @@ class ScreenFaceList {
   // Empties the list for a view of `height` rows cut into `bands` bands of nearly equal height.
   void start(uint32_t bands, int32_t height);
 
-  // Keeps the face for every band its rows reach, to be drawn with `draw`.
-  void add(XELK_FaceFunc draw, const Face& face) {
-    const Vertex& a = *face.Vert[0];
-    const Vertex& b = *face.Vert[1];
-    const Vertex& c = *face.Vert[2];
-    faces_.push_back({draw,
-                      face.Owner,
-                      face.FaceEdges[0],
-                      face.StencilStep,
-                      {screenCorner(a), screenCorner(b), screenCorner(c)}});
+  // Keeps the face, with the fields named, for every band its rows reach, to be drawn with
+  // `draw`.
+  void add(XELK_FaceFunc draw, const Face& face, uint32_t fields) {
+    const Vertex* const corners[3] = {face.Vert[0], face.Vert[1], face.Vert[2]};
+    const uint32_t at = used_;
+    used_ += wordsOf(fields);
+    if (used_ > words_.size()) words_.resize(std::max<size_t>(used_, 2 * words_.size()));
+    uint32_t* w = words_.data() + at;
+    w = put(w, draw);
+    w = put(w, face.Owner);
+    *w++ = fields | uint32_t{face.StencilStep} << 8;
+    if (fields & kScreenVolumeWord) w = put(w, face.FaceEdges[0]);
+    for (const Vertex* v : corners) {
+      w = put(w, v->ScreenX, v->ScreenY);
+      if (fields & kScreenDepth) w = put(w, v->CamPos[2]);
+      if (fields & kScreenEnv) w = put(w, v->EnvRow, v->EnvCol);
+      if (fields & kScreenTex) w = put(w, v->TexRow, v->TexCol);
+      if (fields & kScreenLight) w = put(w, v->Light);
+    }
     // Every walk paints rows from the top corner's row (floored or later) to the bottom corner's
     // (floored, or earlier): the bands of those two rows and all between. A face with a corner
     // that is no number goes to every band.
-    const float top = std::min(std::min(a.ScreenY, b.ScreenY), c.ScreenY);
-    const float bottom = std::max(std::max(a.ScreenY, b.ScreenY), c.ScreenY);
-    const bool numbers = !std::isnan(a.ScreenY) && !std::isnan(b.ScreenY) && !std::isnan(c.ScreenY);
+    const float ya = corners[0]->ScreenY, yb = corners[1]->ScreenY, yc = corners[2]->ScreenY;
+    const float top = std::min(std::min(ya, yb), yc);
+    const float bottom = std::max(std::max(ya, yb), yc);
+    const bool numbers = !std::isnan(ya) && !std::isnan(yb) && !std::isnan(yc);
     const uint32_t last = numbers ? bandOfRow(bottom) : bands() - 1;
-    const auto index = static_cast<uint32_t>(faces_.size() - 1);
     for (uint32_t band = numbers ? bandOfRow(top) : 0; band <= last; ++band) {
-      bandFaces_[band].push_back(index);
+      bandFaces_[band].push_back(at);
     }
   }
 
@@ -84,8 +102,18 @@ class ScreenFaceList {
   void drawBand(uint32_t band) const;
 
  private:
-  static ScreenCorner screenCorner(const Vertex& v) {
-    return {v.ScreenX, v.ScreenY, v.CamPos[2], v.EnvRow, v.EnvCol, v.TexRow, v.TexCol, v.Light};
+  // The words of a face with the fields: rasterizer, owner, fields and stencil step; the volume
+  // word; per corner the screen position and the fields.
+  static constexpr uint32_t wordsOf(uint32_t fields) {
+    const uint32_t perCorner = 2 + (fields & kScreenDepth ? 1 : 0) + (fields & kScreenEnv ? 2 : 0) +
+                               (fields & kScreenTex ? 2 : 0) + (fields & kScreenLight ? 1 : 0);
+    return 5 + (fields & kScreenVolumeWord ? 2 : 0) + 3 * perCorner;
+  }
+
+  template <class... T>
+  static uint32_t* put(uint32_t* w, const T&... values) {
+    ((std::memcpy(w, &values, sizeof values), w += sizeof values / sizeof *w), ...);
+    return w;
   }
 
   // The band of the pixel row a position lies in (floored: the conversion sees only positions of
@@ -97,9 +125,10 @@ class ScreenFaceList {
 
   static constexpr uint32_t kMarkBit = 0x80000000;
 
-  std::vector<ScreenFace> faces_;
+  std::vector<uint32_t> words_;  // the faces one after another, and room for more
+  uint32_t used_ = 0;            // the words the faces take
   std::vector<PointMark> marks_;
-  std::vector<std::vector<uint32_t>> bandFaces_;  // indices into faces_, or kMarkBit | into marks_
+  std::vector<std::vector<uint32_t>> bandFaces_;  // faces' first words, or kMarkBit | into marks_
   std::vector<uint32_t> rowBands_;                // the band of each row of the view
   std::vector<int32_t> bandStarts_;               // the first row of each band, then the height
   float lastRow_ = 0;                             // the last row of the view

@@ -9,31 +9,47 @@
 
 namespace {
 
-XELK_FaceFunc rasterizerOf(const Face* face) {
+// The rasterizer of a face, and what of the face it reads (kept when the face is kept for bands).
+struct Rasterizer {
+  XELK_FaceFunc draw;
+  uint32_t fields;
+};
+
+Rasterizer rasterizerOf(const Face* face) {
   // The shadow passes decide on the phase alone, without reading the owner.
-  if (XELK_RenderPhase == XELK_PhaseShadowDepth) return faceMemberFunction<kShadow1Face>();
-  if (XELK_RenderPhase == XELK_PhaseShadowStencil) return faceMemberFunction<kShadow2Face>();
+  if (XELK_RenderPhase == XELK_PhaseShadowDepth) {
+    return {faceMemberFunction<kShadow1Face>(), kScreenDepth};
+  }
+  if (XELK_RenderPhase == XELK_PhaseShadowStencil) {
+    return {faceMemberFunction<kShadow2Face>(), kScreenDepth | kScreenStencilStep};
+  }
   const uint32_t flags = static_cast<const ObjectEntity*>(face->Owner)->SurfaceFlags;
   const uint32_t index = (flags & XELK_RTSurfaceBits) | XELK_RenderTypeMask;
   switch (surfaceRoute(XELK_RenderColorModel, flags)) {
-    case FaceRoute::CLUT8Glow: return faceMemberFunction<kCLUT8GlowFace>();
-    case FaceRoute::RGB15Glow: return faceMemberFunction<kRGB15GlowFace>();
-    case FaceRoute::RGB15Volume: return faceMemberFunction<kRGB15VolFace>();
-    case FaceRoute::CLUT8Table: return XELK_RCLUT8FFuncTable[index];
-    case FaceRoute::RGB15Table: return XELK_RRGB15FFuncTable[index];
-    case FaceRoute::None: break;
+    case FaceRoute::CLUT8Glow:
+      return {faceMemberFunction<kCLUT8GlowFace>(), 0};
+    case FaceRoute::RGB15Glow:
+      return {faceMemberFunction<kRGB15GlowFace>(), 0};
+    case FaceRoute::RGB15Volume:
+      return {faceMemberFunction<kRGB15VolFace>(), kEveryScreenField};
+    case FaceRoute::CLUT8Table:
+      return {XELK_RCLUT8FFuncTable[index], screenFieldsOf(index)};
+    case FaceRoute::RGB15Table:
+      return {XELK_RRGB15FFuncTable[index], screenFieldsOf(index)};
+    case FaceRoute::None:
+      break;
   }
-  return nullptr;
+  return {nullptr, 0};
 }
 
 }  // namespace
 
 void XELK_RenderFace2(Face* face) {
-  const XELK_FaceFunc draw = rasterizerOf(face);
-  if (draw == nullptr) return;
+  const Rasterizer r = rasterizerOf(face);
+  if (r.draw == nullptr) return;
   if (ScreenFaceList* kept = keptScreenFaces) {
-    kept->add(draw, *face);
+    kept->add(r.draw, *face, r.fields);
   } else {
-    draw(face);
+    r.draw(face);
   }
 }

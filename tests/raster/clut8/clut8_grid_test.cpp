@@ -40,7 +40,7 @@ std::array<Corner, 3> cellFace(int column, int row) {
 // band by band, each band painting its rows only.
 RgbPicture renderGrid(uint32_t bands = 0) {
   std::vector<Clut8MemberCase> members = clut8Members();
-  members.push_back({"XELK_CLUT8TxtFace_exp", &XELK_CLUT8TxtFace_exp, 0});
+  members.push_back({"XELK_CLUT8TxtFace_exp", &XELK_CLUT8TxtFace_exp, XELK_RTTxt});
   const int rows = int(members.size() + kColumns - 1) / kColumns;
   Clut8Frame frame(kColumns * kCellWidth, rows * kCellHeight);
   paintRampTables(frame);
@@ -56,7 +56,7 @@ RgbPicture renderGrid(uint32_t bands = 0) {
   for (size_t i = 0; i < members.size(); ++i) {
     TestFace face(&frame.owner(), cellFace(int(i) % kColumns, int(i) / kColumns));
     if (bands != 0) {
-      banded.add(members[i].function, face.face);
+      banded.add(members[i].function, face.face, screenFieldsOf(members[i].effects));
     } else {
       members[i].function(&face.face);
     }
