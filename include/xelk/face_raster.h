@@ -2,7 +2,9 @@
 // buffer (XELK_Chunky8 or XELK_Chunky16, rows of XELK_ChunkyWidth pixels). It reads the face
 // record, the three vertices it points to, the owning entity's surface fields and the render
 // state; it never clips: the caller guarantees 0 <= ScreenX < XELK_ChunkyWidth and
-// 0 <= ScreenY < XELK_ChunkyHeight at every corner.
+// 0 <= ScreenY < XELK_ChunkyHeight at every corner. While XELK_RenderScene draws a frame in
+// bands of rows on several threads, each rasterizer call paints the rows of its thread's band
+// only, each of them exactly as it paints it when drawing the whole face.
 //
 // What a rasterizer may rely on in the face record: Vert (corners in any order), Owner (an
 // ObjectEntity or one of its kinds), FaceEdges[0] (a volume face's slice offset) and
