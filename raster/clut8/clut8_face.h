@@ -16,7 +16,6 @@
 #include "raster/clut8/clut8_face_tables.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
-#include "raster/core/exact_quotients.h"
 #include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
 #include "raster/core/perspective_sub_spans.h"
@@ -74,15 +73,14 @@ struct AffineInterpolants {
 
 // pixelStep(deltas) gives the left-to-right per-pixel step of one interpolant.
 template <class M, class PixelStep>
-AffineInterpolants<M> affineInterpolants(const SortedCorners& c,
-                                         const ExactReciprocal& perHeight, bool longIsLeft,
-                                         PixelStep&& pixelStep) {
+AffineInterpolants<M> affineInterpolants(const SortedCorners& c, int32_t height,
+                                         bool longIsLeft, PixelStep&& pixelStep) {
   AffineInterpolants<M> a;
   forEachInterpolant<M>([&](auto interpolant) {
     if constexpr (!M::perspective(interpolant)) {
       const CornerDeltas d = cornerDeltas<interpolant>(c);
       a.row[interpolant] = toFixed16(d.start);
-      a.rowStep[interpolant] = perHeight.quotient(toFixed16(d.e2)) + 1;
+      a.rowStep[interpolant] = toFixed16(d.e2) / height + 1;
       const int32_t step = pixelStep(d);
       a.pixelStep[interpolant] = longIsLeft ? step : wrapNeg(step);
     }
@@ -117,7 +115,7 @@ struct AffineSpans {
           static_cast<float>(wrapSub(wrapMul(middle.f, d.e2), toFixed16(d.e1))) * perW);
     };
     return AffineSpans{tables, longIsLeft,
-                       affineInterpolants<M>(c, e.perHeight, longIsLeft, pixelStep)};
+                       affineInterpolants<M>(c, e.height, longIsLeft, pixelStep)};
   }
 
   void paint(const Span<uint8_t>& span) {
@@ -172,7 +170,7 @@ struct PerspectiveSpans {
       return truncToInt32(
           (t * static_cast<float>(d.e2) - static_cast<float>(d.e1)) * 65536.0f / wf);
     };
-    s.interpolants = affineInterpolants<M>(c, e.perHeight, longIsLeft, pixelStep);
+    s.interpolants = affineInterpolants<M>(c, e.height, longIsLeft, pixelStep);
     return s;
   }
 

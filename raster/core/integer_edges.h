@@ -6,13 +6,11 @@
 #include <optional>
 
 #include "numeric/fixed_point.h"
-#include "raster/core/exact_quotients.h"
 #include "raster/core/vertex_sort.h"
 
 struct IntegerEdges {
   int32_t x0, y0, x1, y1, x2, y2;
   int32_t height;  // y2 - y0, above 0
-  ExactReciprocal perHeight{1};  // divides by height
   // 16.16 x steps per row. Each truncated quotient gets +1 (1/65536 pixel), so an edge never
   // falls short of its lower corner through truncation.
   int32_t longStep;
@@ -31,13 +29,9 @@ inline std::optional<IntegerEdges> integerEdges(const SortedCorners& c) {
   e.y2 = truncToInt32(c.v2->ScreenY);
   e.height = wrapSub(e.y2, e.y0);
   if (e.height <= 0) return std::nullopt;
-  e.perHeight = ExactReciprocal(e.height);
-  e.longStep = e.perHeight.quotient(toFixed16(wrapSub(e.x2, e.x0))) + 1;
-  const int32_t upperRows = wrapSub(e.y1, e.y0), lowerRows = wrapSub(e.y2, e.y1);
-  const ExactQuotients steps = exactQuotients(toFixed16(wrapSub(e.x1, e.x0)), upperRows,
-                                              toFixed16(wrapSub(e.x2, e.x1)), lowerRows);
-  if (upperRows != 0) e.upperStep = steps.first + 1;
-  if (lowerRows != 0) e.lowerStep = steps.second + 1;
+  e.longStep = toFixed16(wrapSub(e.x2, e.x0)) / e.height + 1;
+  if (e.y1 != e.y0) e.upperStep = toFixed16(wrapSub(e.x1, e.x0)) / wrapSub(e.y1, e.y0) + 1;
+  if (e.y2 != e.y1) e.lowerStep = toFixed16(wrapSub(e.x2, e.x1)) / wrapSub(e.y2, e.y1) + 1;
   return e;
 }
 
@@ -50,7 +44,7 @@ struct MiddleRow {
 };
 
 inline MiddleRow middleRow(const IntegerEdges& e) {
-  const int32_t f = e.perHeight.quotient(toFixed16(wrapSub(e.y1, e.y0)));
+  const int32_t f = toFixed16(wrapSub(e.y1, e.y0)) / e.height;
   return {f, wrapSub(wrapMul(f, wrapSub(e.x2, e.x0)), toFixed16(wrapSub(e.x1, e.x0)))};
 }
 

@@ -2,7 +2,6 @@
 // screen per pixel, and down the long edge per row.
 #pragma once
 
-#include "raster/core/float_lanes.h"
 #include "raster/core/vertex_sort.h"
 
 struct PlaneGradients {
@@ -23,31 +22,4 @@ struct PlaneGradients {
 
   // da/dy along the long edge, top corner to bottom corner.
   float perRow(float a0, float a2) const { return (a2 - a0) / (y2 - y0); }
-
-  // Both gradients of four attributes at once, lane by lane those of perPixel and perRow.
-  struct Lanes {
-    FloatLanes perPixel;
-    FloatLanes perRow;
-  };
-  Lanes ofLanes(FloatLanes a0, FloatLanes a1, FloatLanes a2) const {
-    return {((a0 - a2) * (y1 - y2) - (a1 - a2) * (y0 - y2)) / d, (a2 - a0) / (y2 - y0)};
-  }
-
-  // Both gradients of a member's affine attributes.
-  template <InterpolantSet S>
-  struct OfAttributes {
-    AffineLanes<S> perPixel;
-    AffineLanes<S> perRow;
-  };
-  template <InterpolantSet S>
-  OfAttributes<S> ofAttributes(const AffineLanes<S>& a0, const AffineLanes<S>& a1,
-                               const AffineLanes<S>& a2) const {
-    OfAttributes<S> g;
-    for (size_t r = 0; r < AffineLanes<S>::kRegisters; ++r) {
-      const Lanes lanes = ofLanes(a0.registers[r], a1.registers[r], a2.registers[r]);
-      g.perPixel.registers[r] = lanes.perPixel;
-      g.perRow.registers[r] = lanes.perRow;
-    }
-    return g;
-  }
 };

@@ -87,22 +87,16 @@ struct AffineInterpolants {
   static AffineInterpolants setUp(const SortedCorners& c, const PlaneGradients& plane,
                                   bool longIsLeft, uint32_t colour) {
     const FogRamp fog = FogRamp::current();
-    AffineLanes<M> a0, a1, a2;
-    forEachInterpolant<M>([&](auto a) {
-      if constexpr (!M::perspective(a)) {
-        a0.set(a, cornerValue<M>(*c.v0, a, colour, fog));
-        a1.set(a, cornerValue<M>(*c.v1, a, colour, fog));
-        a2.set(a, cornerValue<M>(*c.v2, a, colour, fog));
-      }
-    });
-    const PlaneGradients::OfAttributes<M> g = plane.ofAttributes(a0, a1, a2);
     AffineInterpolants r;
     forEachInterpolant<M>([&](auto a) {
       if constexpr (!M::perspective(a)) {
-        const FloatEdge e = prestepped<kEdgeRules>(plane.y0, a0[a], g.perRow[a]);
+        const float a0 = cornerValue<M>(*c.v0, a, colour, fog);
+        const float a1 = cornerValue<M>(*c.v1, a, colour, fog);
+        const float a2 = cornerValue<M>(*c.v2, a, colour, fog);
+        const FloatEdge e = prestepped<kEdgeRules>(plane.y0, a0, plane.perRow(a0, a2));
         r.row[a] = e.at;
         r.rowStep[a] = e.step;
-        r.perPixel[a] = fixedFromFloat<kEdgeRules>(g.perPixel[a]);
+        r.perPixel[a] = fixedFromFloat<kEdgeRules>(plane.perPixel(a0, a1, a2));
         r.pixelStep[a] = longIsLeft ? r.perPixel[a] : wrapNeg(r.perPixel[a]);
       }
     });
@@ -178,32 +172,27 @@ struct PerspectiveSpans {
   static PerspectiveSpans setUp(const SortedCorners& c, const PlaneGradients& plane,
                                 bool longIsLeft, const ObjectEntity& owner,
                                 const Rgb15Surface& surface, const Map* texelMap) {
-    // Q, U and V of the corners in lanes 0 to 2 of one register each, their 1/z from one
-    // packed division, their gradients from two.
-    const FloatLanes q = FloatLanes{1.0f, 1.0f, 1.0f, 1.0f} /
-                         FloatLanes{c.v0->CamPos[2], c.v1->CamPos[2], c.v2->CamPos[2], 1.0f};
-    const auto corner = [](const Vertex& v, float q) {
-      return FloatLanes{q, v.TexRow * q * 65536.0f, v.TexCol * q * 65536.0f, 0.0f};
+    const auto corner = [](const Vertex& v) {
+      const float q = 1.0f / v.CamPos[2];
+      return PerspectivePoint{q, v.TexRow * q * 65536.0f, v.TexCol * q * 65536.0f};
     };
-    const PlaneGradients::Lanes g =
-        plane.ofLanes(corner(*c.v0, q[0]), corner(*c.v1, q[1]), corner(*c.v2, q[2]));
-    const FloatLanes p0 = corner(*c.v0, q[0]);
+    const PerspectivePoint p0 = corner(*c.v0), p1 = corner(*c.v1), p2 = corner(*c.v2);
     const uint32_t shift = std::min(owner.PrsShift, kMaxPrsShift);
     const float subSpan = static_cast<float>(1u << shift);
     const float prestep = std::ceil(plane.y0) - plane.y0;
     PerspectiveSpans s{longIsLeft, surface,
                        AffineInterpolants<M>::setUp(c, plane, longIsLeft, owner.Color),
                        shift, {}, {}, {}, {}, texelMap};
-    const auto gradients = [&](int lane, float& at, float& down, float& across,
-                               float& subSpanStep) {
-      down = g.perRow[lane];
-      at = prestep * down + p0[lane];
-      across = g.perPixel[lane];
+    const auto gradients = [&](float a0, float a1, float a2, float& at, float& down,
+                               float& across, float& subSpanStep) {
+      down = plane.perRow(a0, a2);
+      at = prestep * down + a0;
+      across = plane.perPixel(a0, a1, a2);
       subSpanStep = longIsLeft ? across * subSpan : -(across * subSpan);
     };
-    gradients(0, s.row.q, s.rowStep.q, s.perPixel.q, s.subSpanStep.q);
-    gradients(1, s.row.u, s.rowStep.u, s.perPixel.u, s.subSpanStep.u);
-    gradients(2, s.row.v, s.rowStep.v, s.perPixel.v, s.subSpanStep.v);
+    gradients(p0.q, p1.q, p2.q, s.row.q, s.rowStep.q, s.perPixel.q, s.subSpanStep.q);
+    gradients(p0.u, p1.u, p2.u, s.row.u, s.rowStep.u, s.perPixel.u, s.subSpanStep.u);
+    gradients(p0.v, p1.v, p2.v, s.row.v, s.rowStep.v, s.perPixel.v, s.subSpanStep.v);
     return s;
   }
 
