@@ -1,6 +1,5 @@
 #include "bench/engine_frame.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -180,8 +179,9 @@ uint64_t EngineFrame::writtenPixels() {
   Records& r = *records_;
   bindView();
   const auto drawFace = [&](size_t n) { XELK_RenderFace2(&r.faces[n]); };
-  return r.model == Model::CLUT8 ? countWrittenPixels(r.buffer, r.workload, kUnwritten, drawFace)
-                                 : countWrittenPixels(r.buffer16, r.workload, kUnwritten16, drawFace);
+  return r.model == Model::CLUT8
+             ? countWrittenPixels(r.buffer, r.workload, kUnwritten, drawFace)
+             : countWrittenPixels(r.buffer16, r.workload, kUnwritten16, drawFace);
 }
 
 }  // namespace framebench

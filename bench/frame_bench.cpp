@@ -7,8 +7,9 @@
 //
 //   frame_bench [--threads 1,2,4,8,15]
 //
-// --threads lists llvmpipe's thread counts; ours draws on one thread whatever the count (the
-// engine has no band split yet), so every ratio compares our one-thread figure.
+// --threads lists llvmpipe's thread counts (0 alone: no Mesa); ours draws on one thread
+// whatever the count (the engine takes no thread count yet), so every ratio compares our
+// one-thread figure.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +64,17 @@ std::string loadAverage() {
   return std::string(text, std::strcspn(text, " \n"));
 }
 
-Row measure(const OurCase& which, const Shape& shape, std::vector<std::unique_ptr<MesaWorker>>& workers) {
+Row measure(const OurCase& which, const Shape& shape,
+            std::vector<std::unique_ptr<MesaWorker>>& workers) {
   const Workload workload = makeWorkload(shape.width, shape.height, shape.cell);
   Row row{which, shape};
   row.triangles = workload.triangleCount();
   row.nominal = workload.trianglePixels();
   EngineFrame ours(workload, which.model, which.variant);
   std::optional<ScalarFrame> scalar;
-  if (which.model == Model::CLUT8 && scalarEffect(which.variant)) scalar.emplace(workload, *scalarEffect(which.variant));
+  if (which.model == Model::CLUT8 && scalarEffect(which.variant)) {
+    scalar.emplace(workload, *scalarEffect(which.variant));
+  }
 
   std::vector<std::function<double()>> sides{[&] { return timedMs([&] { ours.draw(); }); }};
   if (scalar) sides.push_back([&] { return timedMs([&] { scalar->draw(); }); });
@@ -104,19 +108,32 @@ std::string shapeText(const Shape& s) {
 }
 
 void printScalarTable(const std::vector<Row>& rows) {
-  std::printf("\n| model | variant | size | cell | triangles | nominal px | ours px | scalar px | llvmpipe px |"
-              " ours ms | scalar ms | ours / scalar reference |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "\n| model | variant | size | cell | triangles | nominal px | ours px | scalar px |"
+      " llvmpipe px | ours ms | scalar ms | ours / scalar reference |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) {
-    std::printf("| %s | %s | %s | %zu | %llu | %llu | ", modelName(r.which.model), variantName(r.which.variant).c_str(),
-                shapeText(r.shape).c_str(), r.triangles, static_cast<unsigned long long>(r.nominal),
+    std::printf("| %s | %s | %s | %zu | %llu | %llu | ", modelName(r.which.model),
+                variantName(r.which.variant).c_str(), shapeText(r.shape).c_str(), r.triangles,
+                static_cast<unsigned long long>(r.nominal),
                 static_cast<unsigned long long>(r.oursWritten));
     if (r.scalar) {
-      std::printf("%llu | %llu | %.3f | %.3f | %.2f |\n", static_cast<unsigned long long>(r.scalarWritten),
-                  static_cast<unsigned long long>(r.mesaWritten), r.ours, *r.scalar, *r.scalar / r.ours);
+      std::printf(
+          "%llu | %llu | %.3f | %.3f | %.2f |\n", static_cast<unsigned long long>(r.scalarWritten),
+          static_cast<unsigned long long>(r.mesaWritten), r.ours, *r.scalar, *r.scalar / r.ours);
     } else {
-      std::printf("n/a | %llu | %.3f | n/a | n/a |\n", static_cast<unsigned long long>(r.mesaWritten), r.ours);
+      std::printf("n/a | %llu | %.3f | n/a | n/a |\n",
+                  static_cast<unsigned long long>(r.mesaWritten), r.ours);
     }
   }
+}
+
+// A figure of a table, or "n/a".
+std::string figure(const char* format, std::optional<double> value) {
+  if (!value) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
 }
 
 void printMesaTable(const std::vector<Row>& rows, const std::vector<int>& threads) {
@@ -127,10 +144,13 @@ void printMesaTable(const std::vector<Row>& rows, const std::vector<int>& thread
   for (size_t i = 0; i < 2 * threads.size(); ++i) std::printf("---|");
   std::printf("\n");
   for (const Row& r : rows) {
-    std::printf("| %s | %s | %s | %s | %.3f |", modelName(r.which.model), variantName(r.which.variant).c_str(),
-                shapeText(r.shape).c_str(), r.mesaTarget.empty() ? "n/a" : r.mesaTarget.c_str(), r.ours);
-    for (const auto& ms : r.mesa) ms ? std::printf(" %.3f |", *ms) : std::printf(" n/a |");
-    for (const auto& ms : r.mesa) ms ? std::printf(" %.2f |", *ms / r.ours) : std::printf(" n/a |");
+    std::printf("| %s | %s | %s | %s | %.3f |", modelName(r.which.model),
+                variantName(r.which.variant).c_str(), shapeText(r.shape).c_str(),
+                r.mesaTarget.empty() ? "n/a" : r.mesaTarget.c_str(), r.ours);
+    for (const auto& ms : r.mesa) std::printf(" %s |", figure("%.3f", ms).c_str());
+    for (const auto& ms : r.mesa) {
+      std::printf(" %s |", figure("%.2f", ms ? std::optional(*ms / r.ours) : std::nullopt).c_str());
+    }
     std::printf("\n");
   }
 }
@@ -141,7 +161,8 @@ double mpixels(uint64_t pixels, double ms) { return double(pixels) / (ms * 1000.
 void printDemoFrames() {
   constexpr Shape kDemoSizes[] = {{320, 200, 0}, {640, 480, 0}, {1920, 1080, 0}};
   xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
-  std::printf("\n| demo scene frame | model | size | ours ms | ours Mpx/s |\n|---|---|---|---|---|\n");
+  std::printf(
+      "\n| demo scene frame | model | size | ours ms | ours Mpx/s |\n|---|---|---|---|---|\n");
   for (const Model model : {Model::CLUT8, Model::RGB15}) {
     for (const Shape& size : kDemoSizes) {
       xelk::tools::DemoScene demo(engine, size.width, size.height, 1,
@@ -167,14 +188,15 @@ int runBenchmark(const std::vector<int>& threads) {
     }
   }
   std::fprintf(stderr, "\n");
-  std::printf("Median ms per frame of 3 layers tiling the view; the sides drawn in turn, frame by frame.\n");
-  std::printf("Ours on one thread whatever the thread count (no band split yet).\n");
+  std::printf("Median ms per frame of 3 layers tiling the view, the sides drawn in turn.\n");
+  std::printf("Ours on one thread whatever the thread count.\n");
   for (const auto& worker : workers) {
     std::printf("Mesa with LP_NUM_THREADS=%d: %s\n", worker->threads(),
                 worker->renderer().empty() ? "did not run" : worker->renderer().c_str());
   }
   workers.clear();
-  std::printf("Load average (1 minute) before: %s, after: %s\n", loadBefore.c_str(), loadAverage().c_str());
+  std::printf("Load average (1 minute) before: %s, after: %s\n", loadBefore.c_str(),
+              loadAverage().c_str());
   printScalarTable(rows);
   printMesaTable(rows, threads);
   printDemoFrames();

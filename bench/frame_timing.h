@@ -29,7 +29,8 @@ template <typename Frame>
 double timedMs(Frame&& frame) {
   const auto before = std::chrono::steady_clock::now();
   frame();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+      .count();
 }
 
 // Rounds of one frame of every side, in order; a side draws its frame and returns its
@@ -42,9 +43,10 @@ inline std::vector<double> interleavedMedianMs(const std::vector<std::function<d
   }
   std::vector<std::vector<double>> times(sides.size());
   const Clock::time_point start = Clock::now();
-  for (int round = 0; round < plan.most &&
-                      (round < plan.fewest ||
-                       std::chrono::duration<double>(Clock::now() - start).count() < plan.budgetSeconds);
+  for (int round = 0;
+       round < plan.most &&
+       (round < plan.fewest ||
+        std::chrono::duration<double>(Clock::now() - start).count() < plan.budgetSeconds);
        ++round) {
     for (size_t s = 0; s < sides.size(); ++s) times[s].push_back(sides[s]());
   }

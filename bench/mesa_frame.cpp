@@ -41,8 +41,9 @@ bool gouraud(Variant variant) { return variant == Variant::Gouraud || variant ==
 // corner's light for Gouraud ones, white light alone for textured Gouraud ones (the texture is
 // modulated). In one 8-bit channel: the surface's pen, the light, or the light alone.
 GlVertex glVertex(const Corner& c, uint32_t surface, Model model, Variant variant) {
-  const uint32_t rgb = textured(variant) ? 0xFFFFFF : model == Model::CLUT8 ? surface * 0x010101u
-                                                                             : kSurfaceColours[surface];
+  const uint32_t rgb = textured(variant)       ? 0xFFFFFF
+                       : model == Model::CLUT8 ? surface * 0x010101u
+                                               : kSurfaceColours[surface];
   const uint32_t light = gouraud(variant) ? c.light : 255;
   const auto gun = [&](int shift) {
     if (model == Model::CLUT8 && gouraud(variant) && !textured(variant)) return uint8_t(light);
@@ -60,7 +61,8 @@ struct TargetFormat {
 // What the rows draw into: one 8-bit channel, or the first 16-bit colour format the driver
 // renders to.
 constexpr TargetFormat kEightBit[] = {{GL_R8, "GL_R8"}};
-constexpr TargetFormat kSixteenBit[] = {{GL_RGB565, "GL_RGB565"}, {GL_RGB5_A1, "GL_RGB5_A1"}, {GL_RGBA8, "GL_RGBA8"}};
+constexpr TargetFormat kSixteenBit[] = {
+    {GL_RGB565, "GL_RGB565"}, {GL_RGB5_A1, "GL_RGB5_A1"}, {GL_RGBA8, "GL_RGBA8"}};
 
 }  // namespace
 
@@ -93,7 +95,8 @@ struct MesaFrame::Context {
     const auto tryFormat = [&](const TargetFormat& f) {
       glRenderbufferStorage(GL_RENDERBUFFER, f.format, width, height);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-      return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      return glGetError() == GL_NO_ERROR &&
+             glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
     if (model == Model::CLUT8) {
       for (const TargetFormat& f : kEightBit) {
@@ -108,7 +111,8 @@ struct MesaFrame::Context {
   }
 };
 
-MesaFrame::MesaFrame(const Workload& workload, Model model, Variant variant) : context_(std::make_unique<Context>()) {
+MesaFrame::MesaFrame(const Workload& workload, Model model, Variant variant)
+    : context_(std::make_unique<Context>()) {
   Context& c = *context_;
   c.osmesa = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
   if (c.osmesa == nullptr || !OSMesaMakeCurrent(c.osmesa, c.pixel, GL_UNSIGNED_BYTE, 1, 1)) {
@@ -160,7 +164,9 @@ MesaFrame::MesaFrame(const Workload& workload, Model model, Variant variant) : c
   std::vector<GlVertex> vertices;
   for (const auto& layer : workload.layers) {
     for (const Triangle& triangle : layer) {
-      for (const Corner& corner : triangle.corner) vertices.push_back(glVertex(corner, triangle.surface, model, variant));
+      for (const Corner& corner : triangle.corner) {
+        vertices.push_back(glVertex(corner, triangle.surface, model, variant));
+      }
     }
     c.layerCounts.push_back(GLsizei(layer.size() * 3));
   }

@@ -1,11 +1,11 @@
 #include "bench/mesa_worker.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "bench/mesa_frame.h"
 
@@ -23,13 +23,16 @@ std::string readLine(std::FILE* in) {
 [[noreturn]] void serve(std::FILE* in, std::FILE* out) {
   std::unique_ptr<MesaFrame> frame;
   bool named = false;
-  for (std::string command = readLine(in); !command.empty() && command != "quit"; command = readLine(in)) {
+  for (std::string command = readLine(in); !command.empty() && command != "quit";
+       command = readLine(in)) {
     int model = 0, variant = 0;
     unsigned width = 0, height = 0, cell = 0;
-    if (std::sscanf(command.c_str(), "load %d %d %u %u %u", &model, &variant, &width, &height, &cell) == 5) {
+    if (std::sscanf(command.c_str(), "load %d %d %u %u %u", &model, &variant, &width, &height,
+                    &cell) == 5) {
       frame.reset();
       try {
-        frame = std::make_unique<MesaFrame>(makeWorkload(width, height, cell), Model(model), Variant(variant));
+        frame = std::make_unique<MesaFrame>(makeWorkload(width, height, cell), Model(model),
+                                            Variant(variant));
         if (!named) std::fprintf(out, "renderer %s\n", mesaRenderer().c_str());
         named = true;
         std::fprintf(out, "ok %s\n", frame->target().c_str());
@@ -39,7 +42,10 @@ std::string readLine(std::FILE* in) {
     } else if (command == "draw" && frame) {
       const auto before = std::chrono::steady_clock::now();
       frame->draw();
-      std::fprintf(out, "%.6f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+      std::fprintf(
+          out, "%.6f\n",
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+              .count());
     } else if (command == "count" && frame) {
       std::fprintf(out, "%llu\n", static_cast<unsigned long long>(frame->writtenPixels()));
     } else {
@@ -92,9 +98,11 @@ std::string MesaWorker::ask(const std::string& command) {
   return readLine(answers_);
 }
 
-bool MesaWorker::load(Model model, Variant variant, uint32_t width, uint32_t height, uint32_t cell) {
+bool MesaWorker::load(Model model, Variant variant, uint32_t width, uint32_t height,
+                      uint32_t cell) {
   char command[128];
-  std::snprintf(command, sizeof command, "load %d %d %u %u %u", int(model), int(variant), width, height, cell);
+  std::snprintf(command, sizeof command, "load %d %d %u %u %u", int(model), int(variant), width,
+                height, cell);
   std::string answer = ask(command);
   if (answer.rfind("renderer ", 0) == 0) {
     renderer_ = answer.substr(9);

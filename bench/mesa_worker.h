@@ -4,10 +4,10 @@
 // line over a pipe and waits for the child's one-line answer, so no two frames overlap.
 #pragma once
 
+#include <sys/types.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/types.h>
 
 #include "bench/frame_workload.h"
 

@@ -25,18 +25,21 @@ uint64_t countWrittenPixels(std::vector<Pixel>& buffer, const Workload& workload
     for (const Triangle& t : layer) {
       float x0 = t.corner[0].x, x1 = x0, y0 = t.corner[0].y, y1 = y0;
       for (const Corner& c : t.corner) {
-        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y),
+        y1 = std::max(y1, c.y);
       }
       const int32_t left = std::max(0, int32_t(std::floor(x0)) - kMargin);
       const int32_t right = std::min(width - 1, int32_t(std::ceil(x1)) + kMargin);
       const int32_t top = std::max(0, int32_t(std::floor(y0)) - kMargin);
       const int32_t bottom = std::min(height - 1, int32_t(std::ceil(y1)) + kMargin);
       for (int32_t y = top; y <= bottom; ++y) {
-        std::fill(&buffer[size_t(y) * width + left], &buffer[size_t(y) * width + right] + 1, unwritten);
+        std::fill(&buffer[size_t(y) * width + left], &buffer[size_t(y) * width + right] + 1,
+                  unwritten);
       }
       drawFace(n++);
       for (int32_t y = top; y <= bottom; ++y) {
-        written += uint64_t(std::count_if(&buffer[size_t(y) * width + left], &buffer[size_t(y) * width + right] + 1,
+        written += uint64_t(std::count_if(&buffer[size_t(y) * width + left],
+                                          &buffer[size_t(y) * width + right] + 1,
                                           [&](Pixel p) { return p != unwritten; }));
       }
     }

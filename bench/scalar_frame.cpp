@@ -14,12 +14,18 @@ constexpr uint8_t kUnwritten = 255;
 
 std::optional<ScalarEffect> scalarEffect(Variant variant) {
   switch (variant) {
-    case Variant::Flat: return ScalarEffect::Flat;
-    case Variant::Gouraud: return ScalarEffect::Gouraud;
-    case Variant::Textured: return ScalarEffect::Textured;
-    case Variant::TexturedGouraud: return ScalarEffect::TexturedGouraud;
-    case Variant::TransparentFlat: return ScalarEffect::Transparent;
-    default: return std::nullopt;
+    case Variant::Flat:
+      return ScalarEffect::Flat;
+    case Variant::Gouraud:
+      return ScalarEffect::Gouraud;
+    case Variant::Textured:
+      return ScalarEffect::Textured;
+    case Variant::TexturedGouraud:
+      return ScalarEffect::TexturedGouraud;
+    case Variant::TransparentFlat:
+      return ScalarEffect::Transparent;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -45,8 +51,12 @@ ScalarFrame::ScalarFrame(const Workload& workload, ScalarEffect effect)
 }
 
 void ScalarFrame::drawTriangle(size_t n) {
-  const ScalarTarget target{pixels_.data(), int32_t(workload_.width), int32_t(workload_.height),
-                            texture_.data(), shade_.data(), blend_.data()};
+  const ScalarTarget target{pixels_.data(),
+                            int32_t(workload_.width),
+                            int32_t(workload_.height),
+                            texture_.data(),
+                            shade_.data(),
+                            blend_.data()};
   drawScalarTriangle(target, effect_, &corners_[3 * n], pens_[n]);
 }
 

@@ -18,8 +18,8 @@ struct Gradient {
 
 }  // namespace
 
-void drawScalarTriangle(const ScalarTarget& target, ScalarEffect effect, const ScalarCorner* corners,
-                        uint8_t pen) {
+void drawScalarTriangle(const ScalarTarget& target, ScalarEffect effect,
+                        const ScalarCorner* corners, uint8_t pen) {
   ScalarCorner a = corners[0], b = corners[1], c = corners[2];
   if (b.y < a.y) std::swap(a, b);
   if (c.y < b.y) std::swap(b, c);

@@ -26,7 +26,7 @@ struct ScalarTarget {
   const uint8_t* blend;    // pen × 256 + buffer pen
 };
 
-void drawScalarTriangle(const ScalarTarget& target, ScalarEffect effect, const ScalarCorner* corners,
-                        uint8_t pen);
+void drawScalarTriangle(const ScalarTarget& target, ScalarEffect effect,
+                        const ScalarCorner* corners, uint8_t pen);
 
 }  // namespace framebench

@@ -88,8 +88,8 @@ class FloatEdgeWalk {
     if (y2 - y0 <= 0.0f) return std::nullopt;
     // The three slopes from one packed division. A flat top has no upper edge: a steep
     // stand-in slope still tells the sides apart.
-    const FloatLanes slopes = FloatLanes{x1 - x0, x2 - x0, x2 - x1, 0.0f} /
-                              FloatLanes{y1 - y0, y2 - y0, y2 - y1, 1.0f};
+    const FloatLanes slopes =
+        FloatLanes{x1 - x0, x2 - x0, x2 - x1, 0.0f} / FloatLanes{y1 - y0, y2 - y0, y2 - y1, 1.0f};
     const float upperSlope = y1 != y0 ? slopes[0] : (x1 >= x0 ? 32767.0f : -32767.0f);
     const float longSlope = slopes[1];
     FloatEdgeWalk w;
