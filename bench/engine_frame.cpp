@@ -1,10 +1,10 @@
 #include "bench/engine_frame.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "bench/bench_palette.h"
+#include "bench/pixel_writes.h"
 #include "scene/render_state.h"
 #include "toolkit/palette_file.h"
 #include "xelk/color_model.h"
@@ -55,6 +55,7 @@ struct EngineFrame::Records {
   std::vector<uint16_t> buffer16;
   uint32_t width = 0, height = 0;
   Model model = Model::CLUT8;
+  Workload workload;
 
   ~Records() {
     XELK_free(texture15.Pixels);
@@ -124,6 +125,7 @@ EngineFrame::EngineFrame(const Workload& workload, Model model, Variant variant)
     }
   }
 
+  r.workload = workload;
   r.width = workload.width, r.height = workload.height;
   r.buffer.assign(size_t(r.width) * r.height, 0);
   r.buffer16.assign(size_t(r.width) * r.height, 0);
@@ -153,7 +155,7 @@ EngineFrame::EngineFrame(const Workload& workload, Model model, Variant variant)
 
 EngineFrame::~EngineFrame() = default;
 
-void EngineFrame::draw() {
+void EngineFrame::bindView() {
   Records& r = *records_;
   XELK_RenderColorModel = r.model == Model::CLUT8 ? XELK_CLUT8 : XELK_RGB15;
   XELK_RenderPhase = XELK_PhaseMain;
@@ -162,19 +164,24 @@ void EngineFrame::draw() {
   XELK_Chunky16 = r.buffer16.data();
   XELK_ChunkyWidth = int32_t(r.width), XELK_ChunkyHeight = int32_t(r.height);
   XELK_GouraudShadeLUT = r.shade;
-  for (Face& face : r.faces) XELK_RenderFace2(&face);
 }
 
-size_t EngineFrame::uncoveredPixels() {
-  // Pen 255 is never a fitted pen, and no RGB15 face writes bit 15.
+void EngineFrame::draw() {
+  bindView();
+  for (Face& face : records_->faces) XELK_RenderFace2(&face);
+}
+
+uint64_t EngineFrame::writtenPixels() {
+  // Pen 255 is never a fitted pen nor a texel of the bench texture, and no RGB15 face writes
+  // bit 15.
   constexpr uint8_t kUnwritten = 255;
   constexpr uint16_t kUnwritten16 = 0xFFFF;
   Records& r = *records_;
-  std::fill(r.buffer.begin(), r.buffer.end(), kUnwritten);
-  std::fill(r.buffer16.begin(), r.buffer16.end(), kUnwritten16);
-  draw();
-  return r.model == Model::CLUT8 ? size_t(std::count(r.buffer.begin(), r.buffer.end(), kUnwritten))
-                                 : size_t(std::count(r.buffer16.begin(), r.buffer16.end(), kUnwritten16));
+  bindView();
+  const auto drawFace = [&](size_t n) { XELK_RenderFace2(&r.faces[n]); };
+  return r.model == Model::CLUT8
+             ? countWrittenPixels(r.buffer, r.workload, kUnwritten, drawFace)
+             : countWrittenPixels(r.buffer16, r.workload, kUnwritten16, drawFace);
 }
 
 }  // namespace framebench

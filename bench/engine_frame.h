@@ -19,11 +19,12 @@ class EngineFrame {
   EngineFrame& operator=(const EngineFrame&) = delete;
 
   void draw();
-  // Pixels of the view that one frame leaves untouched (the workload tiles the view, so few).
-  size_t uncoveredPixels();
+  // The pixels one frame writes (bench/pixel_writes.h).
+  uint64_t writtenPixels();
 
  private:
   struct Records;
+  void bindView();
   std::unique_ptr<Records> records_;
 };
 

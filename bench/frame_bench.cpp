@@ -1,24 +1,31 @@
 // The frame benchmark: one fixed, seeded workload of screen-space triangles drawn by our CLUT8
-// and RGB15 rasterizers (through XELK_RenderFace2) and by Mesa's OSMesa with llvmpipe on all
-// threads, llvmpipe on one thread and softpipe, each configuration of Mesa in a child process of
-// this program, with the sampling that matches ours; then whole frames of the demo scene in both
-// models (ours only). Prints one table of median frame times, Mpixels/s and the ratio of
-// llvmpipe's time on all threads to ours.
+// and RGB15 rasterizers (through XELK_RenderFace2), by a plain scalar scanline rasterizer (the
+// 8-bit rows) and by Mesa's llvmpipe through OSMesa on each thread count asked for, each in a
+// child process drawing in lockstep with this one; the sides draw in turn, frame by frame. Then
+// whole frames of the demo scene in both models (ours only). Prints the pixels each side writes
+// beside the nominal count, median frame times and their ratios.
+//
+//   frame_bench [--threads 1,2,4,8,15]
+//
+// --threads lists llvmpipe's thread counts (0 alone: no Mesa); ours draws on one thread
+// whatever the count (the engine takes no thread count yet), so every ratio compares our
+// one-thread figure.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
-#include <tuple>
-#include <unistd.h>
 #include <vector>
-
-#include <GL/gl.h>
 
 #include "bench/engine_frame.h"
 #include "bench/frame_timing.h"
 #include "bench/frame_workload.h"
-#include "bench/mesa_frame.h"
+#include "bench/mesa_worker.h"
+#include "bench/scalar_frame.h"
 #include "toolkit/demo_scene.h"
 #include "xelk/color_model.h"
 #include "xelk/module_host.h"
@@ -33,72 +40,119 @@ struct Shape {
 
 constexpr Shape kShapes[] = {{640, 480, 32}, {640, 480, 8}, {1920, 1080, 32}, {1920, 1080, 8}};
 
-struct Configuration {
-  const char* name;
-  const char* environment;
+// Short runs: every case is a few frames of every side, so the whole benchmark takes minutes.
+constexpr TimingPlan kCasePlan{2, 5, 15, 1.0};
+
+struct Row {
+  OurCase which;
+  Shape shape;
+  size_t triangles = 0;
+  uint64_t nominal = 0, oursWritten = 0, scalarWritten = 0, mesaWritten = 0;
+  double ours = 0;
+  std::optional<double> scalar{};
+  std::vector<std::optional<double>> mesa{};  // per thread count
+  std::string mesaTarget{};
 };
 
-constexpr Configuration kMesaConfigurations[] = {
-    {"llvmpipe, all threads", "env -u LP_NUM_THREADS GALLIUM_DRIVER=llvmpipe"},
-    {"llvmpipe, 1 thread", "env LP_NUM_THREADS=1 GALLIUM_DRIVER=llvmpipe"},
-    {"softpipe", "env -u LP_NUM_THREADS GALLIUM_DRIVER=softpipe"},
-};
-
-using CaseKey = std::tuple<int, int>;  // Mesa: variant, shape; ours: index in kOurCases, shape
-
-// The child's part: every case drawn by Mesa, one line each, "variant shape milliseconds".
-int runMesaWorker() {
-  bool named = false;
-  for (Variant variant : kVariants) {
-    for (int s = 0; s < int(std::size(kShapes)); ++s) {
-      const Shape& shape = kShapes[s];
-      const Workload workload = makeWorkload(shape.width, shape.height, shape.cell);
-      MesaFrame frame(workload, variant);
-      if (!named) {
-        std::printf("renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        named = true;
-      }
-      std::printf("%d %d %.4f\n", int(variant), s, medianFrameMs([&] { frame.draw(); }));
-      std::fflush(stdout);
-    }
+std::string loadAverage() {
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  char text[64] = "?";
+  if (f != nullptr) {
+    if (std::fgets(text, sizeof text, f) == nullptr) text[0] = 0;
+    std::fclose(f);
   }
-  return 0;
+  return std::string(text, std::strcspn(text, " \n"));
 }
 
-struct MesaResults {
-  std::string renderer;
-  std::map<CaseKey, double> ms;
-};
+Row measure(const OurCase& which, const Shape& shape,
+            std::vector<std::unique_ptr<MesaWorker>>& workers) {
+  const Workload workload = makeWorkload(shape.width, shape.height, shape.cell);
+  Row row{which, shape};
+  row.triangles = workload.triangleCount();
+  row.nominal = workload.trianglePixels();
+  EngineFrame ours(workload, which.model, which.variant);
+  std::optional<ScalarFrame> scalar;
+  if (which.model == Model::CLUT8 && scalarEffect(which.variant)) {
+    scalar.emplace(workload, *scalarEffect(which.variant));
+  }
 
-MesaResults runMesaChild(const Configuration& configuration) {
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  MesaResults results;
-  if (length <= 0) return results;
-  self[length] = 0;
-  const std::string command = std::string(configuration.environment) + " '" + self + "' --mesa-worker";
-  std::FILE* child = popen(command.c_str(), "r");
-  if (child == nullptr) return results;
-  char line[512];
-  while (std::fgets(line, sizeof line, child) != nullptr) {
-    int variant = 0, shape = 0;
-    double ms = 0;
-    if (std::strncmp(line, "renderer ", 9) == 0) {
-      results.renderer = std::string(line + 9, std::strcspn(line + 9, "\n"));
-    } else if (std::sscanf(line, "%d %d %lf", &variant, &shape, &ms) == 3) {
-      results.ms[{variant, shape}] = ms;
+  std::vector<std::function<double()>> sides{[&] { return timedMs([&] { ours.draw(); }); }};
+  if (scalar) sides.push_back([&] { return timedMs([&] { scalar->draw(); }); });
+  std::vector<MesaWorker*> loaded;
+  for (auto& worker : workers) {
+    if (worker->load(which.model, which.variant, shape.width, shape.height, shape.cell)) {
+      loaded.push_back(worker.get());
+      sides.push_back([w = worker.get()] { return w->drawMs(); });
+      row.mesaTarget = worker->target();
     }
   }
-  pclose(child);
-  return results;
+  row.oursWritten = ours.writtenPixels();
+  if (scalar) row.scalarWritten = scalar->writtenPixels();
+  if (!loaded.empty()) row.mesaWritten = loaded.front()->writtenPixels();
+
+  const std::vector<double> medians = interleavedMedianMs(sides, kCasePlan);
+  size_t next = 0;
+  row.ours = medians[next++];
+  if (scalar) row.scalar = medians[next++];
+  for (auto& worker : workers) {
+    const bool drew = std::find(loaded.begin(), loaded.end(), worker.get()) != loaded.end();
+    row.mesa.push_back(drew ? std::optional<double>(medians[next++]) : std::nullopt);
+  }
+  return row;
 }
 
-std::string cell(const std::map<CaseKey, double>& ms, CaseKey key) {
-  const auto found = ms.find(key);
-  if (found == ms.end()) return "n/a";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", found->second);
+std::string shapeText(const Shape& s) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%ux%u | %u px", s.width, s.height, s.cell);
   return text;
+}
+
+void printScalarTable(const std::vector<Row>& rows) {
+  std::printf(
+      "\n| model | variant | size | cell | triangles | nominal px | ours px | scalar px |"
+      " llvmpipe px | ours ms | scalar ms | ours / scalar reference |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const Row& r : rows) {
+    std::printf("| %s | %s | %s | %zu | %llu | %llu | ", modelName(r.which.model),
+                variantName(r.which.variant).c_str(), shapeText(r.shape).c_str(), r.triangles,
+                static_cast<unsigned long long>(r.nominal),
+                static_cast<unsigned long long>(r.oursWritten));
+    if (r.scalar) {
+      std::printf(
+          "%llu | %llu | %.3f | %.3f | %.2f |\n", static_cast<unsigned long long>(r.scalarWritten),
+          static_cast<unsigned long long>(r.mesaWritten), r.ours, *r.scalar, *r.scalar / r.ours);
+    } else {
+      std::printf("n/a | %llu | %.3f | n/a | n/a |\n",
+                  static_cast<unsigned long long>(r.mesaWritten), r.ours);
+    }
+  }
+}
+
+// A figure of a table, or "n/a".
+std::string figure(const char* format, std::optional<double> value) {
+  if (!value) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+void printMesaTable(const std::vector<Row>& rows, const std::vector<int>& threads) {
+  std::printf("\n| model | variant | size | cell | llvmpipe target | ours ms |");
+  for (int n : threads) std::printf(" llvmpipe %d ms |", n);
+  for (int n : threads) std::printf(" llvmpipe %d / ours |", n);
+  std::printf("\n|---|---|---|---|---|---|");
+  for (size_t i = 0; i < 2 * threads.size(); ++i) std::printf("---|");
+  std::printf("\n");
+  for (const Row& r : rows) {
+    std::printf("| %s | %s | %s | %s | %.3f |", modelName(r.which.model),
+                variantName(r.which.variant).c_str(), shapeText(r.shape).c_str(),
+                r.mesaTarget.empty() ? "n/a" : r.mesaTarget.c_str(), r.ours);
+    for (const auto& ms : r.mesa) std::printf(" %s |", figure("%.3f", ms).c_str());
+    for (const auto& ms : r.mesa) {
+      std::printf(" %s |", figure("%.2f", ms ? std::optional(*ms / r.ours) : std::nullopt).c_str());
+    }
+    std::printf("\n");
+  }
 }
 
 double mpixels(uint64_t pixels, double ms) { return double(pixels) / (ms * 1000.0); }
@@ -107,7 +161,8 @@ double mpixels(uint64_t pixels, double ms) { return double(pixels) / (ms * 1000.
 void printDemoFrames() {
   constexpr Shape kDemoSizes[] = {{320, 200, 0}, {640, 480, 0}, {1920, 1080, 0}};
   xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
-  std::printf("\n| demo scene frame | model | size | ours ms | ours Mpx/s |\n|---|---|---|---|---|\n");
+  std::printf(
+      "\n| demo scene frame | model | size | ours ms | ours Mpx/s |\n|---|---|---|---|---|\n");
   for (const Model model : {Model::CLUT8, Model::RGB15}) {
     for (const Shape& size : kDemoSizes) {
       xelk::tools::DemoScene demo(engine, size.width, size.height, 1,
@@ -121,49 +176,29 @@ void printDemoFrames() {
 
 }  // namespace
 
-int runBenchmark() {
-  std::map<CaseKey, double> ours;
-  size_t uncovered = 0;
-  for (int c = 0; c < int(std::size(kOurCases)); ++c) {
-    for (int s = 0; s < int(std::size(kShapes)); ++s) {
-      const Shape& shape = kShapes[s];
-      EngineFrame frame(makeWorkload(shape.width, shape.height, shape.cell), kOurCases[c].model,
-                        kOurCases[c].variant);
-      uncovered = std::max(uncovered, frame.uncoveredPixels());
-      ours[{c, s}] = medianFrameMs([&] { frame.draw(); });
+int runBenchmark(const std::vector<int>& threads) {
+  std::vector<std::unique_ptr<MesaWorker>> workers;
+  for (int n : threads) workers.push_back(std::make_unique<MesaWorker>(n));
+  const std::string loadBefore = loadAverage();
+  std::vector<Row> rows;
+  for (const OurCase& which : kOurCases) {
+    for (const Shape& shape : kShapes) {
+      rows.push_back(measure(which, shape, workers));
+      std::fprintf(stderr, ".");
     }
   }
-  std::vector<MesaResults> mesa;
-  for (const Configuration& configuration : kMesaConfigurations) mesa.push_back(runMesaChild(configuration));
-
-  std::printf("Median ms per frame (3 layers tiling the view), Mpixels/s of ours; Mesa by OSMesa.\n");
-  std::printf("Ours leaves at most %zu pixels of a view unwritten in one frame.\n", uncovered);
-  for (size_t m = 0; m < mesa.size(); ++m) {
-    std::printf("Mesa %s: %s\n", kMesaConfigurations[m].name,
-                mesa[m].renderer.empty() ? "did not run" : mesa[m].renderer.c_str());
+  std::fprintf(stderr, "\n");
+  std::printf("Median ms per frame of 3 layers tiling the view, the sides drawn in turn.\n");
+  std::printf("Ours on one thread whatever the thread count.\n");
+  for (const auto& worker : workers) {
+    std::printf("Mesa with LP_NUM_THREADS=%d: %s\n", worker->threads(),
+                worker->renderer().empty() ? "did not run" : worker->renderer().c_str());
   }
-  std::printf("\n| model | variant | size | cell | triangles | ours ms | ours Mpx/s |");
-  for (const Configuration& configuration : kMesaConfigurations) std::printf(" %s ms |", configuration.name);
-  std::printf(" llvmpipe all threads / ours |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
-  for (int c = 0; c < int(std::size(kOurCases)); ++c) {
-    const Variant variant = kOurCases[c].variant;
-    for (int s = 0; s < int(std::size(kShapes)); ++s) {
-      const Shape& shape = kShapes[s];
-      const Workload workload = makeWorkload(shape.width, shape.height, shape.cell);
-      const double ms = ours[{c, s}];
-      const CaseKey mesaKey{int(variant), s};
-      std::printf("| %s | %s | %ux%u | %u px | %zu | %.3f | %.0f |", modelName(kOurCases[c].model),
-                  variantName(variant).c_str(), shape.width, shape.height, shape.cell,
-                  workload.triangleCount(), ms, mpixels(workload.trianglePixels(), ms));
-      for (const MesaResults& results : mesa) std::printf(" %s |", cell(results.ms, mesaKey).c_str());
-      const auto llvmpipe = mesa[0].ms.find(mesaKey);
-      if (llvmpipe != mesa[0].ms.end()) {
-        std::printf(" %.2f |\n", llvmpipe->second / ms);
-      } else {
-        std::printf(" n/a |\n");
-      }
-    }
-  }
+  workers.clear();
+  std::printf("Load average (1 minute) before: %s, after: %s\n", loadBefore.c_str(),
+              loadAverage().c_str());
+  printScalarTable(rows);
+  printMesaTable(rows, threads);
   printDemoFrames();
   return 0;
 }
@@ -171,6 +206,18 @@ int runBenchmark() {
 }  // namespace framebench
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--mesa-worker") == 0) return framebench::runMesaWorker();
-  return framebench::runBenchmark();
+  std::vector<int> threads{1, 2, 4, 8, 15};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      threads.clear();
+      std::stringstream list(argv[++i]);
+      for (std::string n; std::getline(list, n, ',');) {
+        if (std::atoi(n.c_str()) > 0) threads.push_back(std::atoi(n.c_str()));
+      }
+    } else {
+      std::fprintf(stderr, "usage: frame_bench [--threads N,N,...]\n");
+      return 2;
+    }
+  }
+  return framebench::runBenchmark(threads);
 }

@@ -22,13 +22,6 @@ enum class Variant {
   TexturedMipBilinear,  // bilinear in the mip level of the face (Mesa: per pixel)
 };
 
-// Mesa draws each variant once; it writes 32-bit pixels whichever model ours draws in.
-inline constexpr Variant kVariants[] = {
-    Variant::Flat,           Variant::Gouraud,          Variant::Textured,
-    Variant::TexturedGouraud, Variant::TransparentFlat, Variant::TexturedBilinear,
-    Variant::TexturedMipBilinear,
-};
-
 enum class Model { CLUT8, RGB15 };
 
 // Our cases: the variants in the 8-bit model, then every variant in the 15-bit one.

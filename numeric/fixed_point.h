@@ -26,9 +26,12 @@ inline int32_t truncToInt32(double value) {
 }
 
 // A float or double rounded to the nearest integer, halfway cases to the even one (the
-// floating-point unit's default rounding).
+// floating-point unit's default rounding). In range, adding 2^52 with the value's sign moves the
+// value to where doubles are whole numbers, so the sum is rounded as std::nearbyint rounds, and
+// taking 2^52 away again is exact: the same result without a library call.
 inline int32_t roundToInt32(double value) {
   if (!(value > -2147483648.5)) return std::numeric_limits<int32_t>::min();  // NaN too
   if (value >= 2147483647.5) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::nearbyint(value));
+  const double shift = std::copysign(4503599627370496.0, value);
+  return static_cast<int32_t>((value + shift) - shift);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "numeric/fixed_point.h"
+#include "raster/core/float_lanes.h"
 #include "raster/core/vertex_sort.h"
 
 enum class FixedRounding : uint8_t {
@@ -85,13 +86,16 @@ class FloatEdgeWalk {
     const float x1 = c.v1->ScreenX, y1 = c.v1->ScreenY;
     const float x2 = c.v2->ScreenX, y2 = c.v2->ScreenY;
     if (y2 - y0 <= 0.0f) return std::nullopt;
-    // A flat top has no upper edge: a steep stand-in slope still tells the sides apart.
-    const float upperSlope = y1 != y0 ? (x1 - x0) / (y1 - y0) : (x1 >= x0 ? 32767.0f : -32767.0f);
-    const float longSlope = (x2 - x0) / (y2 - y0);
+    // The three slopes from one packed division. A flat top has no upper edge: a steep
+    // stand-in slope still tells the sides apart.
+    const FloatLanes slopes =
+        FloatLanes{x1 - x0, x2 - x0, x2 - x1, 0.0f} / FloatLanes{y1 - y0, y2 - y0, y2 - y1, 1.0f};
+    const float upperSlope = y1 != y0 ? slopes[0] : (x1 >= x0 ? 32767.0f : -32767.0f);
+    const float longSlope = slopes[1];
     FloatEdgeWalk w;
     w.long_ = prestepped<R>(y0, x0, longSlope);
     w.short_ = prestepped<R>(y0, x0, upperSlope);
-    w.lower_ = prestepped<R>(y1, x1, y2 != y1 ? (x2 - x1) / (y2 - y1) : 0.0f);
+    w.lower_ = prestepped<R>(y1, x1, y2 != y1 ? slopes[2] : 0.0f);
     w.longIsLeft_ = R.longSide == LongEdgeSide::ByFixedSteps ? w.long_.step < w.short_.step
                                                               : !(longSlope >= upperSlope);
     w.top_ = truncToInt32(std::ceil(y0));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 
 #include "numeric/fixed_point.h"
 
@@ -48,6 +49,28 @@ TEST(FixedPoint, ConversionsTruncateOrRoundToNearestEvenAndSaturate) {
     EXPECT_EQ(truncToInt32(c.value), c.truncated) << c.value;
     EXPECT_EQ(roundToInt32(c.value), c.rounded) << c.value;
   }
+}
+
+// The rounding against std::nearbyint on values of every size in range: whole, halfway, just
+// beside halfway, and floats times 65,536 as the 16.16 conversions give them.
+TEST(FixedPoint, RoundingMatchesTheLibraryRounding) {
+  std::mt19937_64 random(2024);
+  std::uniform_real_distribution<double> exponent(-30.0, 31.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double magnitude = std::pow(2.0, exponent(random));
+    const double base = random() % 2 ? magnitude : -magnitude;
+    const double halfway = std::floor(base) + 0.5;
+    const float asFloat = float(base) * 65536.0f;
+    for (double value : {base, std::floor(base), halfway, std::nextafter(halfway, 0.0),
+                         std::nextafter(halfway, 2 * halfway), double(asFloat)}) {
+      if (std::fabs(value) >= 2147483647.0) continue;
+      ASSERT_EQ(roundToInt32(value), int32_t(std::nearbyint(value))) << value;
+    }
+  }
+  EXPECT_EQ(roundToInt32(-0.0), 0);
+  EXPECT_EQ(roundToInt32(-0.5), 0);
+  EXPECT_EQ(roundToInt32(2147483646.5), 2147483646);
+  EXPECT_EQ(roundToInt32(-2147483647.5), -2147483648);
 }
 
 }  // namespace

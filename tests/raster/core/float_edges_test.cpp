@@ -91,7 +91,7 @@ int64_t pixels(const std::vector<FloatRow>& rows) {
 }
 
 // Corners on whole pixels, half pixels and anywhere between, in every order and orientation,
-// with flat tops and bottoms among them.
+// with flat tops and bottoms and faces of no height among them.
 TEST(FloatEdgeWalk, MatchesTheRowByRowReferenceOnRandomTriangles) {
   std::mt19937 random(11);
   const auto coordinate = [&] {
@@ -104,7 +104,8 @@ TEST(FloatEdgeWalk, MatchesTheRowByRowReferenceOnRandomTriangles) {
   };
   for (int i = 0; i < 20000; ++i) {
     const float y0 = coordinate(), y1 = i % 7 == 0 ? y0 : coordinate();
-    const Triangle t(coordinate(), y0, coordinate(), y1, coordinate(), coordinate());
+    const float y2 = i % 5 == 0 ? y1 : coordinate();
+    const Triangle t(coordinate(), y0, coordinate(), y1, coordinate(), y2);
     ASSERT_EQ(walked<kTruncateCeil>(t), reference<kTruncateCeil>(t)) << "triangle " << i;
     ASSERT_EQ(walked<kNearestFloor>(t), reference<kNearestFloor>(t)) << "triangle " << i;
     ASSERT_EQ(walked<kNearestFloorBySlopes>(t), reference<kNearestFloorBySlopes>(t))
