@@ -85,6 +85,22 @@ TEST(RenderWorkers, EndWithTheEnginesTask) {
   EXPECT_EQ(after, before);
 }
 
+TEST(RenderWorkers, CountsOutsideOneToTheMostAreTakenAsTheNearestEnd) {
+  xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
+  const struct {
+    uint32_t asked, inEffect;
+  } cases[] = {{0, 1},
+               {1, 1},
+               {2, 2},
+               {XELK_MaxRenderThreads, XELK_MaxRenderThreads},
+               {XELK_MaxRenderThreads + 1, XELK_MaxRenderThreads},
+               {0xFFFFFFFF, XELK_MaxRenderThreads},
+               {0, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, c.asked), c.inEffect) << c.asked;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, BandedFrames, ::testing::Values(XELK_CLUT8, XELK_RGB15),
                          [](const auto& info) {
                            return info.param == XELK_CLUT8 ? "CLUT8" : "RGB15";
