@@ -11,7 +11,9 @@
 
 #include "numeric/fixed_point.h"
 #include "raster/clut8/clut8_member_traits.h"
+#include "raster/clut8/clut8_member_names.h"
 #include "raster/core/interpolants.h"
+#include "raster/simd/vector_spans.h"
 #include "xelk/fog.h"
 
 // The tables one face reads, gathered once per face; a member reads only those of its stages.
@@ -78,6 +80,46 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
   return static_cast<uint8_t>(pen);
 }
 
+// The members with vector span loops (clut8_vector_stages.h): the ones frames are mostly drawn
+// with. The others, and every member on the scalar path, paint with paintRun's own loop.
+#define XELK_CLUT8_VECTOR_MEMBERS(X) \
+  X(ClrGur) X(Trn) X(TrnGur) X(TrnTxt) X(TxtGur) X(ClrFog) X(TrnFog) X(TxtFog) X(ClrGurFog) \
+  X(TxtGurFog) X(TxtPrs) X(TxtPrsGur)
+
+#define XELK_CLUT8_VECTOR_EFFECTS(name) clut8EffectsOfName(#name),
+inline constexpr uint32_t kClut8VectorEffects[] = {XELK_CLUT8_VECTOR_MEMBERS(XELK_CLUT8_VECTOR_EFFECTS)};
+#undef XELK_CLUT8_VECTOR_EFFECTS
+
+template <class M>
+constexpr bool hasClut8VectorSpan() {
+  for (const uint32_t effects : kClut8VectorEffects) {
+    if (effects == M::kEffects) return true;
+  }
+  return false;
+}
+
+// A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
+// interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to the right.
+// Clamp: some Gouraud or fog index may leave its table within the run, so the indices are
+// clamped as integerIndex does. Defined in clut8_vector_stages.h.
+template <class L, class M>
+struct Clut8VectorSpan {
+  static void paint(const Clut8Tables& t, uint8_t* leftmost, int32_t count, const int32_t* values,
+                    const int32_t* steps, bool clamp);
+};
+
+// Whether some pixel of the run needs its Gouraud or fog index clamped.
+template <class M>
+inline bool runNeedsClamp(const InterpolantValues<M>& v, const InterpolantValues<M>& steps,
+                          int32_t count) {
+  bool inside = true;
+  if constexpr (M::kGur) inside = inside && staysInside(v[kLight], steps[kLight], count, 255);
+  if constexpr (M::kFog) {
+    inside = inside && staysInside(v[kDepth], steps[kDepth], count, int32_t{kFogDepths} - 1);
+  }
+  return !inside;
+}
+
 // Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
 // the member by its per-pixel increment.
 template <class M>
@@ -87,6 +129,24 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
     // Nothing varies along the span: fill it from its leftmost pixel in one go.
     std::memset(step > 0 ? p : p - (count - 1), static_cast<int>(t.pen), size_t(count));
     return;
+  }
+  if constexpr (hasClut8VectorSpan<M>()) {
+    if (count >= kMinVectorRun && activeSpanPath() != SpanPath::Scalar) {
+      // From the leftmost pixel, left to right: the same values, since the steps are whole
+      // numbers modulo 2^32.
+      InterpolantValues<M> leftmost = v;
+      InterpolantValues<M> forward = increments;
+      if (step < 0) {
+        forEachInterpolant<M>([&](auto a) {
+          leftmost[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
+          forward[a] = wrapNeg(increments[a]);
+        });
+      }
+      vectorRun<Clut8VectorSpan, M>(t, step > 0 ? p : p - (count - 1), count, leftmost.data(),
+                                    forward.data(), runNeedsClamp<M>(leftmost, forward, count));
+      forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
+      return;
+    }
   }
   for (; count > 0; --count) {
     *p = shadePixel<M>(t, v, *p);
