@@ -42,20 +42,38 @@ inline uint32_t integerIndex(int32_t value, int32_t last) {
   return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
 }
 
-// The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
-// `under` is the pen already in the buffer.
+// The table indices a pixel's interpolants give: the texture and environment map indices and
+// the Gouraud and fog depth indices, limited to their tables.
+struct Clut8Indices {
+  uint32_t tex = 0;
+  uint32_t env = 0;
+  uint32_t intensity = 0;
+  uint32_t depth = 0;
+};
+
 template <class M>
-inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
+[[gnu::always_inline]] inline Clut8Indices indicesOf(const InterpolantValues<M>& v) {
+  Clut8Indices i;
+  if constexpr (M::kTxt || M::kBmp) i.tex = mapIndex(v[kTexRow], v[kTexCol]);
+  if constexpr (M::kEnv) i.env = mapIndex(v[kEnvRow], v[kEnvCol]);
+  if constexpr (M::kGur) i.intensity = integerIndex(v[kLight], 255);
+  if constexpr (M::kFog) i.depth = integerIndex(v[kDepth], int32_t{kFogDepths} - 1);
+  return i;
+}
+
+// The pen of one pixel from its indices: the colour source, then Gouraud, transparency and fog in
+// that order; `under` is the pen already in the buffer.
+template <class M>
+[[gnu::always_inline]] inline uint8_t shadeIndices(const Clut8Tables& t, const Clut8Indices& i,
+                                                   uint32_t under) {
   uint32_t texel = 0;
-  uint32_t texIndex = 0;
-  if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex(v[kTexRow], v[kTexCol]);
-  if constexpr (M::kTxt) texel = t.texels[texIndex];
+  if constexpr (M::kTxt) texel = t.texels[i.tex];
   uint32_t envTexel = 0;
   if constexpr (M::kEnv) {
-    uint32_t envIndex = mapIndex(v[kEnvRow], v[kEnvCol]);
+    uint32_t envIndex = i.env;
     // The bump offset is a signed 16-bit word; adding it unsigned and keeping 16 bits is the
     // sum modulo 65,536, which moves the lookup by dy rows and dx columns with wrap-around.
-    if constexpr (M::kBmp) envIndex = (envIndex + t.bump[texIndex]) & 0xFFFFu;
+    if constexpr (M::kBmp) envIndex = (envIndex + t.bump[i.tex]) & 0xFFFFu;
     envTexel = t.env[envIndex];
   }
   uint32_t pen;
@@ -68,16 +86,19 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
   } else {
     pen = t.pen;
   }
-  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex(v[kLight], 255)];
+  if constexpr (M::kGur) pen = t.shade[(pen << 8) | i.intensity];
   if constexpr (M::kFlatTrn) {
     pen = t.trans[under];
   } else if constexpr (M::kTrn) {
     pen = t.trans[(pen << 8) | under];
   }
-  if constexpr (M::kFog) {
-    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex(v[kDepth], int32_t{kFogDepths} - 1)]];
-  }
+  if constexpr (M::kFog) pen = t.fog[(pen << 8) | t.fogLevels[i.depth]];
   return static_cast<uint8_t>(pen);
+}
+
+template <class M>
+inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
+  return shadeIndices<M>(t, indicesOf<M>(v), under);
 }
 
 // The members with vector span loops (clut8_vector_stages.h): the ones frames are mostly drawn
@@ -96,6 +117,22 @@ constexpr bool hasClut8VectorSpan() {
     if (effects == M::kEffects) return true;
   }
   return false;
+}
+
+// A member whose one table is a 256-entry row: the Gouraud row of a flat colour, or the flat
+// transparency table. Lanes that permute bytes hold the row in registers.
+template <class M>
+inline constexpr bool kClut8RowMember =
+    !M::kTxt && !M::kEnv && !M::kFog && (M::kGur != M::kFlatTrn) && (!M::kGur || !M::kTrn);
+
+// The shortest run a path paints in lanes, 0 for none. A row member in registers gains from a
+// few pixels on; where the lanes compute only the indices and the table loads stay one a pixel,
+// only long runs gain, and a flat transparent run, a load and a store a pixel, never does.
+template <class M>
+inline int32_t clut8MinimumVectorRun(SpanPath path) {
+  if (!hasClut8VectorSpan<M>() || path == SpanPath::Scalar) return 0;
+  if (kClut8RowMember<M> && path == SpanPath::Avx512) return 4;
+  return M::kFlatTrn ? 0 : 16;
 }
 
 // A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
@@ -131,7 +168,8 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
     return;
   }
   if constexpr (hasClut8VectorSpan<M>()) {
-    if (count >= kMinVectorRun && activeSpanPath() != SpanPath::Scalar) {
+    const int32_t minimum = clut8MinimumVectorRun<M>(activeSpanPath());
+    if (minimum > 0 && count >= minimum) {
       // From the leftmost pixel, left to right: the same values, since the steps are whole
       // numbers modulo 2^32.
       InterpolantValues<M> leftmost = v;

@@ -1,10 +1,14 @@
-// The CLUT8 stages of clut8_stages.h in lanes: the same table loads for L::kCount pixels at a
-// time, each a gather from its table (a 256-entry row held in registers where the lanes have
-// byte permutes). Written once over the lanes type; included only by the sources compiled for an
-// instruction set (raster/simd/vector_spans.h), and using nothing but the lanes and plain data.
+// The CLUT8 span loop in lanes, L::kCount pixels at a time, written once over the lanes type and
+// included only by the sources compiled for an instruction set (raster/simd/vector_spans.h).
+// The lanes compute what the interpolants give for each pixel (map indices, Gouraud and fog
+// depth indices, clamped only where the run can leave the table); the table loads that follow
+// are one load a pixel, as in the scalar loop, since a gather costs more than separate loads.
+// A member whose only table is one 256-entry row (the Gouraud row of a flat colour, the flat
+// transparency table) does its look-ups in registers where the lanes can permute bytes.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
@@ -31,86 +35,63 @@ template <class L, bool Clamp>
   return whole;
 }
 
-// The tables of a run: what the lanes hold in registers beside the plain pointers.
-template <class L, class M>
-struct Tables {
-  const Clut8Tables& t;
-  // The one 256-entry row a member of a single colour source reads: the Gouraud row of the
-  // surface pen, or the flat transparency table.
-  typename L::ByteRow row;
-
-  static constexpr bool kShadeRow = M::kGur && !M::kTxt && !M::kEnv;
-
-  explicit Tables(const Clut8Tables& tables)
-      : t(tables),
-        row(L::byteRow(kShadeRow ? tables.shade + (tables.pen << 8)
-                       : M::kFlatTrn ? tables.trans
-                                     : tables.shade)) {}
-};
-
-// shadePixel for L::kCount pixels: v the interpolants, under the pens in the buffer.
 template <class L, class M, bool Clamp>
-[[gnu::always_inline]] inline I32<L> shadeLanes(const Tables<L, M>& tables, const I32<L>* v,
-                                                I32<L> under) {
-  const Clut8Tables& t = tables.t;
-  I32<L> texel = L::splat(0);
-  I32<L> texIndex = L::splat(0);
-  if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex<L>(v[kTexRow], v[kTexCol]);
-  if constexpr (M::kTxt) texel = L::gatherBytes(t.texels, texIndex);
-  I32<L> envTexel = L::splat(0);
-  if constexpr (M::kEnv) {
-    I32<L> envIndex = mapIndex<L>(v[kEnvRow], v[kEnvCol]);
-    if constexpr (M::kBmp) {
-      envIndex = L::bitAnd(L::add(envIndex, L::gatherWords(t.bump, texIndex)), L::splat(0xFFFF));
+[[gnu::always_inline]] inline void paintRows(const Clut8Tables& t, uint8_t* p, int32_t count,
+                                             I32<L>* v, const I32<L>* stride) {
+  const typename L::ByteRow row = L::byteRow(M::kGur ? t.shade + (t.pen << 8) : t.trans);
+  const auto block = [&](int32_t n, auto clamp) {
+    const I32<L> index = M::kGur ? integerIndex<L, decltype(clamp)::value>(v[kLight], 255)
+                                 : L::loadBytes(p, n);
+    L::storeBytes(p, L::lookUp(row, index), n);
+  };
+  for (; count >= L::kCount; count -= L::kCount, p += L::kCount) {
+    block(L::kCount, std::bool_constant<Clamp>{});
+    forEachInterpolant<M>([&](auto a) { v[a] = L::add(v[a], stride[a]); });
+  }
+  // The lanes past the run's end still look up: clamped, they stay inside the row.
+  if (count > 0) block(count, std::true_type{});
+}
+
+template <class L, class M, bool Clamp>
+[[gnu::always_inline]] inline void paintIndexed(const Clut8Tables& t, uint8_t* p, int32_t count,
+                                                I32<L>* v, const I32<L>* stride) {
+  for (; count > 0; count -= L::kCount, p += L::kCount) {
+    alignas(64) uint32_t tex[L::kCount];
+    alignas(64) uint32_t env[L::kCount];
+    alignas(64) uint32_t intensity[L::kCount];
+    alignas(64) uint32_t depth[L::kCount];
+    if constexpr (M::kTxt || M::kBmp) L::store(tex, mapIndex<L>(v[kTexRow], v[kTexCol]));
+    if constexpr (M::kEnv) L::store(env, mapIndex<L>(v[kEnvRow], v[kEnvCol]));
+    if constexpr (M::kGur) L::store(intensity, integerIndex<L, Clamp>(v[kLight], 255));
+    if constexpr (M::kFog) {
+      L::store(depth, integerIndex<L, Clamp>(v[kDepth], int32_t{kFogDepths} - 1));
     }
-    envTexel = L::gatherBytes(t.env, envIndex);
-  }
-  I32<L> pen;
-  if constexpr (M::kTxt && M::kEnv) {
-    pen = L::gatherBytes(t.shine, L::bitOr(L::template shiftLeft<8>(envTexel), texel));
-  } else if constexpr (M::kTxt) {
-    pen = texel;
-  } else if constexpr (M::kEnv) {
-    pen = envTexel;
-  } else {
-    pen = L::splat(int32_t(t.pen));
-  }
-  if constexpr (M::kGur) {
-    const I32<L> intensity = integerIndex<L, Clamp>(v[kLight], 255);
-    if constexpr (Tables<L, M>::kShadeRow) {
-      pen = L::lookUp(tables.row, intensity);
-    } else {
-      pen = L::gatherBytes(t.shade, L::bitOr(L::template shiftLeft<8>(pen), intensity));
+    const int32_t n = count < L::kCount ? count : L::kCount;
+    for (int32_t i = 0; i < n; ++i) {
+      Clut8Indices at;
+      if constexpr (M::kTxt || M::kBmp) at.tex = tex[i];
+      if constexpr (M::kEnv) at.env = env[i];
+      if constexpr (M::kGur) at.intensity = intensity[i];
+      if constexpr (M::kFog) at.depth = depth[i];
+      p[i] = shadeIndices<M>(t, at, p[i]);
     }
+    forEachInterpolant<M>([&](auto a) { v[a] = L::add(v[a], stride[a]); });
   }
-  if constexpr (M::kFlatTrn) {
-    pen = L::lookUp(tables.row, under);
-  } else if constexpr (M::kTrn) {
-    pen = L::gatherBytes(t.trans, L::bitOr(L::template shiftLeft<8>(pen), under));
-  }
-  if constexpr (M::kFog) {
-    const I32<L> level =
-        L::gatherBytes(t.fogLevels, integerIndex<L, Clamp>(v[kDepth], int32_t{kFogDepths} - 1));
-    pen = L::gatherBytes(t.fog, L::bitOr(L::template shiftLeft<8>(pen), level));
-  }
-  return pen;
 }
 
 template <class L, class M, bool Clamp>
 [[gnu::always_inline]] inline void paintLanes(const Clut8Tables& t, uint8_t* p, int32_t count,
                                               const int32_t* values, const int32_t* steps) {
-  const Tables<L, M> tables(t);
   I32<L> v[M::kInterpolantCount];
   I32<L> stride[M::kInterpolantCount];
   forEachInterpolant<M>([&](auto a) {
     v[a] = L::ramp(values[a], steps[a]);
     stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[a]) * L::kCount));
   });
-  for (; count > 0; count -= L::kCount, p += L::kCount) {
-    const int32_t n = count < L::kCount ? count : L::kCount;
-    const I32<L> under = M::kTrn ? L::loadBytes(p, n) : L::splat(0);
-    L::storeBytes(p, shadeLanes<L, M, Clamp>(tables, v, under), n);
-    forEachInterpolant<M>([&](auto a) { v[a] = L::add(v[a], stride[a]); });
+  if constexpr (L::kRowsInRegisters && kClut8RowMember<M>) {
+    paintRows<L, M, Clamp>(t, p, count, v, stride);
+  } else {
+    paintIndexed<L, M, Clamp>(t, p, count, v, stride);
   }
 }
 

@@ -1,4 +1,4 @@
-// Eight 32-bit lanes in AVX2 registers, with the loads, stores and table look-ups the vector span
+// Eight 32-bit lanes in AVX2 registers, with the arithmetic, loads and stores the vector span
 // loops are written in (raster/simd/vector_spans.h says how they are used). Included only by the
 // source compiled for AVX2.
 #pragma once
@@ -15,11 +15,16 @@ struct Avx2Lanes {
   static constexpr int32_t kCount = 8;
   using I32 = __m256i;
 
+  // Whether 256-entry byte tables are looked up in registers (ByteRow) rather than from memory.
+  static constexpr bool kRowsInRegisters = false;
+
   static I32 splat(int32_t a) { return _mm256_set1_epi32(a); }
   // start, start + step, ..., start + 7 × step, wrapping as 32-bit words.
   static I32 ramp(int32_t start, int32_t step) {
     return add(splat(start), _mm256_mullo_epi32(splat(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   }
+  // The lanes to 64-byte aligned memory.
+  static void store(uint32_t* to, I32 a) { _mm256_store_si256(reinterpret_cast<__m256i*>(to), a); }
   static I32 add(I32 a, I32 b) { return _mm256_add_epi32(a, b); }
   static I32 sub(I32 a, I32 b) { return _mm256_sub_epi32(a, b); }
   static I32 mul(I32 a, I32 b) { return _mm256_mullo_epi32(a, b); }
@@ -44,33 +49,8 @@ struct Avx2Lanes {
 
   // The bytes table[index] of a table whose size is a multiple of four: each lane reads the
   // aligned word that holds its byte, so no read leaves the table.
-  static I32 gatherBytes(const uint8_t* table, I32 index) {
-    const I32 words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
-                                             _mm256_andnot_si256(splat(3), index), 1);
-    const I32 shift = shiftLeft<3>(bitAnd(index, splat(3)));
-    return bitAnd(_mm256_srlv_epi32(words, shift), splat(0xFF));
-  }
-  // The 16-bit entries table[index] of a table of an even number of entries, the same way.
-  static I32 gatherWords(const uint16_t* table, I32 index) {
-    const I32 words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
-                                             _mm256_andnot_si256(splat(3), shiftLeft<1>(index)), 1);
-    const I32 shift = shiftLeft<4>(bitAnd(index, splat(1)));
-    return bitAnd(_mm256_srlv_epi32(words, shift), splat(0xFFFF));
-  }
-  // table[index] and table[index + 1] as one 32-bit word (the first in the low half), where
-  // index is not `last`; lanes at `last` get `atLast`.
-  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast) {
-    const I32 inside = _mm256_xor_si256(_mm256_cmpeq_epi32(index, splat(last)), splat(-1));
-    return _mm256_mask_i32gather_epi32(splat(atLast), reinterpret_cast<const int*>(table), index,
-                                       inside, 2);
-  }
 
-  // A 256-entry byte table, looked up by lanes of 0..255.
-  struct ByteRow {
-    const uint8_t* bytes;
-  };
-  static ByteRow byteRow(const uint8_t* bytes) { return {bytes}; }
-  static I32 lookUp(const ByteRow& row, I32 index) { return gatherBytes(row.bytes, index); }
+
 
   // n (1..8) bytes or 16-bit pixels from p, one a lane, zero-extended.
   static I32 loadBytes(const uint8_t* p, int32_t n) {

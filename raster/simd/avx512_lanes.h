@@ -1,6 +1,6 @@
 // Sixteen 32-bit lanes in AVX-512 registers, with the same operations as Avx2Lanes
 // (raster/simd/avx2_lanes.h); partial loads and stores are masked, and 256-entry byte tables are
-// looked up with byte permutes (VBMI) instead of gathers. Included only by the source compiled
+// looked up in registers with byte permutes (VBMI). Included only by the source compiled
 // for AVX-512.
 #pragma once
 
@@ -17,12 +17,17 @@ struct Avx512Lanes {
   static constexpr int32_t kCount = 16;
   using I32 = __m512i;
 
+  // Whether 256-entry byte tables are looked up in registers (ByteRow) rather than from memory.
+  static constexpr bool kRowsInRegisters = true;
+
   static I32 splat(int32_t a) { return _mm512_set1_epi32(a); }
   static I32 ramp(int32_t start, int32_t step) {
     return add(splat(start),
                _mm512_mullo_epi32(splat(step), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
                                                                  11, 12, 13, 14, 15)));
   }
+  // The lanes to 64-byte aligned memory.
+  static void store(uint32_t* to, I32 a) { _mm512_store_si512(reinterpret_cast<__m512i*>(to), a); }
   static I32 add(I32 a, I32 b) { return _mm512_add_epi32(a, b); }
   static I32 sub(I32 a, I32 b) { return _mm512_sub_epi32(a, b); }
   static I32 mul(I32 a, I32 b) { return _mm512_mullo_epi32(a, b); }
@@ -44,21 +49,7 @@ struct Avx512Lanes {
     return _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(a, b), no, yes);
   }
 
-  static I32 gatherBytes(const uint8_t* table, I32 index) {
-    const I32 words = _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), index), table, 1);
-    const I32 shift = shiftLeft<3>(bitAnd(index, splat(3)));
-    return bitAnd(_mm512_srlv_epi32(words, shift), splat(0xFF));
-  }
-  static I32 gatherWords(const uint16_t* table, I32 index) {
-    const I32 words =
-        _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
-    const I32 shift = shiftLeft<4>(bitAnd(index, splat(1)));
-    return bitAnd(_mm512_srlv_epi32(words, shift), splat(0xFFFF));
-  }
-  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast) {
-    const __mmask16 inside = _mm512_cmpneq_epi32_mask(index, splat(last));
-    return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
-  }
+
 
   // The 256 bytes in four registers; a look-up permutes the two halves and picks by bit 7.
   struct ByteRow {

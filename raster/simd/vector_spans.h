@@ -14,10 +14,6 @@
 struct Avx2Lanes;
 struct Avx512Lanes;
 
-// Runs shorter than this stay in the scalar loop, which is inlined into the member: a call and
-// the lanes' set-up cost more than they save there.
-inline constexpr int32_t kMinVectorRun = 4;
-
 // Calls Kernel<Avx2Lanes, M>::paint or Kernel<Avx512Lanes, M>::paint with the arguments, by the
 // active path; false on the scalar path.
 template <template <class, class> class Kernel, class M, class... A>
