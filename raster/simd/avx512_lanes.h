@@ -49,7 +49,19 @@ struct Avx512Lanes {
     return _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(a, b), no, yes);
   }
 
-
+  static I32 gatherBytes(const uint8_t* table, I32 index) {
+    const I32 words = _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), index), table, 1);
+    return bitAnd(_mm512_srlv_epi32(words, shiftLeft<3>(bitAnd(index, splat(3)))), splat(0xFF));
+  }
+  static I32 gatherWords(const uint16_t* table, I32 index) {
+    const I32 words =
+        _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
+    return bitAnd(_mm512_srlv_epi32(words, shiftLeft<4>(bitAnd(index, splat(1)))), splat(0xFFFF));
+  }
+  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast) {
+    const __mmask16 inside = _mm512_cmpneq_epi32_mask(index, splat(last));
+    return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
+  }
 
   // The 256 bytes in four registers; a look-up permutes the two halves and picks by bit 7.
   struct ByteRow {
