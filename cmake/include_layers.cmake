@@ -9,8 +9,8 @@
 #   toolkit on include/xelk; tools/xelk on the toolkit; examples on include/xelk
 #   tests/support, bench, fuzz on the engine, the video module and the toolkit; tests on all
 #
-# A subfolder without a row of its own (raster/core, raster/clut8, raster/rgb15, raster/shadow,
-# raster/volume) belongs to the folder above it.
+# A subfolder without a row of its own (raster/core, raster/clut8, raster/rgb15, raster/simd,
+# raster/shadow, raster/volume) belongs to the folder above it.
 # Checked by cmake/check_include_layers.cmake (the ctest include_layers).
 set(XELK_INCLUDE_LAYERS
   "include/xelk:"

@@ -180,10 +180,13 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
           forward[a] = wrapNeg(increments[a]);
         });
       }
-      vectorRun<Clut8VectorSpan, M>(t, step > 0 ? p : p - (count - 1), count, leftmost.data(),
-                                    forward.data(), runNeedsClamp<M>(leftmost, forward, count));
-      forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
-      return;
+      if (vectorRun<Clut8VectorSpan, M>(t, step > 0 ? p : p - (count - 1), count,
+                                        leftmost.data(), forward.data(),
+                                        runNeedsClamp<M>(leftmost, forward, count))) {
+        forEachInterpolant<M>(
+            [&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
+        return;
+      }
     }
   }
   for (; count > 0; --count) {

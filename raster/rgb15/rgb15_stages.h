@@ -63,7 +63,7 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
 // The members with vector span loops (rgb15_vector_stages.h), by name: the ones frames are mostly
 // drawn with. The others, and every member on the scalar path, paint with paintRun's own loop.
 #define XELK_RGB15_VECTOR_MEMBERS(X)                                                       \
-  X(ClrGurFace) X(TrnFace_const) X(TrnFace_1TPP) X(ClrFogFace) X(TxtFace_1TPP)            \
+  X(ClrFace) X(ClrGurFace) X(TrnFace_const) X(TrnFace_1TPP) X(ClrFogFace) X(TxtFace_1TPP)            \
   X(TxtFace_4TPP) X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace) X(TrnTxtFace_const)     \
   X(TxtFogFace_1TPP) X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP) X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
 
@@ -115,10 +115,6 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
   // A copy of its own: the pixel stores could otherwise alias the surface's 16-bit fields and
   // force them to be reloaded at every pixel.
   const Rgb15Surface s = surface;
-  if constexpr (M::kConstantPixel) {
-    fillPixels(step > 0 ? p : p - (count - 1), count, s.colour);
-    return;
-  }
   InterpolantValues<M> v = values;
   InterpolantValues<M> forward = increments;
   if (step < 0) {
@@ -135,6 +131,10 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
           [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
       return;
     }
+  }
+  if constexpr (M::kConstantPixel) {
+    fillPixels(p, count, s.colour);
+    return;
   }
   for (int32_t i = 0; i < count; ++i) {
     p[i] = shadePixel<M>(s, v, p[i]);
