@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 struct Avx2Lanes {
   static constexpr int32_t kCount = 8;
@@ -83,31 +84,29 @@ struct Avx2Lanes {
   }
   // The low byte or 16 bits of n (1..8) lanes to p.
   static void storeBytes(uint8_t* p, I32 a, int32_t n) {
-    const I32 picked = _mm256_shuffle_epi8(
-        a, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
-                            12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
-    const __m128i bytes = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(picked, _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1)));
-    if (n == kCount) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
-      return;
-    }
-    alignas(8) uint8_t part[kCount];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(part), bytes);
-    for (int32_t i = 0; i < n; ++i) p[i] = part[i];
+    store(p, a, n, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0,
+                                    4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
+          _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1));
   }
   static void storeWords(uint16_t* p, I32 a, int32_t n) {
-    const I32 picked = _mm256_shuffle_epi8(
-        a, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5,
-                            8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1));
-    const __m128i words = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(picked, _mm256_setr_epi32(0, 1, 4, 5, 2, 2, 2, 2)));
+    store(p, a, n, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1,
+                                    4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1),
+          _mm256_setr_epi32(0, 1, 4, 5, 2, 2, 2, 2));
+  }
+
+ private:
+  // The lanes' low parts picked within each half, the halves' parts gathered at the bottom, and
+  // n of them stored.
+  template <class Pixel>
+  static void store(Pixel* p, I32 a, int32_t n, I32 pickInHalves, I32 gatherHalves) {
+    const __m128i parts = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(a, pickInHalves), gatherHalves));
+    alignas(16) Pixel part[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(part), parts);
     if (n == kCount) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), words);
+      std::memcpy(p, part, sizeof(Pixel) * kCount);
       return;
     }
-    alignas(16) uint16_t part[kCount];
-    _mm_store_si128(reinterpret_cast<__m128i*>(part), words);
     for (int32_t i = 0; i < n; ++i) p[i] = part[i];
   }
 };

@@ -102,6 +102,15 @@ void compareRuns(SpanPath path, uint32_t seed, Paint&& paint) {
   }
 }
 
+// Any 16.16 values, and steps from a fraction of a texel to whole ones.
+template <class V>
+void randomValues(std::mt19937& random, V& values, V& steps) {
+  for (size_t a = 0; a < values.size(); ++a) {
+    values[a] = int32_t(random());
+    steps[a] = int32_t(random()) >> (random() % 24);
+  }
+}
+
 template <class V>
 std::string valuesText(const V& values) {
   std::string text;
@@ -122,10 +131,7 @@ void checkClut8Member(SpanPath path, const char* name) {
     std::mt19937 random(seed);
     InterpolantValues<M> v{};
     InterpolantValues<M> increments{};
-    for (size_t a = 0; a < v.size(); ++a) {
-      v[a] = int32_t(random());
-      increments[a] = int32_t(random()) >> (random() % 24);
-    }
+    randomValues(random, v, increments);
     if constexpr (M::kGur) tableRun(random, 255, count, v[kLight], increments[kLight]);
     if constexpr (M::kFog) tableRun(random, kFogDepths - 1, count, v[kDepth], increments[kDepth]);
     paintRun<M>(p, step, count, v, increments, tables);
@@ -181,10 +187,7 @@ void checkRgb15Member(SpanPath path, const char* name) {
         std::mt19937 values(seed);
         InterpolantValues<M> v{};
         InterpolantValues<M> increments{};
-        for (size_t a = 0; a < v.size(); ++a) {
-          v[a] = int32_t(values());
-          increments[a] = int32_t(values()) >> (values() % 24);
-        }
+        randomValues(values, v, increments);
         for (const rgb15::Rgb15Interpolant a : {rgb15::kRed, rgb15::kGreen, rgb15::kBlue, rgb15::kFogLevel}) {
           tableRun(values, 255, count, v[a], increments[a]);
         }
