@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "numeric/fixed_point.h"
-#include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_member_names.h"
+#include "raster/clut8/clut8_member_traits.h"
 #include "raster/core/interpolants.h"
 #include "raster/simd/vector_spans.h"
 #include "xelk/fog.h"
@@ -42,38 +42,20 @@ inline uint32_t integerIndex(int32_t value, int32_t last) {
   return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
 }
 
-// The table indices a pixel's interpolants give: the texture and environment map indices and
-// the Gouraud and fog depth indices, limited to their tables.
-struct Clut8Indices {
-  uint32_t tex = 0;
-  uint32_t env = 0;
-  uint32_t intensity = 0;
-  uint32_t depth = 0;
-};
-
+// The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
+// `under` is the pen already in the buffer.
 template <class M>
-[[gnu::always_inline]] inline Clut8Indices indicesOf(const InterpolantValues<M>& v) {
-  Clut8Indices i;
-  if constexpr (M::kTxt || M::kBmp) i.tex = mapIndex(v[kTexRow], v[kTexCol]);
-  if constexpr (M::kEnv) i.env = mapIndex(v[kEnvRow], v[kEnvCol]);
-  if constexpr (M::kGur) i.intensity = integerIndex(v[kLight], 255);
-  if constexpr (M::kFog) i.depth = integerIndex(v[kDepth], int32_t{kFogDepths} - 1);
-  return i;
-}
-
-// The pen of one pixel from its indices: the colour source, then Gouraud, transparency and fog in
-// that order; `under` is the pen already in the buffer.
-template <class M>
-[[gnu::always_inline]] inline uint8_t shadeIndices(const Clut8Tables& t, const Clut8Indices& i,
-                                                   uint32_t under) {
+inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
   uint32_t texel = 0;
-  if constexpr (M::kTxt) texel = t.texels[i.tex];
+  uint32_t texIndex = 0;
+  if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex(v[kTexRow], v[kTexCol]);
+  if constexpr (M::kTxt) texel = t.texels[texIndex];
   uint32_t envTexel = 0;
   if constexpr (M::kEnv) {
-    uint32_t envIndex = i.env;
+    uint32_t envIndex = mapIndex(v[kEnvRow], v[kEnvCol]);
     // The bump offset is a signed 16-bit word; adding it unsigned and keeping 16 bits is the
     // sum modulo 65,536, which moves the lookup by dy rows and dx columns with wrap-around.
-    if constexpr (M::kBmp) envIndex = (envIndex + t.bump[i.tex]) & 0xFFFFu;
+    if constexpr (M::kBmp) envIndex = (envIndex + t.bump[texIndex]) & 0xFFFFu;
     envTexel = t.env[envIndex];
   }
   uint32_t pen;
@@ -86,26 +68,25 @@ template <class M>
   } else {
     pen = t.pen;
   }
-  if constexpr (M::kGur) pen = t.shade[(pen << 8) | i.intensity];
+  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex(v[kLight], 255)];
   if constexpr (M::kFlatTrn) {
     pen = t.trans[under];
   } else if constexpr (M::kTrn) {
     pen = t.trans[(pen << 8) | under];
   }
-  if constexpr (M::kFog) pen = t.fog[(pen << 8) | t.fogLevels[i.depth]];
+  if constexpr (M::kFog) {
+    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex(v[kDepth], int32_t{kFogDepths} - 1)]];
+  }
   return static_cast<uint8_t>(pen);
 }
 
-template <class M>
-inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
-  return shadeIndices<M>(t, indicesOf<M>(v), under);
-}
-
-// The members with vector span loops (clut8_vector_stages.h): the ones frames are mostly drawn
-// with. The others, and every member on the scalar path, paint with paintRun's own loop.
-#define XELK_CLUT8_VECTOR_MEMBERS(X) \
-  X(ClrGur) X(Trn) X(TrnGur) X(TrnTxt) X(TxtGur) X(ClrFog) X(TrnFog) X(TxtFog) X(ClrGurFog) \
-  X(TxtGurFog) X(TxtPrs) X(TxtPrsGur)
+// The members with vector span loops (clut8_vector_stages.h): those whose one table is a
+// 256-entry row, the Gouraud row of the flat colour and the flat transparency table, which the
+// AVX-512 lanes hold in registers and permute. Every other member reads a table a stage at a
+// pen that varies per pixel: there lanes gain nothing, since a gather costs what the separate
+// loads of the scalar loop cost, and measured, lanes that only compute the indices saved under
+// a tenth on long spans while the mere branch to them slowed short spans by a fifth.
+#define XELK_CLUT8_VECTOR_MEMBERS(X) X(ClrGur) X(Trn)
 
 #define XELK_CLUT8_VECTOR_EFFECTS(name) clut8EffectsOfName(#name),
 inline constexpr uint32_t kClut8VectorEffects[] = {XELK_CLUT8_VECTOR_MEMBERS(XELK_CLUT8_VECTOR_EFFECTS)};
@@ -119,25 +100,9 @@ constexpr bool hasClut8VectorSpan() {
   return false;
 }
 
-// A member whose one table is a 256-entry row: the Gouraud row of a flat colour, or the flat
-// transparency table. Lanes that permute bytes hold the row in registers.
-template <class M>
-inline constexpr bool kClut8RowMember =
-    !M::kTxt && !M::kEnv && !M::kFog && (M::kGur != M::kFlatTrn) && (!M::kGur || !M::kTrn);
-
-// The shortest run a path paints in lanes, 0 for none. A row member in registers gains from a
-// few pixels on; where the lanes compute only the indices and the table loads stay one a pixel,
-// only long runs gain, and a flat transparent run, a load and a store a pixel, never does.
-template <class M>
-inline int32_t clut8MinimumVectorRun(SpanPath path) {
-  if (!hasClut8VectorSpan<M>() || path == SpanPath::Scalar) return 0;
-  if (kClut8RowMember<M> && path == SpanPath::Avx512) return 4;
-  return M::kFlatTrn ? 0 : 16;
-}
-
-// A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
-// interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to the right.
-// Clamp: some Gouraud or fog index may leave its table within the run, so the indices are
+// A run of a member in AVX-512 lanes (L): count pixels from the leftmost one on, with the
+// member's interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to
+// the right. Clamp: some Gouraud index may leave the row within the run, so the indices are
 // clamped as integerIndex does. Defined in clut8_vector_stages.h.
 template <class L, class M>
 struct Clut8VectorSpan {
@@ -145,16 +110,28 @@ struct Clut8VectorSpan {
                     const int32_t* steps, bool clamp);
 };
 
-// Whether some pixel of the run needs its Gouraud or fog index clamped.
+// Runs shorter than this stay in the scalar loop: the call and the lanes' set-up cost more than
+// they save there.
+inline constexpr int32_t kMinClut8VectorRun = 4;
+
+// Paints a run in the AVX-512 lanes, from its leftmost pixel left to right with the values
+// there (exact: the steps are whole numbers modulo 2^32), and steps v past the run.
 template <class M>
-inline bool runNeedsClamp(const InterpolantValues<M>& v, const InterpolantValues<M>& steps,
-                          int32_t count) {
-  bool inside = true;
-  if constexpr (M::kGur) inside = inside && staysInside(v[kLight], steps[kLight], count, 255);
-  if constexpr (M::kFog) {
-    inside = inside && staysInside(v[kDepth], steps[kDepth], count, int32_t{kFogDepths} - 1);
+inline void paintVectorRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& v,
+                           const InterpolantValues<M>& increments, const Clut8Tables& t) {
+  InterpolantValues<M> leftmost = v;
+  InterpolantValues<M> forward = increments;
+  if (step < 0) {
+    forEachInterpolant<M>([&](auto a) {
+      leftmost[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
+      forward[a] = wrapNeg(increments[a]);
+    });
   }
-  return !inside;
+  bool clamp = false;
+  if constexpr (M::kGur) clamp = !staysInside(leftmost[kLight], forward[kLight], count, 255);
+  Clut8VectorSpan<Avx512Lanes, M>::paint(t, step > 0 ? p : p - (count - 1), count,
+                                         leftmost.data(), forward.data(), clamp);
+  forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
 }
 
 // Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
@@ -168,25 +145,9 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
     return;
   }
   if constexpr (hasClut8VectorSpan<M>()) {
-    const int32_t minimum = clut8MinimumVectorRun<M>(activeSpanPath());
-    if (minimum > 0 && count >= minimum) {
-      // From the leftmost pixel, left to right: the same values, since the steps are whole
-      // numbers modulo 2^32.
-      InterpolantValues<M> leftmost = v;
-      InterpolantValues<M> forward = increments;
-      if (step < 0) {
-        forEachInterpolant<M>([&](auto a) {
-          leftmost[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
-          forward[a] = wrapNeg(increments[a]);
-        });
-      }
-      if (vectorRun<Clut8VectorSpan, M>(t, step > 0 ? p : p - (count - 1), count,
-                                        leftmost.data(), forward.data(),
-                                        runNeedsClamp<M>(leftmost, forward, count))) {
-        forEachInterpolant<M>(
-            [&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
-        return;
-      }
+    if (count >= kMinClut8VectorRun && activeSpanPath() == SpanPath::Avx512) {
+      paintVectorRun<M>(p, step, count, v, increments, t);
+      return;
     }
   }
   for (; count > 0; --count) {

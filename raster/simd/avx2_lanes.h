@@ -10,22 +10,16 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 struct Avx2Lanes {
   static constexpr int32_t kCount = 8;
   using I32 = __m256i;
-
-  // Whether 256-entry byte tables are looked up in registers (ByteRow) rather than from memory.
-  static constexpr bool kRowsInRegisters = false;
 
   static I32 splat(int32_t a) { return _mm256_set1_epi32(a); }
   // start, start + step, ..., start + 7 × step, wrapping as 32-bit words.
   static I32 ramp(int32_t start, int32_t step) {
     return add(splat(start), _mm256_mullo_epi32(splat(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   }
-  // The lanes to 64-byte aligned memory.
-  static void store(uint32_t* to, I32 a) { _mm256_store_si256(reinterpret_cast<__m256i*>(to), a); }
   static I32 add(I32 a, I32 b) { return _mm256_add_epi32(a, b); }
   static I32 sub(I32 a, I32 b) { return _mm256_sub_epi32(a, b); }
   static I32 mul(I32 a, I32 b) { return _mm256_mullo_epi32(a, b); }
@@ -42,10 +36,6 @@ struct Avx2Lanes {
   static I32 shiftRight(I32 a, uint32_t n) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(int(n))); }
   static I32 shiftRightSigned(I32 a, uint32_t n) {
     return _mm256_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
-  }
-  // Lanes of a where a equals b, else lanes of c.
-  static I32 selectEqual(I32 a, I32 b, I32 yes, I32 no) {
-    return _mm256_blendv_epi8(no, yes, _mm256_cmpeq_epi32(a, b));
   }
 
   // The bytes table[index] of a table whose size is a multiple of four: each lane reads the
@@ -69,44 +59,26 @@ struct Avx2Lanes {
                                        inside, 2);
   }
 
-  // n (1..8) bytes or 16-bit pixels from p, one a lane, zero-extended.
-  static I32 loadBytes(const uint8_t* p, int32_t n) {
-    if (n == kCount) return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-    alignas(8) uint8_t part[kCount] = {};
-    for (int32_t i = 0; i < n; ++i) part[i] = p[i];
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(part)));
-  }
+  // n (1..8) 16-bit pixels from p, one a lane, zero-extended.
   static I32 loadWords(const uint16_t* p, int32_t n) {
     if (n == kCount) return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     alignas(16) uint16_t part[kCount] = {};
     for (int32_t i = 0; i < n; ++i) part[i] = p[i];
     return _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(part)));
   }
-  // The low byte or 16 bits of n (1..8) lanes to p.
-  static void storeBytes(uint8_t* p, I32 a, int32_t n) {
-    store(p, a, n, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0,
-                                    4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-          _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1));
-  }
+  // The low 16 bits of n (1..8) lanes to p: picked within each half, the halves gathered.
   static void storeWords(uint16_t* p, I32 a, int32_t n) {
-    store(p, a, n, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1,
-                                    4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1),
-          _mm256_setr_epi32(0, 1, 4, 5, 2, 2, 2, 2));
-  }
-
- private:
-  // The lanes' low parts picked within each half, the halves' parts gathered at the bottom, and
-  // n of them stored.
-  template <class Pixel>
-  static void store(Pixel* p, I32 a, int32_t n, I32 pickInHalves, I32 gatherHalves) {
-    const __m128i parts = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(a, pickInHalves), gatherHalves));
-    alignas(16) Pixel part[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(part), parts);
+    const I32 picked = _mm256_shuffle_epi8(
+        a, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5,
+                            8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1));
+    const __m128i words = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(picked, _mm256_setr_epi32(0, 1, 4, 5, 2, 2, 2, 2)));
     if (n == kCount) {
-      std::memcpy(p, part, sizeof(Pixel) * kCount);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), words);
       return;
     }
+    alignas(16) uint16_t part[kCount];
+    _mm_store_si128(reinterpret_cast<__m128i*>(part), words);
     for (int32_t i = 0; i < n; ++i) p[i] = part[i];
   }
 };

@@ -17,17 +17,12 @@ struct Avx512Lanes {
   static constexpr int32_t kCount = 16;
   using I32 = __m512i;
 
-  // Whether 256-entry byte tables are looked up in registers (ByteRow) rather than from memory.
-  static constexpr bool kRowsInRegisters = true;
-
   static I32 splat(int32_t a) { return _mm512_set1_epi32(a); }
   static I32 ramp(int32_t start, int32_t step) {
     return add(splat(start),
                _mm512_mullo_epi32(splat(step), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
                                                                  11, 12, 13, 14, 15)));
   }
-  // The lanes to 64-byte aligned memory.
-  static void store(uint32_t* to, I32 a) { _mm512_store_si512(reinterpret_cast<__m512i*>(to), a); }
   static I32 add(I32 a, I32 b) { return _mm512_add_epi32(a, b); }
   static I32 sub(I32 a, I32 b) { return _mm512_sub_epi32(a, b); }
   static I32 mul(I32 a, I32 b) { return _mm512_mullo_epi32(a, b); }
@@ -44,9 +39,6 @@ struct Avx512Lanes {
   static I32 shiftRight(I32 a, uint32_t n) { return _mm512_srl_epi32(a, _mm_cvtsi32_si128(int(n))); }
   static I32 shiftRightSigned(I32 a, uint32_t n) {
     return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
-  }
-  static I32 selectEqual(I32 a, I32 b, I32 yes, I32 no) {
-    return _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(a, b), no, yes);
   }
 
   static I32 gatherBytes(const uint8_t* table, I32 index) {

@@ -1,5 +1,11 @@
 // The vector span loops for AVX-512: this source alone is compiled for AVX-512 F, BW, VL and VBMI.
+#include "raster/clut8/clut8_vector_stages.h"
+#include "raster/rgb15/rgb15_vector_stages.h"
 #include "raster/simd/avx512_lanes.h"
-#include "raster/simd/vector_span_instances.h"
 
-XELK_INSTANTIATE_VECTOR_SPANS(Avx512Lanes)
+namespace {
+using Lanes = Avx512Lanes;
+}
+
+XELK_CLUT8_VECTOR_MEMBERS(XELK_INSTANTIATE_CLUT8_VECTOR_SPAN)
+XELK_RGB15_VECTOR_MEMBERS(XELK_INSTANTIATE_RGB15_VECTOR_SPAN)

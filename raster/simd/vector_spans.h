@@ -2,9 +2,10 @@
 // member, a class template with one static `paint` that draws a whole run of pixels left to
 // right from the values at its leftmost pixel; its definition is written once over L (lane
 // operations named alike in Avx2Lanes and Avx512Lanes) and instantiated only in the sources
-// compiled for each instruction set (spans_avx2.cpp, spans_avx512.cpp), which include nothing
-// else that could be compiled differently in two places. The members call it through
-// vectorRun, which picks the lanes by the active path.
+// compiled for each instruction set (spans_avx2.cpp, spans_avx512.cpp). Those sources define
+// nothing but these instantiations and call only the lanes and each other's inline templates,
+// so no function compiled there for wider instructions is shared with the rest of the engine.
+// A member calls its loop through vectorRun, which picks the lanes by the active path.
 #pragma once
 
 #include <cstdint>
