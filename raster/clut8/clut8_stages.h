@@ -89,7 +89,8 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
 #define XELK_CLUT8_VECTOR_MEMBERS(X) X(ClrGur) X(Trn)
 
 #define XELK_CLUT8_VECTOR_EFFECTS(name) clut8EffectsOfName(#name),
-inline constexpr uint32_t kClut8VectorEffects[] = {XELK_CLUT8_VECTOR_MEMBERS(XELK_CLUT8_VECTOR_EFFECTS)};
+inline constexpr uint32_t kClut8VectorEffects[] = {
+    XELK_CLUT8_VECTOR_MEMBERS(XELK_CLUT8_VECTOR_EFFECTS)};
 #undef XELK_CLUT8_VECTOR_EFFECTS
 
 template <class M>
@@ -129,8 +130,8 @@ inline void paintVectorRun(uint8_t* p, ptrdiff_t step, int32_t count, Interpolan
   }
   bool clamp = false;
   if constexpr (M::kGur) clamp = !staysInside(leftmost[kLight], forward[kLight], count, 255);
-  Clut8VectorSpan<Avx512Lanes, M>::paint(t, step > 0 ? p : p - (count - 1), count,
-                                         leftmost.data(), forward.data(), clamp);
+  Clut8VectorSpan<Avx512Lanes, M>::paint(t, step > 0 ? p : p - (count - 1), count, leftmost.data(),
+                                         forward.data(), clamp);
   forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
 }
 

@@ -38,8 +38,8 @@ template <class L, class M, bool Clamp>
   }
   // Gouraud: the row at the intensity; flat transparency: the row at the pen under the pixel.
   const auto block = [&](int32_t n, auto clamp) {
-    const I32<L> index = M::kGur ? integerIndex<L, decltype(clamp)::value>(light, 255)
-                                 : L::loadBytes(p, n);
+    const I32<L> index =
+        M::kGur ? integerIndex<L, decltype(clamp)::value>(light, 255) : L::loadBytes(p, n);
     L::storeBytes(p, L::lookUp(row, index), n);
   };
   for (; count >= L::kCount; count -= L::kCount, p += L::kCount) {

@@ -123,8 +123,8 @@ void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV
   if (map->WidthShift == 8 && map->HeightMask == 255) {
     paintFace(*walk, longU, longV, dudx, dvdx, texels, Map256Index{});
   } else {
-    paintFace(*walk, longU, longV, dudx, dvdx, texels,
-              PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift,
-                              map->WidthMask});
+    paintFace(
+        *walk, longU, longV, dudx, dvdx, texels,
+        PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask});
   }
 }

@@ -11,9 +11,9 @@
 
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
+#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
-#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/simd/vector_spans.h"
 
@@ -62,13 +62,15 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
 
 // The members with vector span loops (rgb15_vector_stages.h), by name: the ones frames are mostly
 // drawn with. The others, and every member on the scalar path, paint with paintRun's own loop.
-#define XELK_RGB15_VECTOR_MEMBERS(X)                                                       \
-  X(ClrFace) X(ClrGurFace) X(TrnFace_const) X(TrnFace_1TPP) X(ClrFogFace) X(TxtFace_1TPP)            \
-  X(TxtFace_4TPP) X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace) X(TrnTxtFace_const)     \
-  X(TxtFogFace_1TPP) X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP) X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
+#define XELK_RGB15_VECTOR_MEMBERS(X)                                                           \
+  X(ClrFace)                                                                                   \
+  X(ClrGurFace) X(TrnFace_const) X(TrnFace_1TPP) X(ClrFogFace) X(TxtFace_1TPP) X(TxtFace_4TPP) \
+      X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace) X(TrnTxtFace_const) X(TxtFogFace_1TPP)   \
+          X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP) X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
 
 #define XELK_RGB15_VECTOR_MEMBER(name) rgb15MemberOfName("XELK_RGB15" #name),
-inline constexpr FaceMember kRgb15VectorMembers[] = {XELK_RGB15_VECTOR_MEMBERS(XELK_RGB15_VECTOR_MEMBER)};
+inline constexpr FaceMember kRgb15VectorMembers[] = {
+    XELK_RGB15_VECTOR_MEMBERS(XELK_RGB15_VECTOR_MEMBER)};
 #undef XELK_RGB15_VECTOR_MEMBER
 
 template <class M>
@@ -84,8 +86,8 @@ constexpr bool hasRgb15VectorSpan() {
 // Defined in rgb15_vector_stages.h.
 template <class L, class M>
 struct Rgb15VectorSpan {
-  static void paint(const Rgb15Surface& s, uint16_t* leftmost, int32_t count,
-                    const int32_t* values, const int32_t* steps);
+  static void paint(const Rgb15Surface& s, uint16_t* leftmost, int32_t count, const int32_t* values,
+                    const int32_t* steps);
 };
 
 // The lanes read whole 32-bit words around a texel or alpha byte: a level of one texel, or an

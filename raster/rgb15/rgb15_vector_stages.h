@@ -44,9 +44,10 @@ template <class L>
 
 template <class L, bool LevelZero>
 [[gnu::always_inline]] inline I32<L> texelIndex(const MapIndex& index, I32<L> u, I32<L> v) {
-  const I32<L> row = L::bitAnd(L::shiftRightSigned(u, index.rowShift), L::splat(int32_t(index.rowMask)));
-  const I32<L> column = LevelZero ? L::template shiftRightSigned<16>(v)
-                                  : L::shiftRightSigned(v, index.columnShift);
+  const I32<L> row =
+      L::bitAnd(L::shiftRightSigned(u, index.rowShift), L::splat(int32_t(index.rowMask)));
+  const I32<L> column =
+      LevelZero ? L::template shiftRightSigned<16>(v) : L::shiftRightSigned(v, index.columnShift);
   return L::add(row, L::bitAnd(column, L::splat(int32_t(index.columnMask))));
 }
 
@@ -61,16 +62,16 @@ template <class L, bool Bilinear, bool LevelZero>
     const I32<L> below = L::add(u, L::splat(LevelZero ? 65536 : level.oneRow));
     const I32<L> top =
         L::gatherPairs(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), last, endPair);
-    const I32<L> bottom =
-        L::gatherPairs(level.pixels, texelIndex<L, LevelZero>(level.index, below, v), last, endPair);
+    const I32<L> bottom = L::gatherPairs(
+        level.pixels, texelIndex<L, LevelZero>(level.index, below, v), last, endPair);
     const uint32_t weightBits = LevelZero ? 11 : level.weightShift;
     const I32<L> wu = L::bitAnd(L::shiftRight(u, weightBits), L::splat(31));
     const I32<L> wv = L::bitAnd(L::shiftRight(v, weightBits), L::splat(31));
     const I32<L> low = L::splat(0xFFFF);
     const I32<L> mask = L::splat(int32_t(kSpreadMask));
-    const I32<L> a = L::bitAnd(blendSpread<L>(spread<L>(L::bitAnd(top, low)),
-                                              spread<L>(L::bitAnd(bottom, low)), wu),
-                               mask);
+    const I32<L> a = L::bitAnd(
+        blendSpread<L>(spread<L>(L::bitAnd(top, low)), spread<L>(L::bitAnd(bottom, low)), wu),
+        mask);
     const I32<L> b = L::bitAnd(blendSpread<L>(spread<L>(L::template shiftRight<16>(top)),
                                               spread<L>(L::template shiftRight<16>(bottom)), wu),
                                mask);
@@ -98,17 +99,20 @@ template <class L, class M>
   if constexpr (M::kLitTexel) {
     const I32<L> red = L::bitAnd(L::mul(L::bitAnd(pixel, L::splat(0x7C00)), byteOf<L>(v[kRed])),
                                  L::splat(0x7C0000));
-    const I32<L> green = L::bitAnd(
-        L::mul(L::bitAnd(pixel, L::splat(0x03E0)), byteOf<L>(v[kGreen])), L::splat(0x3E000));
+    const I32<L> green = L::bitAnd(L::mul(L::bitAnd(pixel, L::splat(0x03E0)), byteOf<L>(v[kGreen])),
+                                   L::splat(0x3E000));
     const I32<L> blue = L::bitAnd(L::mul(L::bitAnd(pixel, L::splat(0x001F)), byteOf<L>(v[kBlue])),
                                   L::splat(0x1F00));
     pixel = L::template shiftRight<8>(L::add(L::add(red, green), blue));
   }
   if constexpr (M::kWeight == Weight::Const) {
-    pixel = unspread<L>(blendSpread<L>(spread<L>(under), spread<L>(pixel), L::splat(int32_t(s.weight))));
+    pixel = unspread<L>(
+        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::splat(int32_t(s.weight))));
   } else if constexpr (M::kWeight == Weight::Alpha) {
-    const I32<L> alpha = L::gatherBytes(s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]));
-    pixel = unspread<L>(blendSpread<L>(spread<L>(under), spread<L>(pixel), L::template shiftRight<3>(alpha)));
+    const I32<L> alpha =
+        L::gatherBytes(s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]));
+    pixel = unspread<L>(
+        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::template shiftRight<3>(alpha)));
   }
   if constexpr (M::kFog) {
     pixel = unspread<L>(blendSpread<L>(spread<L>(pixel), L::splat(int32_t(s.fog)),
@@ -142,4 +146,5 @@ void Rgb15VectorSpan<L, M>::paint(const Rgb15Surface& s, uint16_t* p, int32_t co
 }  // namespace rgb15
 
 #define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name) \
-  template struct rgb15::Rgb15VectorSpan<Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>>;
+  template struct rgb15::Rgb15VectorSpan<        \
+      Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>>;

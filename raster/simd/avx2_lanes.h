@@ -18,7 +18,8 @@ struct Avx2Lanes {
   static I32 splat(int32_t a) { return _mm256_set1_epi32(a); }
   // start, start + step, ..., start + 7 × step, wrapping as 32-bit words.
   static I32 ramp(int32_t start, int32_t step) {
-    return add(splat(start), _mm256_mullo_epi32(splat(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    return add(splat(start),
+               _mm256_mullo_epi32(splat(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   }
   static I32 add(I32 a, I32 b) { return _mm256_add_epi32(a, b); }
   static I32 sub(I32 a, I32 b) { return _mm256_sub_epi32(a, b); }
@@ -28,12 +29,20 @@ struct Avx2Lanes {
   static I32 max(I32 a, I32 b) { return _mm256_max_epi32(a, b); }
   static I32 min(I32 a, I32 b) { return _mm256_min_epi32(a, b); }
   template <int N>
-  static I32 shiftLeft(I32 a) { return _mm256_slli_epi32(a, N); }
+  static I32 shiftLeft(I32 a) {
+    return _mm256_slli_epi32(a, N);
+  }
   template <int N>
-  static I32 shiftRight(I32 a) { return _mm256_srli_epi32(a, N); }
+  static I32 shiftRight(I32 a) {
+    return _mm256_srli_epi32(a, N);
+  }
   template <int N>
-  static I32 shiftRightSigned(I32 a) { return _mm256_srai_epi32(a, N); }
-  static I32 shiftRight(I32 a, uint32_t n) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(int(n))); }
+  static I32 shiftRightSigned(I32 a) {
+    return _mm256_srai_epi32(a, N);
+  }
+  static I32 shiftRight(I32 a, uint32_t n) {
+    return _mm256_srl_epi32(a, _mm_cvtsi32_si128(int(n)));
+  }
   static I32 shiftRightSigned(I32 a, uint32_t n) {
     return _mm256_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
   }
@@ -61,7 +70,8 @@ struct Avx2Lanes {
 
   // n (1..8) 16-bit pixels from p, one a lane, zero-extended.
   static I32 loadWords(const uint16_t* p, int32_t n) {
-    if (n == kCount) return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (n == kCount)
+      return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     alignas(16) uint16_t part[kCount] = {};
     for (int32_t i = 0; i < n; ++i) part[i] = p[i];
     return _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(part)));
@@ -69,8 +79,8 @@ struct Avx2Lanes {
   // The low 16 bits of n (1..8) lanes to p: picked within each half, the halves gathered.
   static void storeWords(uint16_t* p, I32 a, int32_t n) {
     const I32 picked = _mm256_shuffle_epi8(
-        a, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5,
-                            8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1));
+        a, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8,
+                            9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1));
     const __m128i words = _mm256_castsi256_si128(
         _mm256_permutevar8x32_epi32(picked, _mm256_setr_epi32(0, 1, 4, 5, 2, 2, 2, 2)));
     if (n == kCount) {

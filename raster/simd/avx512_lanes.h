@@ -31,12 +31,20 @@ struct Avx512Lanes {
   static I32 max(I32 a, I32 b) { return _mm512_max_epi32(a, b); }
   static I32 min(I32 a, I32 b) { return _mm512_min_epi32(a, b); }
   template <int N>
-  static I32 shiftLeft(I32 a) { return _mm512_slli_epi32(a, N); }
+  static I32 shiftLeft(I32 a) {
+    return _mm512_slli_epi32(a, N);
+  }
   template <int N>
-  static I32 shiftRight(I32 a) { return _mm512_srli_epi32(a, N); }
+  static I32 shiftRight(I32 a) {
+    return _mm512_srli_epi32(a, N);
+  }
   template <int N>
-  static I32 shiftRightSigned(I32 a) { return _mm512_srai_epi32(a, N); }
-  static I32 shiftRight(I32 a, uint32_t n) { return _mm512_srl_epi32(a, _mm_cvtsi32_si128(int(n))); }
+  static I32 shiftRightSigned(I32 a) {
+    return _mm512_srai_epi32(a, N);
+  }
+  static I32 shiftRight(I32 a, uint32_t n) {
+    return _mm512_srl_epi32(a, _mm_cvtsi32_si128(int(n)));
+  }
   static I32 shiftRightSigned(I32 a, uint32_t n) {
     return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
   }

@@ -27,9 +27,12 @@ SpanPath active = initialPath();
 
 std::string_view spanPathName(SpanPath path) {
   switch (path) {
-    case SpanPath::Scalar: return "scalar";
-    case SpanPath::Avx2: return "avx2";
-    case SpanPath::Avx512: return "avx512";
+    case SpanPath::Scalar:
+      return "scalar";
+    case SpanPath::Avx2:
+      return "avx2";
+    case SpanPath::Avx512:
+      return "avx512";
   }
   return "scalar";
 }
@@ -44,8 +47,10 @@ std::optional<SpanPath> spanPathOfName(std::string_view name) {
 bool spanPathSupported(SpanPath path) {
   __builtin_cpu_init();
   switch (path) {
-    case SpanPath::Scalar: return true;
-    case SpanPath::Avx2: return __builtin_cpu_supports("avx2");
+    case SpanPath::Scalar:
+      return true;
+    case SpanPath::Avx2:
+      return __builtin_cpu_supports("avx2");
     case SpanPath::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");

@@ -20,9 +20,14 @@ struct Avx512Lanes;
 template <template <class, class> class Kernel, class M, class... A>
 inline bool vectorRun(A&&... arguments) {
   switch (activeSpanPath()) {
-    case SpanPath::Avx2: Kernel<Avx2Lanes, M>::paint(arguments...); return true;
-    case SpanPath::Avx512: Kernel<Avx512Lanes, M>::paint(arguments...); return true;
-    case SpanPath::Scalar: break;
+    case SpanPath::Avx2:
+      Kernel<Avx2Lanes, M>::paint(arguments...);
+      return true;
+    case SpanPath::Avx512:
+      Kernel<Avx512Lanes, M>::paint(arguments...);
+      return true;
+    case SpanPath::Scalar:
+      break;
   }
   return false;
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_face_tables.h"
+#include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_sampling.h"
@@ -60,10 +60,18 @@ std::vector<int32_t> runLengths() {
 void tableRun(std::mt19937& random, int32_t last, int32_t length, int32_t& value, int32_t& step) {
   const int32_t limit = (last + 1) << 16;
   switch (random() % 4) {
-    case 0: value = int32_t(random() % uint32_t(limit)); break;
-    case 1: value = 0; break;
-    case 2: value = limit - 1; break;
-    default: value = int32_t(random() % uint32_t(limit + (8 << 16))) - (4 << 16); break;
+    case 0:
+      value = int32_t(random() % uint32_t(limit));
+      break;
+    case 1:
+      value = 0;
+      break;
+    case 2:
+      value = limit - 1;
+      break;
+    default:
+      value = int32_t(random() % uint32_t(limit + (8 << 16))) - (4 << 16);
+      break;
   }
   const int32_t span = std::max(length, 1);
   const int32_t reach = int32_t(random() % uint32_t(limit / 2)) - limit / 4;
@@ -126,17 +134,20 @@ void checkClut8Member(SpanPath path, const char* name) {
   frame.randomize(Effects);
   Clut8Tables tables;
   ASSERT_TRUE(gatherClut8Tables<M>(frame.owner(), tables));
-  compareRuns<uint8_t>(path, Effects, [&](uint8_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
-    if (count == 0) return std::string();
-    std::mt19937 random(seed);
-    InterpolantValues<M> v{};
-    InterpolantValues<M> increments{};
-    randomValues(random, v, increments);
-    if constexpr (M::kGur) tableRun(random, 255, count, v[kLight], increments[kLight]);
-    if constexpr (M::kFog) tableRun(random, kFogDepths - 1, count, v[kDepth], increments[kDepth]);
-    paintRun<M>(p, step, count, v, increments, tables);
-    return valuesText(v);
-  });
+  compareRuns<uint8_t>(path, Effects,
+                       [&](uint8_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
+                         if (count == 0) return std::string();
+                         std::mt19937 random(seed);
+                         InterpolantValues<M> v{};
+                         InterpolantValues<M> increments{};
+                         randomValues(random, v, increments);
+                         if constexpr (M::kGur)
+                           tableRun(random, 255, count, v[kLight], increments[kLight]);
+                         if constexpr (M::kFog)
+                           tableRun(random, kFogDepths - 1, count, v[kDepth], increments[kDepth]);
+                         paintRun<M>(p, step, count, v, increments, tables);
+                         return valuesText(v);
+                       });
 }
 
 TEST_P(SpanPaths, PaintEveryClut8RunAsTheScalarLoop) {
@@ -155,7 +166,8 @@ struct RandomMap {
   RandomMap(uint32_t widthShift, uint32_t heightShift, std::mt19937& random) {
     shapeMap(map, widthShift, heightShift);
     for (uint32_t level = 0; level <= std::min(widthShift, heightShift); ++level) {
-      std::vector<uint16_t>& texels = levels.emplace_back(size_t(map.Width >> level) * (map.Height >> level));
+      std::vector<uint16_t>& texels =
+          levels.emplace_back(size_t(map.Width >> level) * (map.Height >> level));
       for (uint16_t& t : texels) t = random() & 0x7FFF;
     }
     alpha.resize(size_t(map.Width) * map.Height);
@@ -182,18 +194,20 @@ void checkRgb15Member(SpanPath path, const char* name) {
       s.fog = rgb15::spread(random() & 0x7FFF);
       s.texels = rgb15::TexelLevel::of(texture.map, texture.levels[level].data(), level);
       s.alpha = {texture.alpha.data(), rgb15::MapIndex::ofLevel(texture.map, 0)};
-      compareRuns<uint16_t>(path, random(), [&](uint16_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
-        if (count == 0) return std::string();
-        std::mt19937 values(seed);
-        InterpolantValues<M> v{};
-        InterpolantValues<M> increments{};
-        randomValues(values, v, increments);
-        for (const rgb15::Rgb15Interpolant a : {rgb15::kRed, rgb15::kGreen, rgb15::kBlue, rgb15::kFogLevel}) {
-          tableRun(values, 255, count, v[a], increments[a]);
-        }
-        rgb15::paintRun<M>(p, step, count, v, increments, s);
-        return valuesText(v);
-      });
+      compareRuns<uint16_t>(path, random(),
+                            [&](uint16_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
+                              if (count == 0) return std::string();
+                              std::mt19937 values(seed);
+                              InterpolantValues<M> v{};
+                              InterpolantValues<M> increments{};
+                              randomValues(values, v, increments);
+                              for (const rgb15::Rgb15Interpolant a :
+                                   {rgb15::kRed, rgb15::kGreen, rgb15::kBlue, rgb15::kFogLevel}) {
+                                tableRun(values, 255, count, v[a], increments[a]);
+                              }
+                              rgb15::paintRun<M>(p, step, count, v, increments, s);
+                              return valuesText(v);
+                            });
     }
   }
 }
@@ -260,8 +274,9 @@ TEST_P(SpanPaths, DrawEveryClut8FaceAsTheScalarLoops) {
 TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
   Rgb15Frame frame(160, 100);
   frame.randomize(22);
-#define XELK_CHECK_RGB15(name, variant) \
-  compareFaces<Rgb15Frame, uint16_t>(GetParam(), frame, &XELK_RGB15##name##Face##variant, #name #variant);
+#define XELK_CHECK_RGB15(name, variant)                                                   \
+  compareFaces<Rgb15Frame, uint16_t>(GetParam(), frame, &XELK_RGB15##name##Face##variant, \
+                                     #name #variant);
   XELK_RGB15_MEMBER_FACES(XELK_CHECK_RGB15)
 #undef XELK_CHECK_RGB15
 }
