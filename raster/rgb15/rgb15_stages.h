@@ -62,11 +62,13 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
 
 // The members with vector span loops (rgb15_vector_stages.h), by name: the ones frames are mostly
 // drawn with. The others, and every member on the scalar path, paint with paintRun's own loop.
-#define XELK_RGB15_VECTOR_MEMBERS(X)                                                           \
-  X(ClrFace)                                                                                   \
-  X(ClrGurFace) X(TrnFace_const) X(TrnFace_1TPP) X(ClrFogFace) X(TxtFace_1TPP) X(TxtFace_4TPP) \
-      X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace) X(TrnTxtFace_const) X(TxtFogFace_1TPP)   \
-          X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP) X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
+// clang-format off
+#define XELK_RGB15_VECTOR_MEMBERS(X)                                                    \
+  X(ClrFace) X(ClrGurFace) X(ClrFogFace) X(TrnFace_const) X(TrnFace_1TPP)               \
+  X(TxtFace_1TPP) X(TxtFace_4TPP) X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace)       \
+  X(TrnTxtFace_const) X(TxtFogFace_1TPP) X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP)          \
+  X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
+// clang-format on
 
 #define XELK_RGB15_VECTOR_MEMBER(name) rgb15MemberOfName("XELK_RGB15" #name),
 inline constexpr FaceMember kRgb15VectorMembers[] = {
