@@ -10,7 +10,7 @@
 #   tests/support, bench, fuzz on the engine, the video module and the toolkit; tests on all
 #
 # A subfolder without a row of its own (raster/core, raster/clut8, raster/glow, raster/rgb15,
-# raster/shadow, raster/volume) belongs to the folder above it.
+# raster/simd, raster/shadow, raster/volume) belongs to the folder above it.
 # Checked by cmake/check_include_layers.cmake (the ctest include_layers).
 set(XELK_INCLUDE_LAYERS
   "include/xelk:"

@@ -21,6 +21,7 @@ enum Clut8Interpolant : uint8_t {
 
 template <uint32_t Effects>
 struct Clut8Member {
+  static constexpr uint32_t kEffects = Effects;
   static constexpr bool kTrn = (Effects & XELK_RTTrn) != 0;
   static constexpr bool kTxt = (Effects & XELK_RTTxt) != 0;
   static constexpr bool kEnv = (Effects & XELK_RTEnv) != 0;

@@ -12,7 +12,6 @@
 #include "raster/core/float_edges.h"
 #include "raster/core/map_shape.h"
 #include "raster/core/plane_gradients.h"
-#include "raster/core/span_painter.h"
 #include "raster/core/vertex_sort.h"
 #include "scene/band_rows.h"
 #include "scene/render_state.h"
@@ -47,44 +46,67 @@ struct PowerOfTwoIndex {
   }
 };
 
-// One span from its first pixel. Everything the loop reads is a value of its own: the byte
-// stores could alias anything reached through a pointer and force it to be reloaded per pixel.
-void paintTexels(uint8_t* p, ptrdiff_t step, int32_t count, int32_t u, int32_t v, int32_t du,
-                 int32_t dv, const uint8_t* texels, PowerOfTwoIndex index) {
+// The same for a 256 × 256 map, with its shift and masks as constants: row bits 16-23 to 8-15,
+// column bits 16-23 to 0-7.
+struct Map256Index {
+  uint32_t operator()(int32_t row, int32_t column) const {
+    return ((uint32_t(row) >> 8) & 0xFF00u) | ((uint32_t(column) >> 16) & 0xFFu);
+  }
+};
+
+// One span, left to right from its leftmost pixel. Everything the loop reads is a value of its
+// own: the byte stores could alias anything reached through a pointer and force it to be
+// reloaded per pixel.
+template <class Index>
+[[gnu::always_inline]] inline void paintTexels(uint8_t* p, int32_t count, int32_t u, int32_t v,
+                                               int32_t du, int32_t dv, const uint8_t* texels,
+                                               Index index) {
   for (; count > 0; --count) {
-    *p = texels[index(u, v)];
-    p += step;
+    *p++ = texels[index(u, v)];
     u = wrapAdd(u, du);
     v = wrapAdd(v, dv);
   }
 }
 
-// The texture row and column down the long edge and across the spans.
-struct TexelSpans {
-  using Pixel = uint8_t;
-
-  bool longIsLeft;
-  FloatEdge longU;
-  FloatEdge longV;
-  int32_t dudx;
-  int32_t dvdx;
-  const uint8_t* texels;
-  PowerOfTwoIndex index;
-
-  // Starts at the span's first pixel, its prestep past the long edge.
-  void paint(const Span<uint8_t>& span) const {
-    const int64_t prestep = span.prestep;
-    const int32_t u = wrapAdd(longU.at, static_cast<int32_t>((prestep * dudx) >> 16));
-    const int32_t v = wrapAdd(longV.at, static_cast<int32_t>((prestep * dvdx) >> 16));
-    paintTexels(span.first, span.step, span.count, u, v, longIsLeft ? dudx : wrapNeg(dudx),
-                longIsLeft ? dvdx : wrapNeg(dvdx), texels, index);
-  }
-
-  void nextRow() {
+// The face's rows: the walk's edges, the texture row and column down the long edge, the span
+// started at its long-edge end pixel, prestepped past the long edge, and painted from its
+// leftmost pixel (the values there are exact: the steps are whole numbers modulo 2^32).
+template <class Index>
+void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV, int32_t dudx,
+               int32_t dvdx, const uint8_t* texels, Index index) {
+  const bool longIsLeft = walk.longIsLeft();
+  const SpanFaults& faults = longIsLeft ? kLongLeft : kLongRight;
+  uint8_t* const buffer = XELK_Chunky8;
+  const int32_t width = XELK_ChunkyWidth;
+  // A faulty row abandons the face in every band; the band that owns the row reports it.
+  const BandRows band = paintedRows();
+  walk.walk([&](const FloatRow& row) {
+    if (row.y >= band.end) return false;
+    const char* fault = row.right < row.left ? faults.inverted
+                        : row.left < 0       ? faults.beforeLeft
+                        : row.right >= width ? faults.pastRight
+                                             : nullptr;
+    if (fault != nullptr) {
+      if (band.contains(row.y)) std::fputs(fault, stdout);
+      return false;
+    }
+    if (row.y >= band.first) {
+      const int64_t prestep = row.prestep;
+      int32_t u = wrapAdd(longU.at, static_cast<int32_t>((prestep * dudx) >> 16));
+      int32_t v = wrapAdd(longV.at, static_cast<int32_t>((prestep * dvdx) >> 16));
+      const int32_t count = row.right - row.left + 1;
+      if (!longIsLeft) {
+        u = wrapSub(u, wrapMul(count - 1, dudx));
+        v = wrapSub(v, wrapMul(count - 1, dvdx));
+      }
+      paintTexels(buffer + ptrdiff_t{row.y} * width + row.left, count, u, v, dudx, dvdx, texels,
+                  index);
+    }
     longU.next();
     longV.next();
-  }
-};
+    return true;
+  });
+}
 
 }  // namespace
 
@@ -99,37 +121,16 @@ struct TexelSpans {
 
   const float u0 = c.v0->TexRow, u1 = c.v1->TexRow, u2 = c.v2->TexRow;
   const float v0 = c.v0->TexCol, v1 = c.v1->TexCol, v2 = c.v2->TexCol;
-  const bool longIsLeft = walk->longIsLeft();
-  TexelSpans spans{longIsLeft,
-                   prestepped<kEdgeRules>(plane.y0, u0, plane.perRow(u0, u2)),
-                   prestepped<kEdgeRules>(plane.y0, v0, plane.perRow(v0, v2)),
-                   fixedFromFloat<kEdgeRules>(plane.perPixel(u0, u1, u2)),
-                   fixedFromFloat<kEdgeRules>(plane.perPixel(v0, v1, v2)),
-                   static_cast<const uint8_t*>(map->Pixels),
-                   {16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask}};
-  static_assert(SpanPainter<TexelSpans>);
-
-  // A faulty row abandons the face in every band; the band that owns the row reports it.
-  const SpanFaults& faults = longIsLeft ? kLongLeft : kLongRight;
-  uint8_t* const buffer = XELK_Chunky8;
-  const int32_t width = XELK_ChunkyWidth;
-  const BandRows band = paintedRows();
-  walk->walk([&](const FloatRow& row) {
-    if (row.y >= band.end) return false;
-    const char* fault = row.right < row.left ? faults.inverted
-                        : row.left < 0       ? faults.beforeLeft
-                        : row.right >= width ? faults.pastRight
-                                             : nullptr;
-    if (fault != nullptr) {
-      if (band.contains(row.y)) std::fputs(fault, stdout);
-      return false;
-    }
-    if (row.y >= band.first) {
-      uint8_t* const first =
-          buffer + ptrdiff_t{row.y} * width + (longIsLeft ? row.left : row.right);
-      spans.paint({first, longIsLeft ? 1 : -1, row.right - row.left + 1, row.prestep});
-    }
-    spans.nextRow();
-    return true;
-  });
+  const FloatEdge longU = prestepped<kEdgeRules>(plane.y0, u0, plane.perRow(u0, u2));
+  const FloatEdge longV = prestepped<kEdgeRules>(plane.y0, v0, plane.perRow(v0, v2));
+  const int32_t dudx = fixedFromFloat<kEdgeRules>(plane.perPixel(u0, u1, u2));
+  const int32_t dvdx = fixedFromFloat<kEdgeRules>(plane.perPixel(v0, v1, v2));
+  const auto* texels = static_cast<const uint8_t*>(map->Pixels);
+  if (map->WidthShift == 8 && map->HeightMask == 255) {
+    paintFace(*walk, longU, longV, dudx, dvdx, texels, Map256Index{});
+  } else {
+    paintFace(
+        *walk, longU, longV, dudx, dvdx, texels,
+        PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask});
+  }
 }

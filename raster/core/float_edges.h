@@ -119,11 +119,11 @@ class FloatEdgeWalk {
   template <class Row>
   bool part(int32_t firstRow, int32_t rows, Row& row) {
     for (int32_t y = firstRow; y < firstRow + rows; ++y) {
-      const FloatEdge& leftEdge = longIsLeft_ ? long_ : short_;
-      const FloatEdge& rightEdge = longIsLeft_ ? short_ : long_;
-      const int32_t left = ceilPixel(leftEdge.at);
-      const int32_t right = R.rightEnd == SpanRightEnd::Ceil ? ceilPixel(rightEdge.at)
-                                                             : rightEdge.at >> 16;
+      // Chosen by value, so that both edges stay in registers.
+      const int32_t leftAt = longIsLeft_ ? long_.at : short_.at;
+      const int32_t rightAt = longIsLeft_ ? short_.at : long_.at;
+      const int32_t left = ceilPixel(leftAt);
+      const int32_t right = R.rightEnd == SpanRightEnd::Ceil ? ceilPixel(rightAt) : rightAt >> 16;
       const int32_t longEnd = longIsLeft_ ? left : right;
       if (!row(FloatRow{y, left, right, wrapSub(toFixed16(longEnd), long_.at)})) return false;
       long_.next();

@@ -35,6 +35,7 @@ enum class Weight : uint8_t {
 
 template <FaceMember F>
 struct Rgb15Member {
+  static constexpr FaceMember kMember = F;
   static constexpr uint32_t kEffects = F.effects;
   static constexpr bool kTrn = (kEffects & XELK_RTTrn) != 0;
   static constexpr bool kTxt = (kEffects & XELK_RTTxt) != 0;

@@ -11,9 +11,11 @@
 
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
+#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
+#include "raster/simd/vector_spans.h"
 
 namespace rgb15 {
 
@@ -58,6 +60,55 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
   for (; count > 0; --count) *p++ = pixel;
 }
 
+// The members with vector span loops (rgb15_vector_stages.h), by name: the ones frames are mostly
+// drawn with. The others, and every member on the scalar path, paint with paintRun's own loop.
+// clang-format off
+#define XELK_RGB15_VECTOR_MEMBERS(X)                                                    \
+  X(ClrFace) X(ClrGurFace) X(ClrFogFace) X(TrnFace_const) X(TrnFace_1TPP)               \
+  X(TxtFace_1TPP) X(TxtFace_4TPP) X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace)       \
+  X(TrnTxtFace_const) X(TxtFogFace_1TPP) X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP)          \
+  X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
+// clang-format on
+
+#define XELK_RGB15_VECTOR_MEMBER(name) rgb15MemberOfName("XELK_RGB15" #name),
+inline constexpr FaceMember kRgb15VectorMembers[] = {
+    XELK_RGB15_VECTOR_MEMBERS(XELK_RGB15_VECTOR_MEMBER)};
+#undef XELK_RGB15_VECTOR_MEMBER
+
+template <class M>
+constexpr bool hasRgb15VectorSpan() {
+  for (const FaceMember& member : kRgb15VectorMembers) {
+    if (member == M::kMember) return true;
+  }
+  return false;
+}
+
+// A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
+// interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to the right.
+// Defined in rgb15_vector_stages.h.
+template <class L, class M>
+struct Rgb15VectorSpan {
+  static void paint(const Rgb15Surface& s, uint16_t* leftmost, int32_t count, const int32_t* values,
+                    const int32_t* steps);
+};
+
+// The lanes read whole 32-bit words around a texel or alpha byte: a level of one texel, or an
+// alpha plane under four bytes, stays in the scalar loop.
+template <class M>
+inline bool lanesCanRead(const Rgb15Surface& s) {
+  if constexpr (M::kTxt || M::kEnv) {
+    if (s.texels.last == 0) return false;
+  }
+  if constexpr (M::kWeight == Weight::Alpha) {
+    if (s.alpha.index.rowMask + s.alpha.index.columnMask < 3) return false;
+  }
+  return true;
+}
+
+// Runs shorter than this stay in the scalar loop, inlined into the member: the call and the
+// lanes' set-up cost more than they save there.
+inline constexpr int32_t kMinRgb15VectorRun = 4;
+
 // Paints count pixels from p, p + step, ..., shading each and then stepping every interpolant
 // of the member by its per-pixel increment; `values` are left where the run ends. A run drawn
 // right to left is painted left to right from its other end, with every value there exactly
@@ -68,10 +119,6 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
   // A copy of its own: the pixel stores could otherwise alias the surface's 16-bit fields and
   // force them to be reloaded at every pixel.
   const Rgb15Surface s = surface;
-  if constexpr (M::kConstantPixel) {
-    fillPixels(step > 0 ? p : p - (count - 1), count, s.colour);
-    return;
-  }
   InterpolantValues<M> v = values;
   InterpolantValues<M> forward = increments;
   if (step < 0) {
@@ -80,6 +127,18 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
       v[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
       forward[a] = wrapNeg(increments[a]);
     });
+  }
+  if constexpr (hasRgb15VectorSpan<M>()) {
+    if (count >= kMinRgb15VectorRun && lanesCanRead<M>(s) &&
+        vectorRun<Rgb15VectorSpan, M>(s, p, count, v.data(), forward.data())) {
+      forEachInterpolant<M>(
+          [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
+      return;
+    }
+  }
+  if constexpr (M::kConstantPixel) {
+    fillPixels(p, count, s.colour);
+    return;
   }
   for (int32_t i = 0; i < count; ++i) {
     p[i] = shadePixel<M>(s, v, p[i]);

@@ -1,0 +1,150 @@
+// The RGB15 stages of rgb15_stages.h in lanes, L::kCount pixels at a time: the same 5-bit spread
+// arithmetic on every lane, texels gathered. Written once over the lanes type and included only
+// by the sources compiled for an instruction set (raster/simd/vector_spans.h).
+#pragma once
+
+#include <cstdint>
+
+#include "raster/core/interpolants.h"
+#include "raster/rgb15/rgb15_member_traits.h"
+#include "raster/rgb15/rgb15_pixels.h"
+#include "raster/rgb15/rgb15_sampling.h"
+#include "raster/rgb15/rgb15_stages.h"
+
+namespace rgb15 {
+namespace lanes {
+
+template <class L>
+using I32 = typename L::I32;
+
+template <class L>
+[[gnu::always_inline]] inline I32<L> spread(I32<L> p) {
+  return L::bitOr(L::bitOr(L::template shiftLeft<10>(L::bitAnd(p, L::splat(0x7C00))),
+                           L::template shiftLeft<5>(L::bitAnd(p, L::splat(0x03E0)))),
+                  L::bitAnd(p, L::splat(0x001F)));
+}
+
+template <class L>
+[[gnu::always_inline]] inline I32<L> unspread(I32<L> m) {
+  return L::bitOr(L::bitOr(L::bitAnd(L::template shiftRight<10>(m), L::splat(0x7C00)),
+                           L::bitAnd(L::template shiftRight<5>(m), L::splat(0x03E0))),
+                  L::bitAnd(m, L::splat(0x001F)));
+}
+
+// s + (((t - s) × w) >> 5), unsigned.
+template <class L>
+[[gnu::always_inline]] inline I32<L> blendSpread(I32<L> s, I32<L> t, I32<L> w) {
+  return L::add(s, L::template shiftRight<5>(L::mul(L::sub(t, s), w)));
+}
+
+template <class L>
+[[gnu::always_inline]] inline I32<L> byteOf(I32<L> value) {
+  return L::min(L::max(L::template shiftRightSigned<16>(value), L::splat(0)), L::splat(255));
+}
+
+template <class L, bool LevelZero>
+[[gnu::always_inline]] inline I32<L> texelIndex(const MapIndex& index, I32<L> u, I32<L> v) {
+  const I32<L> row =
+      L::bitAnd(L::shiftRightSigned(u, index.rowShift), L::splat(int32_t(index.rowMask)));
+  const I32<L> column =
+      LevelZero ? L::template shiftRightSigned<16>(v) : L::shiftRightSigned(v, index.columnShift);
+  return L::add(row, L::bitAnd(column, L::splat(int32_t(index.columnMask))));
+}
+
+// TexelLevel::sample in lanes.
+template <class L, bool Bilinear, bool LevelZero>
+[[gnu::always_inline]] inline I32<L> sample(const TexelLevel& level, I32<L> u, I32<L> v) {
+  if constexpr (!Bilinear) {
+    return L::gatherWords(level.pixels, texelIndex<L, LevelZero>(level.index, u, v));
+  } else {
+    const int32_t endPair = int32_t(uint32_t{level.endPair[0]} | uint32_t{level.endPair[1]} << 16);
+    const int32_t last = int32_t(level.last);
+    const I32<L> below = L::add(u, L::splat(LevelZero ? 65536 : level.oneRow));
+    const I32<L> top =
+        L::gatherPairs(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), last, endPair);
+    const I32<L> bottom = L::gatherPairs(
+        level.pixels, texelIndex<L, LevelZero>(level.index, below, v), last, endPair);
+    const uint32_t weightBits = LevelZero ? 11 : level.weightShift;
+    const I32<L> wu = L::bitAnd(L::shiftRight(u, weightBits), L::splat(31));
+    const I32<L> wv = L::bitAnd(L::shiftRight(v, weightBits), L::splat(31));
+    const I32<L> low = L::splat(0xFFFF);
+    const I32<L> mask = L::splat(int32_t(kSpreadMask));
+    const I32<L> a = L::bitAnd(
+        blendSpread<L>(spread<L>(L::bitAnd(top, low)), spread<L>(L::bitAnd(bottom, low)), wu),
+        mask);
+    const I32<L> b = L::bitAnd(blendSpread<L>(spread<L>(L::template shiftRight<16>(top)),
+                                              spread<L>(L::template shiftRight<16>(bottom)), wu),
+                               mask);
+    return unspread<L>(blendSpread<L>(a, b, wv));
+  }
+}
+
+// shadePixel for L::kCount pixels: v the interpolants, under the pixels in the buffer.
+template <class L, class M>
+[[gnu::always_inline]] inline I32<L> shadeLanes(const Rgb15Surface& s, const I32<L>* v,
+                                                I32<L> under) {
+  I32<L> pixel;
+  if constexpr (M::kTxt) {
+    pixel = sample<L, M::kBilinear, !M::kMip>(s.texels, v[kTexRow], v[kTexCol]);
+  } else if constexpr (M::kEnv) {
+    pixel = sample<L, M::kBilinear, true>(s.texels, v[kEnvRow], v[kEnvCol]);
+  } else if constexpr (M::kLitColour) {
+    pixel = L::bitOr(
+        L::bitOr(L::template shiftLeft<10>(L::template shiftRight<3>(byteOf<L>(v[kRed]))),
+                 L::template shiftLeft<5>(L::template shiftRight<3>(byteOf<L>(v[kGreen])))),
+        L::template shiftRight<3>(byteOf<L>(v[kBlue])));
+  } else {
+    pixel = L::splat(s.colour);
+  }
+  if constexpr (M::kLitTexel) {
+    const I32<L> red = L::bitAnd(L::mul(L::bitAnd(pixel, L::splat(0x7C00)), byteOf<L>(v[kRed])),
+                                 L::splat(0x7C0000));
+    const I32<L> green = L::bitAnd(L::mul(L::bitAnd(pixel, L::splat(0x03E0)), byteOf<L>(v[kGreen])),
+                                   L::splat(0x3E000));
+    const I32<L> blue = L::bitAnd(L::mul(L::bitAnd(pixel, L::splat(0x001F)), byteOf<L>(v[kBlue])),
+                                  L::splat(0x1F00));
+    pixel = L::template shiftRight<8>(L::add(L::add(red, green), blue));
+  }
+  if constexpr (M::kWeight == Weight::Const) {
+    pixel = unspread<L>(
+        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::splat(int32_t(s.weight))));
+  } else if constexpr (M::kWeight == Weight::Alpha) {
+    const I32<L> alpha =
+        L::gatherBytes(s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]));
+    pixel = unspread<L>(
+        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::template shiftRight<3>(alpha)));
+  }
+  if constexpr (M::kFog) {
+    pixel = unspread<L>(blendSpread<L>(spread<L>(pixel), L::splat(int32_t(s.fog)),
+                                       L::template shiftRight<3>(byteOf<L>(v[kFogLevel]))));
+  }
+  return pixel;
+}
+
+}  // namespace lanes
+
+template <class L, class M>
+void Rgb15VectorSpan<L, M>::paint(const Rgb15Surface& s, uint16_t* p, int32_t count,
+                                  const int32_t* values, const int32_t* steps) {
+  using lanes::I32;
+  I32<L> v[M::kInterpolantCount];
+  I32<L> stride[M::kInterpolantCount];
+  forEachInterpolant<M>([&](auto a) {
+    v[a] = L::ramp(values[a], steps[a]);
+    stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[a]) * L::kCount));
+  });
+  // Lanes past the run's end compute too; their indices are masked into the level like every
+  // other lane's, and only the run's pixels are stored.
+  for (; count > 0; count -= L::kCount, p += L::kCount) {
+    const int32_t n = count < L::kCount ? count : L::kCount;
+    const I32<L> under = M::kWeight != Weight::None ? L::loadWords(p, n) : L::splat(0);
+    L::storeWords(p, lanes::shadeLanes<L, M>(s, v, under), n);
+    forEachInterpolant<M>([&](auto a) { v[a] = L::add(v[a], stride[a]); });
+  }
+}
+
+}  // namespace rgb15
+
+#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name) \
+  template struct rgb15::Rgb15VectorSpan<        \
+      Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>>;

@@ -1,0 +1,97 @@
+// Sixteen 32-bit lanes in AVX-512 registers, with the same operations as Avx2Lanes
+// (raster/simd/avx2_lanes.h); partial loads and stores are masked, and 256-entry byte tables are
+// looked up in registers with byte permutes (VBMI). Included only by the source compiled
+// for AVX-512.
+#pragma once
+
+#if !defined(__AVX512F__) || !defined(__AVX512BW__) || !defined(__AVX512VL__) || \
+    !defined(__AVX512VBMI__)
+#error "avx512_lanes.h belongs to a source compiled for AVX-512 F, BW, VL and VBMI"
+#endif
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+struct Avx512Lanes {
+  static constexpr int32_t kCount = 16;
+  using I32 = __m512i;
+
+  static I32 splat(int32_t a) { return _mm512_set1_epi32(a); }
+  static I32 ramp(int32_t start, int32_t step) {
+    return add(splat(start),
+               _mm512_mullo_epi32(splat(step), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                                 11, 12, 13, 14, 15)));
+  }
+  static I32 add(I32 a, I32 b) { return _mm512_add_epi32(a, b); }
+  static I32 sub(I32 a, I32 b) { return _mm512_sub_epi32(a, b); }
+  static I32 mul(I32 a, I32 b) { return _mm512_mullo_epi32(a, b); }
+  static I32 bitAnd(I32 a, I32 b) { return _mm512_and_si512(a, b); }
+  static I32 bitOr(I32 a, I32 b) { return _mm512_or_si512(a, b); }
+  static I32 max(I32 a, I32 b) { return _mm512_max_epi32(a, b); }
+  static I32 min(I32 a, I32 b) { return _mm512_min_epi32(a, b); }
+  template <int N>
+  static I32 shiftLeft(I32 a) {
+    return _mm512_slli_epi32(a, N);
+  }
+  template <int N>
+  static I32 shiftRight(I32 a) {
+    return _mm512_srli_epi32(a, N);
+  }
+  template <int N>
+  static I32 shiftRightSigned(I32 a) {
+    return _mm512_srai_epi32(a, N);
+  }
+  static I32 shiftRight(I32 a, uint32_t n) {
+    return _mm512_srl_epi32(a, _mm_cvtsi32_si128(int(n)));
+  }
+  static I32 shiftRightSigned(I32 a, uint32_t n) {
+    return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
+  }
+
+  static I32 gatherBytes(const uint8_t* table, I32 index) {
+    const I32 words = _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), index), table, 1);
+    return bitAnd(_mm512_srlv_epi32(words, shiftLeft<3>(bitAnd(index, splat(3)))), splat(0xFF));
+  }
+  static I32 gatherWords(const uint16_t* table, I32 index) {
+    const I32 words =
+        _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
+    return bitAnd(_mm512_srlv_epi32(words, shiftLeft<4>(bitAnd(index, splat(1)))), splat(0xFFFF));
+  }
+  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast) {
+    const __mmask16 inside = _mm512_cmpneq_epi32_mask(index, splat(last));
+    return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
+  }
+
+  // The 256 bytes in four registers; a look-up permutes the two halves and picks by bit 7.
+  struct ByteRow {
+    __m512i quarter[4];
+  };
+  static ByteRow byteRow(const uint8_t* bytes) {
+    ByteRow row;
+    for (int i = 0; i < 4; ++i) row.quarter[i] = _mm512_loadu_si512(bytes + 64 * i);
+    return row;
+  }
+  static I32 lookUp(const ByteRow& row, I32 index) {
+    const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
+    const __m512i low = _mm512_permutex2var_epi8(row.quarter[0], bytes, row.quarter[1]);
+    const __m512i high = _mm512_permutex2var_epi8(row.quarter[2], bytes, row.quarter[3]);
+    const __m512i picked = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+    return _mm512_cvtepu8_epi32(_mm512_castsi512_si128(picked));
+  }
+
+  static __mmask16 first(int32_t n) { return static_cast<__mmask16>((uint32_t{1} << n) - 1); }
+
+  static I32 loadBytes(const uint8_t* p, int32_t n) {
+    return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(first(n), p));
+  }
+  static I32 loadWords(const uint16_t* p, int32_t n) {
+    return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(first(n), p));
+  }
+  static void storeBytes(uint8_t* p, I32 a, int32_t n) {
+    _mm_mask_storeu_epi8(p, first(n), _mm512_cvtepi32_epi8(a));
+  }
+  static void storeWords(uint16_t* p, I32 a, int32_t n) {
+    _mm256_mask_storeu_epi16(p, first(n), _mm512_cvtepi32_epi16(a));
+  }
+};

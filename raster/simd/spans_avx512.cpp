@@ -1,0 +1,16 @@
+// The vector span loops for AVX-512: this source alone is compiled for AVX-512 F, BW, VL and VBMI.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 intrinsics leave their "undefined" source registers uninitialised on purpose,
+// which -Wmaybe-uninitialized reports in every function that inlines them.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include "raster/clut8/clut8_vector_stages.h"
+#include "raster/rgb15/rgb15_vector_stages.h"
+#include "raster/simd/avx512_lanes.h"
+
+namespace {
+using Lanes = Avx512Lanes;
+}
+
+XELK_CLUT8_VECTOR_MEMBERS(XELK_INSTANTIATE_CLUT8_VECTOR_SPAN)
+XELK_RGB15_VECTOR_MEMBERS(XELK_INSTANTIATE_RGB15_VECTOR_SPAN)

@@ -1,0 +1,289 @@
+// Every vector span path against the scalar loops it stands in for, on the paths this processor
+// supports (a path it lacks is skipped by name): random runs of every member with a vector loop
+// (lengths 0 to 64 and long ones, both directions, every alignment in a cache line, Gouraud and
+// fog values at and past their tables' ends, maps of a few texels to 256 × 256, every mip level),
+// and random faces of every member of both families, drawn once per path into the same buffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "raster/clut8/clut8_face_tables.h"
+#include "raster/clut8/clut8_member_traits.h"
+#include "raster/clut8/clut8_stages.h"
+#include "raster/rgb15/rgb15_member_traits.h"
+#include "raster/rgb15/rgb15_sampling.h"
+#include "raster/rgb15/rgb15_stages.h"
+#include "raster/simd/span_path.h"
+#include "tests/support/clut8_frame.h"
+#include "tests/support/rgb15_frame.h"
+#include "xelk/clut8_faces.h"
+#include "xelk/fog.h"
+#include "xelk/rgb15_faces.h"
+
+namespace {
+
+// Takes a path for the test's lifetime and gives back the one before.
+class PathInUse {
+ public:
+  explicit PathInUse(SpanPath path) : before_(useSpanPath(path)) {}
+  ~PathInUse() { useSpanPath(before_); }
+  PathInUse(const PathInUse&) = delete;
+  PathInUse& operator=(const PathInUse&) = delete;
+
+ private:
+  SpanPath before_;
+};
+
+class SpanPaths : public testing::TestWithParam<SpanPath> {
+ protected:
+  void SetUp() override {
+    if (!spanPathSupported(GetParam())) {
+      GTEST_SKIP() << "this processor has no " << spanPathName(GetParam()) << " path";
+    }
+  }
+};
+
+// Run lengths: every one up to 64, and long ones.
+std::vector<int32_t> runLengths() {
+  std::vector<int32_t> lengths;
+  for (int32_t n = 0; n <= 64; ++n) lengths.push_back(n);
+  for (int32_t n : {95, 127, 128, 129, 333, 1000}) lengths.push_back(n);
+  return lengths;
+}
+
+// A 16.16 value and a per-pixel step for an index into a table of last + 1 entries: mostly inside,
+// often starting or ending at a table end or running past one.
+void tableRun(std::mt19937& random, int32_t last, int32_t length, int32_t& value, int32_t& step) {
+  const int32_t limit = (last + 1) << 16;
+  switch (random() % 4) {
+    case 0:
+      value = int32_t(random() % uint32_t(limit));
+      break;
+    case 1:
+      value = 0;
+      break;
+    case 2:
+      value = limit - 1;
+      break;
+    default:
+      value = int32_t(random() % uint32_t(limit + (8 << 16))) - (4 << 16);
+      break;
+  }
+  const int32_t span = std::max(length, 1);
+  const int32_t reach = int32_t(random() % uint32_t(limit / 2)) - limit / 4;
+  step = random() % 3 == 0 ? int32_t(random()) >> 8 : reach / span;
+}
+
+// A buffer of random pixels with room for a run at any alignment, and every run of every length
+// painted once by the scalar loop and once by the path, from the same values.
+template <class Pixel, class Paint>
+void compareRuns(SpanPath path, uint32_t seed, Paint&& paint) {
+  std::mt19937 random(seed);
+  for (const int32_t length : runLengths()) {
+    for (int repeat = 0; repeat < 8; ++repeat) {
+      const int32_t alignment = int32_t(random() % 64);
+      const bool rightToLeft = random() % 2 == 1;
+      std::vector<Pixel> start(size_t(length) + 128);
+      for (Pixel& p : start) p = static_cast<Pixel>(random() & 0x7FFF);
+      const uint32_t values = random();
+      std::vector<Pixel> scalar = start;
+      std::vector<Pixel> vector = start;
+      // The run's first pixel: its leftmost one, or its rightmost when painted leftwards.
+      const size_t first = size_t(alignment) + (rightToLeft && length > 0 ? size_t(length) - 1 : 0);
+      std::string scalarValues, vectorValues;
+      {
+        PathInUse scalarPath(SpanPath::Scalar);
+        scalarValues = paint(scalar.data() + first, rightToLeft ? -1 : 1, length, values);
+      }
+      {
+        PathInUse vectorPath(path);
+        vectorValues = paint(vector.data() + first, rightToLeft ? -1 : 1, length, values);
+      }
+      ASSERT_EQ(scalar, vector) << "length " << length << " alignment " << alignment
+                                << (rightToLeft ? " leftwards" : " rightwards");
+      ASSERT_EQ(scalarValues, vectorValues) << "values after a run of " << length;
+    }
+  }
+}
+
+// Any 16.16 values, and steps from a fraction of a texel to whole ones.
+template <class V>
+void randomValues(std::mt19937& random, V& values, V& steps) {
+  for (size_t a = 0; a < values.size(); ++a) {
+    values[a] = int32_t(random());
+    steps[a] = int32_t(random()) >> (random() % 24);
+  }
+}
+
+template <class V>
+std::string valuesText(const V& values) {
+  std::string text;
+  for (const int32_t v : values) text += std::to_string(v) + " ";
+  return text;
+}
+
+template <uint32_t Effects>
+void checkClut8Member(SpanPath path, const char* name) {
+  using M = Clut8Member<Effects>;
+  SCOPED_TRACE(name);
+  Clut8Frame frame(8, 8);
+  frame.randomize(Effects);
+  Clut8Tables tables;
+  ASSERT_TRUE(gatherClut8Tables<M>(frame.owner(), tables));
+  compareRuns<uint8_t>(path, Effects,
+                       [&](uint8_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
+                         if (count == 0) return std::string();
+                         std::mt19937 random(seed);
+                         InterpolantValues<M> v{};
+                         InterpolantValues<M> increments{};
+                         randomValues(random, v, increments);
+                         if constexpr (M::kGur)
+                           tableRun(random, 255, count, v[kLight], increments[kLight]);
+                         if constexpr (M::kFog)
+                           tableRun(random, kFogDepths - 1, count, v[kDepth], increments[kDepth]);
+                         paintRun<M>(p, step, count, v, increments, tables);
+                         return valuesText(v);
+                       });
+}
+
+TEST_P(SpanPaths, PaintEveryClut8RunAsTheScalarLoop) {
+#define XELK_CHECK_CLUT8(name) checkClut8Member<clut8EffectsOfName(#name)>(GetParam(), #name);
+  XELK_CLUT8_VECTOR_MEMBERS(XELK_CHECK_CLUT8)
+#undef XELK_CHECK_CLUT8
+}
+
+// A map of the given shape with random texels and, per level, pixels of that level's size and
+// not one texel more, so that a read past a level's end is caught by the sanitizers.
+struct RandomMap {
+  Map map{};
+  std::vector<std::vector<uint16_t>> levels;
+  std::vector<uint8_t> alpha;
+
+  RandomMap(uint32_t widthShift, uint32_t heightShift, std::mt19937& random) {
+    shapeMap(map, widthShift, heightShift);
+    for (uint32_t level = 0; level <= std::min(widthShift, heightShift); ++level) {
+      std::vector<uint16_t>& texels =
+          levels.emplace_back(size_t(map.Width >> level) * (map.Height >> level));
+      for (uint16_t& t : texels) t = random() & 0x7FFF;
+    }
+    alpha.resize(size_t(map.Width) * map.Height);
+    for (uint8_t& a : alpha) a = uint8_t(random());
+  }
+};
+
+template <FaceMember F>
+void checkRgb15Member(SpanPath path, const char* name) {
+  using M = rgb15::Rgb15Member<F>;
+  SCOPED_TRACE(name);
+  std::mt19937 random(uint32_t(F.effects) * 7 + uint32_t(F.variant));
+  // 1 × 2 and 2 × 1 are the smallest maps the lanes read; 1 × 1 stays in the scalar loop.
+  for (const auto& [widthShift, heightShift] :
+       std::vector<std::pair<uint32_t, uint32_t>>{{8, 8}, {6, 4}, {2, 5}, {1, 0}, {0, 1}, {0, 0}}) {
+    RandomMap texture(widthShift, heightShift, random);
+    const uint32_t levels = M::kMip ? uint32_t(texture.levels.size()) : 1;
+    for (uint32_t level = 0; level < levels; ++level) {
+      SCOPED_TRACE(std::to_string(texture.map.Width) + " x " + std::to_string(texture.map.Height) +
+                   " level " + std::to_string(level));
+      rgb15::Rgb15Surface s;
+      s.colour = random() & 0x7FFF;
+      s.weight = random() % 32;
+      s.fog = rgb15::spread(random() & 0x7FFF);
+      s.texels = rgb15::TexelLevel::of(texture.map, texture.levels[level].data(), level);
+      s.alpha = {texture.alpha.data(), rgb15::MapIndex::ofLevel(texture.map, 0)};
+      compareRuns<uint16_t>(path, random(),
+                            [&](uint16_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
+                              if (count == 0) return std::string();
+                              std::mt19937 values(seed);
+                              InterpolantValues<M> v{};
+                              InterpolantValues<M> increments{};
+                              randomValues(values, v, increments);
+                              for (const rgb15::Rgb15Interpolant a :
+                                   {rgb15::kRed, rgb15::kGreen, rgb15::kBlue, rgb15::kFogLevel}) {
+                                tableRun(values, 255, count, v[a], increments[a]);
+                              }
+                              rgb15::paintRun<M>(p, step, count, v, increments, s);
+                              return valuesText(v);
+                            });
+    }
+  }
+}
+
+TEST_P(SpanPaths, PaintEveryRgb15RunAsTheScalarLoop) {
+#define XELK_CHECK_RGB15(name) \
+  checkRgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>(GetParam(), #name);
+  XELK_RGB15_VECTOR_MEMBERS(XELK_CHECK_RGB15)
+#undef XELK_CHECK_RGB15
+}
+
+// Random corners in a view, from slivers to faces wider than it; lights and depths reach past
+// the Gouraud and fog tables.
+std::array<Corner, 3> randomCorners(std::mt19937& random, int32_t width, int32_t height) {
+  const auto uniform = [&](float lo, float hi) {
+    return lo + (hi - lo) * float(random() % 100000) / 100000.0f;
+  };
+  const float reach = random() % 3 == 0 ? float(width) : uniform(2, 40);
+  const float cx = uniform(0, float(width - 2)), cy = uniform(0, float(height - 1));
+  std::array<Corner, 3> corners{};
+  for (Corner& c : corners) {
+    c.x = std::clamp(cx + uniform(-reach, reach), 0.0f, float(width - 2));
+    c.y = std::clamp(cy + uniform(-reach, reach), 0.0f, float(height - 1));
+    c.texRow = uniform(-300, 600);
+    c.texCol = uniform(-300, 600);
+    c.envRow = uniform(-300, 600);
+    c.envCol = uniform(-300, 600);
+    c.z = uniform(40, 40000);
+    c.light = int32_t(random() % 300) - 20;
+  }
+  return corners;
+}
+
+template <class Frame, class Pixel>
+void compareFaces(SpanPath path, Frame& frame, XELK_FaceFunc draw, const char* name) {
+  std::mt19937 random(std::hash<std::string>{}(name));
+  for (int i = 0; i < 200; ++i) {
+    TestFace face(&frame.owner(), randomCorners(random, frame.width(), frame.height()));
+    const std::vector<Pixel> before = frame.pixels();
+    {
+      PathInUse scalar(SpanPath::Scalar);
+      draw(&face.face);
+    }
+    const std::vector<Pixel> scalar = frame.pixels();
+    frame.pixels() = before;
+    {
+      PathInUse vector(path);
+      draw(&face.face);
+    }
+    ASSERT_EQ(frame.pixels(), scalar) << name << ", face " << i;
+  }
+}
+
+TEST_P(SpanPaths, DrawEveryClut8FaceAsTheScalarLoops) {
+  Clut8Frame frame(160, 100);
+  frame.randomize(22);
+#define XELK_CHECK_CLUT8(name) \
+  compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8##name##Face, #name);
+  XELK_CLUT8_EFFECT_FACES(XELK_CHECK_CLUT8)
+#undef XELK_CHECK_CLUT8
+  compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "Txt_exp");
+}
+
+TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
+  Rgb15Frame frame(160, 100);
+  frame.randomize(22);
+#define XELK_CHECK_RGB15(name, variant)                                                   \
+  compareFaces<Rgb15Frame, uint16_t>(GetParam(), frame, &XELK_RGB15##name##Face##variant, \
+                                     #name #variant);
+  XELK_RGB15_MEMBER_FACES(XELK_CHECK_RGB15)
+#undef XELK_CHECK_RGB15
+}
+
+INSTANTIATE_TEST_SUITE_P(Vector, SpanPaths, testing::Values(SpanPath::Avx2, SpanPath::Avx512),
+                         [](const testing::TestParamInfo<SpanPath>& info) {
+                           return std::string(spanPathName(info.param));
+                         });
+
+}  // namespace
