@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pipeline/screen_faces.h"
+#include "tests/raster/banded_grid.h"
 #include "tests/raster/clut8/clut8_members.h"
 #include "tests/raster/golden_grid.h"
 #include "tests/support/clut8_frame.h"
@@ -36,8 +37,7 @@ std::array<Corner, 3> cellFace(int column, int row) {
            {x + 34, y + 86, 255, 40, 250, 60, 120, 20}}};
 }
 
-// With `bands`, the faces are drawn as a pass in bands draws them: kept as screen faces, then
-// band by band, each band painting its rows only.
+// With `bands`, the faces are drawn as a pass in bands draws them (tests/raster/banded_grid.h).
 RgbPicture renderGrid(uint32_t bands = 0) {
   std::vector<Clut8MemberCase> members = clut8Members();
   members.push_back({"XELK_CLUT8TxtFace_exp", &XELK_CLUT8TxtFace_exp, XELK_RTTxt});
@@ -61,7 +61,7 @@ RgbPicture renderGrid(uint32_t bands = 0) {
       members[i].function(&face.face);
     }
   }
-  for (uint32_t band = 0; band < bands; ++band) banded.drawBand(band);
+  if (bands != 0) drawBandsApart(banded, frame.pixels(), size_t(frame.width()));
   RgbPicture picture{uint32_t(frame.width()), uint32_t(frame.height()), {}};
   for (uint8_t pen : frame.pixels()) {
     const auto rgb = rampColor(pen);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pipeline/screen_faces.h"
+#include "tests/raster/banded_grid.h"
 #include "tests/raster/golden_grid.h"
 #include "tests/raster/rgb15/rgb15_members.h"
 #include "tests/support/png_rgb.h"
@@ -117,8 +118,7 @@ std::array<Corner, 3> cellFace(int column, int row) {
            {x + 34, y + 86, 210, 30, 120, 10, 2000, 0x2878FF}}};
 }
 
-// With `bands`, the faces are drawn as a pass in bands draws them: kept as screen faces, then
-// band by band, each band painting its rows only.
+// With `bands`, the faces are drawn as a pass in bands draws them (tests/raster/banded_grid.h).
 RgbPicture renderGrid(uint32_t bands = 0) {
   const std::vector<Rgb15MemberCase> members = rgb15Members();
   const int rows = int(members.size() + kColumns - 1) / kColumns;
@@ -158,7 +158,7 @@ RgbPicture renderGrid(uint32_t bands = 0) {
       members[i].function(&face.face);
     }
   }
-  for (uint32_t band = 0; band < bands; ++band) banded.drawBand(band);
+  if (bands != 0) drawBandsApart(banded, frame.pixels(), size_t(frame.width()));
   RgbPicture picture{uint32_t(frame.width()), uint32_t(frame.height()),
                      xelk::tools::rgbOfRgb15(frame.pixels().data(), frame.pixels().size())};
   for (size_t i = 0; i < members.size(); ++i) {
