@@ -96,7 +96,7 @@ void stepRow(AffineInterpolants<M>& a) {
 }
 
 // Spans painted with constant per-pixel steps, taken where the middle row crosses the face.
-template <class M>
+template <class M, SpanLoops Loops>
 struct AffineSpans {
   using Pixel = uint8_t;
 
@@ -120,7 +120,7 @@ struct AffineSpans {
 
   void paint(const Span<uint8_t>& span) {
     InterpolantValues<M> v = interpolants.row;
-    paintRun<M>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
+    paintRun<M, Loops>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
   }
 
   void nextRow() { stepRow<M>(interpolants); }
@@ -129,7 +129,7 @@ struct AffineSpans {
 // Spans cut into sub-spans of 2^n pixels: the texture coordinates (and the depth, with fog) are
 // divided out exactly at each sub-span's far end and stepped linearly in between; the other
 // interpolants are affine as in AffineSpans.
-template <class M>
+template <class M, SpanLoops Loops>
 struct PerspectiveSpans {
   using Pixel = uint8_t;
 
@@ -188,7 +188,7 @@ struct PerspectiveSpans {
     uint8_t* first = span.first;
     paintSubSpans<M>(span.count, shift, row, subSpanStep, v, increments, divide,
                      [&](int32_t pixels, const InterpolantValues<M>& stepped) {
-                       paintRun<M>(first, span.step, pixels, v, stepped, tables);
+                       paintRun<M, Loops>(first, span.step, pixels, v, stepped, tables);
                        first += pixels * span.step;
                      });
   }
@@ -199,19 +199,27 @@ struct PerspectiveSpans {
   }
 };
 
+// The width of the face's bounding box in whole pixels.
+inline float boxWidth(const IntegerEdges& e) {
+  return static_cast<float>(std::max({e.x0, e.x1, e.x2})) -
+         static_cast<float>(std::min({e.x0, e.x1, e.x2}));
+}
+
 template <uint32_t Effects>
 void drawFace(Face* face) {
   using M = Clut8Member<Effects>;
-  using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
-  static_assert(SpanPainter<Spans>);
   const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
   Clut8Tables tables;
   if (!gatherClut8Tables<M>(owner, tables)) return;
   const SortedCorners corners = sortByScreenY(*face);
   const std::optional<IntegerEdges> edges = integerEdges(corners);
   if (!edges) return;
-  std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
-  if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
+  drawWithSpanLoops<hasClut8VectorSpan<M>()>(boxWidth(*edges), [&](auto loops) {
+    using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M, loops>, AffineSpans<M, loops>>;
+    static_assert(SpanPainter<Spans>);
+    std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
+    if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
+  });
 }
 
 }  // namespace clut8

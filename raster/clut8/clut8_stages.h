@@ -136,8 +136,8 @@ inline void paintVectorRun(uint8_t* p, ptrdiff_t step, int32_t count, Interpolan
 }
 
 // Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
-// the member by its per-pixel increment.
-template <class M>
+// the member by its per-pixel increment; with Loops WithLanes, long runs go to the lanes.
+template <class M, SpanLoops Loops>
 inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& v,
                      const InterpolantValues<M>& increments, const Clut8Tables& t) {
   if constexpr (M::kConstantPen) {
@@ -145,7 +145,7 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
     std::memset(step > 0 ? p : p - (count - 1), static_cast<int>(t.pen), size_t(count));
     return;
   }
-  if constexpr (hasClut8VectorSpan<M>()) {
+  if constexpr (Loops == SpanLoops::WithLanes && hasClut8VectorSpan<M>()) {
     if (count >= kMinClut8VectorRun && activeSpanPath() == SpanPath::Avx512) {
       paintVectorRun<M>(p, step, count, v, increments, t);
       return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "raster/simd/span_path.h"
 
@@ -39,4 +40,27 @@ inline bool staysInside(int32_t first, int32_t step, int32_t count, int32_t last
   const int64_t end = int64_t{first} + int64_t{step} * (count - 1);
   const int64_t limit = (int64_t{last} + 1) << 16;
   return first >= 0 && int64_t{first} < limit && end >= 0 && end < limit;
+}
+
+// Which span loops a member's face function is compiled with: the scalar loops alone, or with
+// the branch to the lanes. A face of short spans spends its time in set-up and row walk, and
+// there the mere branch to the lanes (fewer registers left to the walk) costs more than they
+// save; such faces run the instantiation without it.
+enum class SpanLoops : uint8_t { Scalar, WithLanes };
+
+// Faces whose bounding box is narrower than this many pixels have no span long enough for the
+// lanes to pay off.
+inline constexpr float kMinLanesFaceWidth = 16.0f;
+
+// Calls draw(std::integral_constant<SpanLoops, ...>) once: with the lanes when the member has
+// them and the face is wide enough, else with the scalar loops.
+template <bool MemberHasLanes, class Draw>
+inline void drawWithSpanLoops(float faceWidth, Draw&& draw) {
+  if constexpr (MemberHasLanes) {
+    if (faceWidth >= kMinLanesFaceWidth) {
+      draw(std::integral_constant<SpanLoops, SpanLoops::WithLanes>{});
+      return;
+    }
+  }
+  draw(std::integral_constant<SpanLoops, SpanLoops::Scalar>{});
 }

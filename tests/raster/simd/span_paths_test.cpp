@@ -145,7 +145,7 @@ void checkClut8Member(SpanPath path, const char* name) {
                            tableRun(random, 255, count, v[kLight], increments[kLight]);
                          if constexpr (M::kFog)
                            tableRun(random, kFogDepths - 1, count, v[kDepth], increments[kDepth]);
-                         paintRun<M>(p, step, count, v, increments, tables);
+                         paintRun<M, SpanLoops::WithLanes>(p, step, count, v, increments, tables);
                          return valuesText(v);
                        });
 }
