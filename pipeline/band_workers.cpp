@@ -1,6 +1,28 @@
 #include "pipeline/band_workers.h"
 
+#include <chrono>
 #include <system_error>
+
+namespace {
+
+// How long a thread that waits for the next run or for the workers to finish polls before it
+// sleeps: the passes of a frame follow each other within this, and a thread woken from sleep
+// takes longer than that to start.
+constexpr std::chrono::microseconds kSpinTime{200};
+
+// Polls `done` until it holds or the spin time has passed.
+template <class Done>
+void spinUntil(Done&& done) {
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  while (!done()) {
+    // Yielding leaves the processor to a thread with work when there are more threads than
+    // processors.
+    std::this_thread::yield();
+    if (std::chrono::steady_clock::now() > until) return;
+  }
+}
+
+}  // namespace
 
 BandWorkers::~BandWorkers() { stop(); }
 
@@ -11,7 +33,7 @@ uint32_t BandWorkers::resize(uint32_t threads) {
   stopping_ = false;
   for (uint32_t i = 1; i < threads; ++i) {
     try {
-      workers_.emplace_back([this, seen = run_] { serve(seen); });
+      workers_.emplace_back([this, seen = run_.load()] { serve(seen); });
     } catch (const std::system_error&) {
       break;
     }
@@ -41,6 +63,7 @@ void BandWorkers::runJobs(uint32_t bands, JobFunction function, void* job) {
   }
   wake_.notify_all();
   takeBands();
+  spinUntil([this] { return busy_.load(std::memory_order_relaxed) == 0; });
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return busy_ == 0; });
 }
@@ -61,6 +84,7 @@ void BandWorkers::takeBands() {
 // `seen` is the last run started before the worker: it takes part in every later one.
 void BandWorkers::serve(uint64_t seen) {
   for (;;) {
+    spinUntil([&] { return run_.load(std::memory_order_relaxed) != seen; });
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || run_ != seen; });

@@ -1,6 +1,7 @@
 // Worker threads that draw the bands of a frame together with the thread that renders it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -44,8 +45,9 @@ class BandWorkers {
   JobFunction function_ = nullptr;
   void* job_ = nullptr;
   uint32_t bands_ = 0;
-  uint32_t nextBand_ = 0;  // the next band a thread takes, under the mutex
-  uint32_t busy_ = 0;      // workers that have not finished the current run
-  uint64_t run_ = 0;       // counts the runs, so a worker sees each new one
+  uint32_t nextBand_ = 0;           // the next band a thread takes, under the mutex
+  // Both changed under the mutex and polled without it.
+  std::atomic<uint32_t> busy_ = 0;  // workers that have not finished the current run
+  std::atomic<uint64_t> run_ = 0;   // counts the runs, so a worker sees each new one
   bool stopping_ = false;
 };

@@ -1,27 +1,48 @@
 // A pass of a frame over faces (the main pass, the two shadow mask passes) drawn in bands of
 // rows on the render threads, when the host has asked for more than one. The faces are set up
-// in order on the rendering thread as ever, but the dispatch keeps each as a screen face
-// instead of drawing it; draw() then paints the bands, each on one thread and each band's faces
-// in order, so every pixel receives exactly the writes it receives when the pass draws each face
-// at once. The render state the faces are drawn with must stay as it is until draw().
+// as ever, but the dispatch keeps each as a screen face instead of drawing it; draw() then
+// paints the bands, each on one thread and each band's faces in order, so every pixel receives
+// exactly the writes it receives when the pass draws each face at once. The render state the
+// faces are drawn with must stay as it is until draw().
 #pragma once
 
 #include <cstdint>
 
+#include "pipeline/post_entries.h"
 #include "pipeline/screen_faces.h"
+#include "xelk/scene.h"
 
 class BandedPass {
  public:
-  // Keeps the faces from now on when the frame, `height` rows, is drawn by more than one thread.
+  // Keeps the faces from now on when the frame, `height` rows, is drawn by more than one thread:
+  // those the calling thread sets up go into one part.
   explicit BandedPass(int32_t height);
   ~BandedPass();
   BandedPass(const BandedPass&) = delete;
   BandedPass& operator=(const BandedPass&) = delete;
 
+  // Whether the faces are kept.
+  bool kept() const;
+
+  // Sets up the faces of the depth list (the volume faces too when `volumeFaces`), as
+  // XELK_RenderFace does, on the render threads: the list cut into stretches, each set up by one
+  // thread into a part of its own, the parts drawn in the list's order. With `post`, the faces
+  // and lights are then collected for the after-passes in order on the calling thread.
+  void setUpDepthList(Scene& scene, bool volumeFaces, PostEntries* post);
+
   // Paints the faces kept so far and stops keeping them.
   void draw();
 };
 
-// Where XELK_RenderFace2 puts the faces it is given instead of drawing them, or null while it
-// draws them at once.
-extern ScreenFaceList* keptScreenFaces;
+// Where XELK_RenderFace2 puts the faces the calling thread is given instead of drawing them, or
+// null while it draws them at once.
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit ScreenFacePart* keptScreenFaces;
+
+// Where the light-effect points go while a banded main pass collects them: the list, and the
+// place among its faces of the entry being collected; no list while points are marked at once.
+struct KeptMarks {
+  ScreenFaceList* list = nullptr;
+  uint32_t part = 0;
+  uint32_t words = 0;
+};
+extern KeptMarks keptMarks;

@@ -82,11 +82,12 @@ Polygon clipPass(Polygon in, Vertex* out, const Plane& plane) {
 struct DepthPlanes {
   uint16_t low = kClipNear;
   uint16_t high = kClipFar;
+  DepthRange depths;
 
   Vertex cross(const Vertex& from, const Vertex& to, uint16_t bit) const {
     const bool near = bit == kClipNear;
-    const float distance = near ? XELK_NearPlaneDistance : XELK_FarPlaneDistance;
-    const float perspective = near ? XELK_NearPerspectiveParam : XELK_FarPerspectiveParam;
+    const float distance = near ? depths.nearDistance : depths.farDistance;
+    const float perspective = near ? depths.nearPerspective : depths.farPerspective;
     const float t = (from.CamPos[2] - distance) / (to.CamPos[2] - from.CamPos[2]);
     const float x = lerp(from.CamPos[0], to.CamPos[0], t);
     const float y = lerp(from.CamPos[1], to.CamPos[1], t);
@@ -164,14 +165,21 @@ struct BorderPlanes {
 
 }  // namespace
 
-void XELK_RenderClipFace(Face* face) {
-  Vertex corners[3] = {*face->Vert[0], *face->Vert[1], *face->Vert[2]};
+DepthRange workingDepthRange() {
+  return {XELK_NearPlaneDistance, XELK_NearPerspectiveParam, XELK_FarPlaneDistance,
+          XELK_FarPerspectiveParam};
+}
+
+void XELK_RenderClipFace(Face* face) { clipFaceWithin(*face, face->Vert, workingDepthRange()); }
+
+void clipFaceWithin(const Face& face, const Vertex* const given[3], const DepthRange& depths) {
+  Vertex corners[3] = {*given[0], *given[1], *given[2]};
   Vertex depthClipped[kMaxAfterDepth];
   Vertex xClipped[kMaxAfterX];
   Vertex yClipped[kMaxAfterY];
 
   Polygon polygon{corners, 3};
-  polygon = clipPass(polygon, depthClipped, DepthPlanes{});
+  polygon = clipPass(polygon, depthClipped, DepthPlanes{.depths = depths});
   if (polygon.count <= 2) return;
   polygon = clipPass(polygon, xClipped, BorderPlanes<true>{});
   if (polygon.count <= 2) return;
@@ -179,9 +187,9 @@ void XELK_RenderClipFace(Face* face) {
   if (polygon.count <= 2) return;
 
   Face fan{};
-  fan.Owner = face->Owner;
-  fan.FaceEdges[0] = face->FaceEdges[0];  // a volume face's slice offset
-  fan.StencilStep = face->StencilStep;
+  fan.Owner = face.Owner;
+  fan.FaceEdges[0] = face.FaceEdges[0];  // a volume face's slice offset
+  fan.StencilStep = face.StencilStep;
   fan.Vert[0] = &polygon.corners[0];
   for (size_t k = 1; k + 1 < polygon.count; ++k) {
     fan.Vert[1] = &polygon.corners[k];

@@ -7,3 +7,17 @@
 #include "xelk/mesh.h"
 
 void XELK_RenderClipFace(Face* face);
+
+// The near and far distances a face is clipped to, each with its perspective parameter.
+struct DepthRange {
+  float nearDistance, nearPerspective;
+  float farDistance, farPerspective;
+};
+
+// The working distances of the render state.
+DepthRange workingDepthRange();
+
+// XELK_RenderClipFace for the face's owner, volume offset and stencil step over the given
+// corners (copies of its vertices, say) clipped to `depths`: it reads neither the vertices nor
+// the working distances.
+void clipFaceWithin(const Face& face, const Vertex* const corners[3], const DepthRange& depths);

@@ -2,11 +2,13 @@
 // Heading scrolls it across, pitch up and down, bank turns it, and the field of view zooms it;
 // each pixel is one step of two 16.16 map coordinates.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
 
 #include "numeric/fixed_point.h"
 #include "pipeline/background_target.h"
+#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "xelk/background.h"
 #include "xelk/entity.h"
@@ -36,26 +38,33 @@ void drawBand(const Map& map, const CameraEntity& camera, float copies, const XV
   const int32_t dv = truncToInt32(-s * scale);
   const auto halfW = static_cast<int32_t>(view.Width >> 1);
   const auto halfH = static_cast<int32_t>(view.Height >> 1);
-  int32_t rowU = wrapSub(uOff, wrapSub(wrapMul(halfW, du), wrapMul(halfH, dv)));
-  int32_t rowV = wrapSub(vOff, wrapAdd(wrapMul(halfW, dv), wrapMul(halfH, du)));
+  const int32_t topU = wrapSub(uOff, wrapSub(wrapMul(halfW, du), wrapMul(halfH, dv)));
+  const int32_t topV = wrapSub(vOff, wrapAdd(wrapMul(halfW, dv), wrapMul(halfH, du)));
   // A coordinate's integer part in map units is its top bits: the column from u, the row from
   // v, then the row's offset in the map.
   const uint32_t colShift = 16 - map.WidthShift;
   const uint32_t rowShift = 16 - map.HeightShift;
   const auto* texels = static_cast<const Pixel*>(map.Pixels);
-  auto* pixel = static_cast<Pixel*>(drawingBuffer(view));
-  for (uint32_t y = 0; y < view.Height; ++y) {
-    int32_t u = rowU, v = rowV;
-    for (uint32_t x = 0; x < view.Width; ++x) {
-      const uint32_t column = static_cast<uint32_t>(u >> colShift) & map.WidthMask;
-      const uint32_t row = (static_cast<uint32_t>(v >> rowShift) & map.HeightMask) << map.WidthShift;
-      *pixel++ = texels[row + column];
-      u = wrapAdd(u, du);
-      v = wrapSub(v, dv);
+  auto* const buffer = static_cast<Pixel*>(drawingBuffer(view));
+  // Each row starts dv across and du down from the last: row y at y steps of each, wrapping.
+  inRowBands(static_cast<int32_t>(view.Height), [&](int32_t first, int32_t end) {
+    int32_t rowU = wrapAdd(topU, wrapMul(first, dv));
+    int32_t rowV = wrapAdd(topV, wrapMul(first, du));
+    Pixel* pixel = buffer + size_t{view.Width} * static_cast<uint32_t>(first);
+    for (int32_t y = first; y < end; ++y) {
+      int32_t u = rowU, v = rowV;
+      for (uint32_t x = 0; x < view.Width; ++x) {
+        const uint32_t column = static_cast<uint32_t>(u >> colShift) & map.WidthMask;
+        const uint32_t row = (static_cast<uint32_t>(v >> rowShift) & map.HeightMask)
+                             << map.WidthShift;
+        *pixel++ = texels[row + column];
+        u = wrapAdd(u, du);
+        v = wrapSub(v, dv);
+      }
+      rowU = wrapAdd(rowU, dv);
+      rowV = wrapAdd(rowV, du);
     }
-    rowU = wrapAdd(rowU, dv);
-    rowV = wrapAdd(rowV, du);
-  }
+  });
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 // of spans of 2^n pixels and the texel position stepped linearly between.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numbers>
 
 #include "numeric/fixed_point.h"
 #include "pipeline/background_target.h"
+#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "xelk/background.h"
 #include "xelk/entity.h"
@@ -91,31 +93,38 @@ void drawPlanes(const PlaneQuantities& plane, Sides<Pixel> sides, uint32_t n, co
     sides.mode ^= 3;
   }
   const int32_t spanPixels = int32_t{1} << n;
-  int32_t rowU = shiftUp(p0.u, 8), rowV = shiftUp(p0.v, 8), rowW = p0.w;
-  auto* pixel = static_cast<Pixel*>(drawingBuffer(view));
-  for (int32_t y = 0; y < h; ++y) {
-    int32_t u = rowU, v = rowV, wq = rowW;
-    int32_t t = sW != 0 ? divide(shiftUp(wq, n), sW) : (wq > 0 ? -w : 0);
-    int32_t p = wq != 0 ? divide(u, wq) : 0x10000;
-    int32_t q = wq != 0 ? divide(v, wq) : 0x10000;
-    for (int32_t x = 0; x < w; x += spanPixels) {
-      u = wrapAdd(u, sU);
-      v = wrapAdd(v, sV);
-      wq = wrapAdd(wq, sW);
-      const int32_t dp = wq != 0 ? wrapSub(divide(u, wq), p) >> n : 0;
-      const int32_t dq = wq != 0 ? wrapSub(divide(v, wq), q) >> n : 0;
-      for (int32_t i = std::min(spanPixels, w - x); i > 0; --i) {
-        const auto texel = static_cast<uint32_t>((p & 0xFF00) + ((q >> 8) & 0xFF));
-        *pixel++ = sides.pick(t, texel);
-        p = wrapAdd(p, dp);
-        q = wrapAdd(q, dq);
-        t = wrapAdd(t, 1);
+  auto* const buffer = static_cast<Pixel*>(drawingBuffer(view));
+  // Each row's quantities are the last row's plus rU, rV and rW: row y's are y steps of each
+  // past the top row's, wrapping.
+  inRowBands(h, [&](int32_t first, int32_t end) {
+    int32_t rowU = wrapAdd(shiftUp(p0.u, 8), wrapMul(first, rU));
+    int32_t rowV = wrapAdd(shiftUp(p0.v, 8), wrapMul(first, rV));
+    int32_t rowW = wrapAdd(p0.w, wrapMul(first, rW));
+    Pixel* pixel = buffer + static_cast<size_t>(w) * static_cast<uint32_t>(first);
+    for (int32_t y = first; y < end; ++y) {
+      int32_t u = rowU, v = rowV, wq = rowW;
+      int32_t t = sW != 0 ? divide(shiftUp(wq, n), sW) : (wq > 0 ? -w : 0);
+      int32_t p = wq != 0 ? divide(u, wq) : 0x10000;
+      int32_t q = wq != 0 ? divide(v, wq) : 0x10000;
+      for (int32_t x = 0; x < w; x += spanPixels) {
+        u = wrapAdd(u, sU);
+        v = wrapAdd(v, sV);
+        wq = wrapAdd(wq, sW);
+        const int32_t dp = wq != 0 ? wrapSub(divide(u, wq), p) >> n : 0;
+        const int32_t dq = wq != 0 ? wrapSub(divide(v, wq), q) >> n : 0;
+        for (int32_t i = std::min(spanPixels, w - x); i > 0; --i) {
+          const auto texel = static_cast<uint32_t>((p & 0xFF00) + ((q >> 8) & 0xFF));
+          *pixel++ = sides.pick(t, texel);
+          p = wrapAdd(p, dp);
+          q = wrapAdd(q, dq);
+          t = wrapAdd(t, 1);
+        }
       }
+      rowU = wrapAdd(rowU, rU);
+      rowV = wrapAdd(rowV, rV);
+      rowW = wrapAdd(rowW, rW);
     }
-    rowU = wrapAdd(rowU, rU);
-    rowV = wrapAdd(rowV, rV);
-    rowW = wrapAdd(rowW, rW);
-  }
+  });
 }
 
 bool is256(const Map* map) {

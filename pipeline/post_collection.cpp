@@ -39,6 +39,12 @@ void collectEffectCorners(Face& face, const ObjectEntity& owner, PostEntries& po
 
 }  // namespace
 
+bool collectsFace(const Face& face) {
+  const auto& owner = *static_cast<const ObjectEntity*>(face.Owner);
+  return ((owner.SurfaceFlags & SFLightEffect) && owner.LightEffect != nullptr) ||
+         (owner.SurfaceFlags & SFGlow);
+}
+
 void collectFace(Face& face, PostEntries& post) {
   const auto& owner = *static_cast<const ObjectEntity*>(face.Owner);
   if ((owner.SurfaceFlags & SFLightEffect) && owner.LightEffect != nullptr) {

@@ -12,5 +12,8 @@
 // of the object drawn over it. A face of a glowing object is collected.
 void collectFace(Face& face, PostEntries& post);
 
+// Whether collectFace collects anything of the face's object.
+bool collectsFace(const Face& face);
+
 // A light of the depth list with a light effect: its point marked and the entry collected.
 void collectLight(const DeepEntry& entry, PostEntries& post);

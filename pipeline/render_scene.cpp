@@ -85,20 +85,24 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   PostEntries post(*scene);
   XELK_RenderPhase = XELK_PhaseMain;
   BandedPass bands(XELK_ChunkyHeight);
-  for (uint32_t i = 0; i < scene->DeepCount; ++i) {
-    const DeepEntry& entry = scene->DeepBuffer[i];
-    switch (entry.Type) {
-      case kEntryFace:
-      case kEntryVolumeFace:
-        XELK_RenderFace(static_cast<Face*>(entry.Item));
-        // After-pass A3: per-face collection.
-        collectFace(*static_cast<Face*>(entry.Item), post);
-        break;
-      case kEntryLight:
-        // After-pass A4: light collection.
-        collectLight(entry, post);
-        break;
-      default: break;
+  if (bands.kept()) {
+    bands.setUpDepthList(*scene, true, &post);
+  } else {
+    for (uint32_t i = 0; i < scene->DeepCount; ++i) {
+      const DeepEntry& entry = scene->DeepBuffer[i];
+      switch (entry.Type) {
+        case kEntryFace:
+        case kEntryVolumeFace:
+          XELK_RenderFace(static_cast<Face*>(entry.Item));
+          // After-pass A3: per-face collection.
+          collectFace(*static_cast<Face*>(entry.Item), post);
+          break;
+        case kEntryLight:
+          // After-pass A4: light collection.
+          collectLight(entry, post);
+          break;
+        default: break;
+      }
     }
   }
   bands.draw();

@@ -15,12 +15,18 @@ const uint32_t* take(const uint32_t* w, T&... values) {
 
 }  // namespace
 
+void ScreenFacePart::start(const ScreenFaceList& list) {
+  list_ = &list;
+  used_ = 0;
+  collected_.clear();
+  bandFaces_.resize(list.bands());
+  for (std::vector<uint32_t>& faces : bandFaces_) faces.clear();
+}
+
 void ScreenFaceList::start(uint32_t bands, int32_t height) {
   const int32_t rows = std::max(height, 1);
-  used_ = 0;
   marks_.clear();
-  bandFaces_.resize(bands);
-  for (std::vector<uint32_t>& list : bandFaces_) list.clear();
+  bandMarks_.resize(bands);
   bandStarts_.resize(bands + 1);
   for (uint32_t b = 0; b <= bands; ++b) {
     bandStarts_[b] = static_cast<int32_t>(int64_t{rows} * b / bands);
@@ -30,6 +36,14 @@ void ScreenFaceList::start(uint32_t bands, int32_t height) {
   for (uint32_t b = 0; b < bands; ++b) {
     std::fill(rowBands_.begin() + bandStarts_[b], rowBands_.begin() + bandStarts_[b + 1], b);
   }
+  useParts(1);
+}
+
+void ScreenFaceList::useParts(uint32_t count) {
+  marks_.clear();
+  for (std::vector<BandMark>& list : bandMarks_) list.clear();
+  parts_.resize(count);
+  for (ScreenFacePart& part : parts_) part.start(*this);
 }
 
 BandRows ScreenFaceList::rowsOf(uint32_t band) const {
@@ -40,31 +54,41 @@ BandRows ScreenFaceList::rowsOf(uint32_t band) const {
 
 void ScreenFaceList::drawBand(uint32_t band) const {
   const PaintedRowsScope rows(rowsOf(band));
-  Vertex corners[3]{};
-  Face face{};
-  for (int i = 0; i < 3; ++i) face.Vert[i] = &corners[i];
-  for (const uint32_t index : bandFaces_[band]) {
-    if (index & kMarkBit) {
-      const PointMark& mark = marks_[index & ~kMarkBit];
+  const std::vector<BandMark>& marks = bandMarks_[band];
+  size_t nextMark = 0;
+  auto drawMarksBefore = [&](uint32_t part, uint32_t words) {
+    for (; nextMark < marks.size(); ++nextMark) {
+      const BandMark& at = marks[nextMark];
+      if (at.part > part || (at.part == part && at.words > words)) return;
+      const PointMark& mark = marks_[at.mark];
       if (mark.saved32 != nullptr) {
         markPointNow(mark.index, mark.saved32);
       } else {
         markPointNow(mark.index, mark.saved16);
       }
-      continue;
     }
-    XELK_FaceFunc draw = nullptr;
-    uint32_t fields = 0;
-    const uint32_t* w = take(words_.data() + index, draw, face.Owner, fields);
-    face.StencilStep = static_cast<uint8_t>(fields >> 8);
-    if (fields & kScreenVolumeWord) w = take(w, face.FaceEdges[0]);
-    for (Vertex& v : corners) {
-      w = take(w, v.ScreenX, v.ScreenY);
-      if (fields & kScreenDepth) w = take(w, v.CamPos[2]);
-      if (fields & kScreenEnv) w = take(w, v.EnvRow, v.EnvCol);
-      if (fields & kScreenTex) w = take(w, v.TexRow, v.TexCol);
-      if (fields & kScreenLight) w = take(w, v.Light);
+  };
+  Vertex corners[3]{};
+  Face face{};
+  for (int i = 0; i < 3; ++i) face.Vert[i] = &corners[i];
+  for (uint32_t p = 0; p < parts_.size(); ++p) {
+    const ScreenFacePart& part = parts_[p];
+    for (const uint32_t index : part.bandFaces_[band]) {
+      drawMarksBefore(p, index);
+      XELK_FaceFunc draw = nullptr;
+      uint32_t fields = 0;
+      const uint32_t* w = take(part.words_.data() + index, draw, face.Owner, fields);
+      face.StencilStep = static_cast<uint8_t>(fields >> 8);
+      if (fields & kScreenVolumeWord) w = take(w, face.FaceEdges[0]);
+      for (Vertex& v : corners) {
+        w = take(w, v.ScreenX, v.ScreenY);
+        if (fields & kScreenDepth) w = take(w, v.CamPos[2]);
+        if (fields & kScreenEnv) w = take(w, v.EnvRow, v.EnvCol);
+        if (fields & kScreenTex) w = take(w, v.TexRow, v.TexCol);
+        if (fields & kScreenLight) w = take(w, v.Light);
+      }
+      draw(&face);
     }
-    draw(&face);
   }
+  drawMarksBefore(UINT32_MAX, UINT32_MAX);
 }

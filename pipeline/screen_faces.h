@@ -1,8 +1,10 @@
 // The faces of a pass drawn in bands, as the rasterizers see them: per face the rasterizer the
 // dispatch chose, the owner and, per corner, the screen position and only the fields the
 // rasterizer reads, copied when the face was set up (from 44 bytes a face for a flat one); and the
-// light-effect points the pass marks between them. Each band keeps the faces that touch its rows
-// and the points in its rows in the order they came, and draws them from these copies alone.
+// light-effect points the pass marks between them. The faces come in parts, each kept by one
+// thread for one stretch of the pass; each band keeps, per part, the faces that touch its rows,
+// and the points in its rows with where they fall among the faces, and draws them all in the
+// order of the pass from these copies alone.
 #pragma once
 
 #include <algorithm>
@@ -48,60 +50,29 @@ struct PointMark {
   uint32_t* saved32 = nullptr;
 };
 
-class ScreenFaceList {
- public:
-  // Empties the list for a view of `height` rows cut into `bands` bands of nearly equal height.
-  void start(uint32_t bands, int32_t height);
+class ScreenFaceList;
 
+// One part of the list: the faces of one stretch of a pass, kept by one thread, and for each
+// band the faces among them that touch its rows.
+class ScreenFacePart {
+ public:
   // Keeps the face, with the fields named, for every band its rows reach, to be drawn with
   // `draw`.
-  void add(XELK_FaceFunc draw, const Face& face, uint32_t fields) {
-    const Vertex* const corners[3] = {face.Vert[0], face.Vert[1], face.Vert[2]};
-    const uint32_t at = used_;
-    used_ += wordsOf(fields);
-    if (used_ > words_.size()) words_.resize(std::max<size_t>(used_, 2 * words_.size()));
-    uint32_t* w = words_.data() + at;
-    w = put(w, draw);
-    w = put(w, face.Owner);
-    *w++ = fields | uint32_t{face.StencilStep} << 8;
-    if (fields & kScreenVolumeWord) w = put(w, face.FaceEdges[0]);
-    for (const Vertex* v : corners) {
-      w = put(w, v->ScreenX, v->ScreenY);
-      if (fields & kScreenDepth) w = put(w, v->CamPos[2]);
-      if (fields & kScreenEnv) w = put(w, v->EnvRow, v->EnvCol);
-      if (fields & kScreenTex) w = put(w, v->TexRow, v->TexCol);
-      if (fields & kScreenLight) w = put(w, v->Light);
-    }
-    // Every walk paints rows from the top corner's row (floored or later) to the bottom corner's
-    // (floored, or earlier): the bands of those two rows and all between. A face with a corner
-    // that is no number goes to every band.
-    const float ya = corners[0]->ScreenY, yb = corners[1]->ScreenY, yc = corners[2]->ScreenY;
-    const float top = std::min(std::min(ya, yb), yc);
-    const float bottom = std::max(std::max(ya, yb), yc);
-    const bool numbers = !std::isnan(ya) && !std::isnan(yb) && !std::isnan(yc);
-    const uint32_t last = numbers ? bandOfRow(bottom) : bands() - 1;
-    for (uint32_t band = numbers ? bandOfRow(top) : 0; band <= last; ++band) {
-      bandFaces_[band].push_back(at);
-    }
-  }
+  void add(XELK_FaceFunc draw, const Face& face, uint32_t fields);
 
-  // Keeps the mark for the band of the row.
-  void addMark(size_t row, const PointMark& mark) {
-    marks_.push_back(mark);
-    const size_t inside = std::min(row, rowBands_.size() - 1);
-    bandFaces_[rowBands_[inside]].push_back(kMarkBit | static_cast<uint32_t>(marks_.size() - 1));
-  }
+  // An entry of the depth list to be collected for the after-passes once the parts are set up,
+  // with the words the part's faces took when it came: the points it marks fall there.
+  struct Collected {
+    uint32_t entry;
+    uint32_t words;
+  };
 
-  uint32_t bands() const { return static_cast<uint32_t>(bandFaces_.size()); }
-
-  // The rows of a band: the first band also owns every row above the view, the last every row
-  // below it, so each row has exactly one band.
-  BandRows rowsOf(uint32_t band) const;
-
-  // Draws the band's faces in order, painting its rows only.
-  void drawBand(uint32_t band) const;
+  void collect(uint32_t entry) { collected_.push_back({entry, used_}); }
+  const std::vector<Collected>& collected() const { return collected_; }
 
  private:
+  friend class ScreenFaceList;
+
   // The words of a face with the fields: rasterizer, owner, fields and stencil step; the volume
   // word; per corner the screen position and the fields.
   static constexpr uint32_t wordsOf(uint32_t fields) {
@@ -116,6 +87,52 @@ class ScreenFaceList {
     return w;
   }
 
+  void start(const ScreenFaceList& list);
+
+  const ScreenFaceList* list_ = nullptr;
+  std::vector<uint32_t> words_;                   // the faces one after another, and room for more
+  uint32_t used_ = 0;                             // the words the faces take
+  std::vector<std::vector<uint32_t>> bandFaces_;  // the first word of each face a band draws
+  std::vector<Collected> collected_;
+};
+
+class ScreenFaceList {
+ public:
+  // Empties the list for a view of `height` rows cut into `bands` bands of nearly equal height,
+  // with one part.
+  void start(uint32_t bands, int32_t height);
+
+  // Empties the list into `count` parts, drawn one after another.
+  void useParts(uint32_t count);
+
+  ScreenFacePart& part(uint32_t index) { return parts_[index]; }
+
+  // Keeps the mark for the band of the row, drawn after the faces of the parts before `part`
+  // and the faces of `part` that start before the word `words`, and before all others.
+  void addMark(uint32_t part, uint32_t words, size_t row, const PointMark& mark) {
+    marks_.push_back(mark);
+    const size_t inside = std::min(row, rowBands_.size() - 1);
+    bandMarks_[rowBands_[inside]].push_back(
+        {part, words, static_cast<uint32_t>(marks_.size() - 1)});
+  }
+
+  uint32_t bands() const { return static_cast<uint32_t>(bandMarks_.size()); }
+
+  // The rows of a band: the first band also owns every row above the view, the last every row
+  // below it, so each row has exactly one band.
+  BandRows rowsOf(uint32_t band) const;
+
+  // Draws the band's faces and marks in order, painting its rows only.
+  void drawBand(uint32_t band) const;
+
+ private:
+  friend class ScreenFacePart;
+
+  // Where a mark falls among the faces, and which one it is.
+  struct BandMark {
+    uint32_t part, words, mark;
+  };
+
   // The band of the pixel row a position lies in (floored: the conversion sees only positions of
   // at least 0); positions above the view belong to the first band, those below it to the last.
   uint32_t bandOfRow(float row) const {
@@ -123,13 +140,40 @@ class ScreenFaceList {
     return rowBands_[static_cast<size_t>(inside)];
   }
 
-  static constexpr uint32_t kMarkBit = 0x80000000;
-
-  std::vector<uint32_t> words_;  // the faces one after another, and room for more
-  uint32_t used_ = 0;            // the words the faces take
+  std::vector<ScreenFacePart> parts_;
   std::vector<PointMark> marks_;
-  std::vector<std::vector<uint32_t>> bandFaces_;  // faces' first words, or kMarkBit | into marks_
+  std::vector<std::vector<BandMark>> bandMarks_;  // each band's marks in the order they came
   std::vector<uint32_t> rowBands_;                // the band of each row of the view
   std::vector<int32_t> bandStarts_;               // the first row of each band, then the height
   float lastRow_ = 0;                             // the last row of the view
 };
+
+inline void ScreenFacePart::add(XELK_FaceFunc draw, const Face& face, uint32_t fields) {
+  const Vertex* const corners[3] = {face.Vert[0], face.Vert[1], face.Vert[2]};
+  const uint32_t at = used_;
+  used_ += wordsOf(fields);
+  if (used_ > words_.size()) words_.resize(std::max<size_t>(used_, 2 * words_.size()));
+  uint32_t* w = words_.data() + at;
+  w = put(w, draw);
+  w = put(w, face.Owner);
+  *w++ = fields | uint32_t{face.StencilStep} << 8;
+  if (fields & kScreenVolumeWord) w = put(w, face.FaceEdges[0]);
+  for (const Vertex* v : corners) {
+    w = put(w, v->ScreenX, v->ScreenY);
+    if (fields & kScreenDepth) w = put(w, v->CamPos[2]);
+    if (fields & kScreenEnv) w = put(w, v->EnvRow, v->EnvCol);
+    if (fields & kScreenTex) w = put(w, v->TexRow, v->TexCol);
+    if (fields & kScreenLight) w = put(w, v->Light);
+  }
+  // Every walk paints rows from the top corner's row (floored or later) to the bottom corner's
+  // (floored, or earlier): the bands of those two rows and all between. A face with a corner
+  // that is no number goes to every band.
+  const float ya = corners[0]->ScreenY, yb = corners[1]->ScreenY, yc = corners[2]->ScreenY;
+  const float top = std::min(std::min(ya, yb), yc);
+  const float bottom = std::max(std::max(ya, yb), yc);
+  const bool numbers = !std::isnan(ya) && !std::isnan(yb) && !std::isnan(yc);
+  const uint32_t last = numbers ? list_->bandOfRow(bottom) : list_->bands() - 1;
+  for (uint32_t band = numbers ? list_->bandOfRow(top) : 0; band <= last; ++band) {
+    bandFaces_[band].push_back(at);
+  }
+}

@@ -35,14 +35,15 @@ namespace {
 
 template <class Saved>
 void markOrKeep(size_t index, Saved* saved) {
-  if (keptScreenFaces == nullptr) return markPointNow(index, saved);
+  if (keptMarks.list == nullptr) return markPointNow(index, saved);
   PointMark mark{index};
   if constexpr (sizeof(Saved) == sizeof(uint16_t)) {
     mark.saved16 = saved;
   } else {
     mark.saved32 = saved;
   }
-  keptScreenFaces->addMark(index / static_cast<size_t>(XELK_ChunkyWidth), mark);
+  keptMarks.list->addMark(keptMarks.part, keptMarks.words,
+                          index / static_cast<size_t>(XELK_ChunkyWidth), mark);
 }
 
 }  // namespace

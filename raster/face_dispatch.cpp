@@ -47,7 +47,7 @@ Rasterizer rasterizerOf(const Face* face) {
 void XELK_RenderFace2(Face* face) {
   const Rasterizer r = rasterizerOf(face);
   if (r.draw == nullptr) return;
-  if (ScreenFaceList* kept = keptScreenFaces) {
+  if (ScreenFacePart* kept = keptScreenFaces) {
     kept->add(r.draw, *face, r.fields);
   } else {
     r.draw(face);

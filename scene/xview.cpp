@@ -1,15 +1,11 @@
-// Views: allocation, update, release and the colour background.
+// Views: allocation, update and release.
 #include "xelk/xview.h"
-
-#include <algorithm>
 
 #include "platform/boolean_tag.h"
 #include "scene/render_state.h"
-#include "xelk/background.h"
 #include "xelk/color_model.h"
 #include "xelk/lut.h"
 #include "xelk/memory.h"
-#include "xelk/scene.h"
 
 namespace {
 
@@ -78,28 +74,6 @@ void freeSizedBuffers(XView* view) {
   XELK_free(view->StencilBuffer);
   view->ZBuffer = nullptr;
   view->StencilBuffer = nullptr;
-}
-
-template <typename Pixel>
-void fill(const XView* view, void* target, Pixel pixel, uint32_t count) {
-  if (view->PixelSize != sizeof(Pixel)) return;  // the buffer holds pixels of another model
-  std::fill_n(static_cast<Pixel*>(target), count, pixel);
-}
-
-void clearToColor(const Scene* scene, const XView* view) {
-  void* target = (view->Flags & XViewBlend) != 0 ? view->Buffer2 : view->Chunky;
-  if (target == nullptr) return;
-  const uint32_t pixels = view->Width * view->Height;
-  if (XELK_RenderColorModel == XELK_CLUT8) {
-    fill(view, target, static_cast<uint8_t>(scene->BackPen), pixels);
-  } else if (XELK_RenderColorModel == XELK_RGB15) {
-    const uint32_t r = (scene->BackColor >> 16) & 0xFF;
-    const uint32_t g = (scene->BackColor >> 8) & 0xFF;
-    const uint32_t b = scene->BackColor & 0xFF;
-    const auto pixel = static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-    // Whole groups of 32 pixels only: the last pixels of an odd-sized view keep their values.
-    fill(view, target, pixel, pixels / 32 * 32);
-  }
 }
 
 }  // namespace
@@ -186,22 +160,4 @@ void XELK_FreeXView(XView* view) {
   freeSizedBuffers(view);
   XELK_free(view->MixLUT);
   XELK_free(view);
-}
-
-void XELK_ClearXView(Scene* scene, XView* view) {
-  if (scene == nullptr || view == nullptr) return;
-  // Type 0 is the plain colour, and so is a picture background the scene cannot give. Any
-  // other type draws nothing.
-  switch ((scene->Flags & SceneBackgroundMask) >> 8) {
-    case 0: clearToColor(scene, view); break;
-    case 1:
-      if (!XELK_RenderEnvBackground(scene, view)) clearToColor(scene, view);
-      break;
-    case 2:
-    case 3:
-    case 4:
-      if (!XELK_RenderFloorSkyBackground(scene, view)) clearToColor(scene, view);
-      break;
-    default: break;
-  }
 }

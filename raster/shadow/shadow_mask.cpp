@@ -41,13 +41,17 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
   return buffer != nullptr;
 }
 
-void depthPass(const Scene& scene) {
+void depthPass(Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
   fillPerPixel(XELK_ZBuffer, kNoSurface);
   BandedPass bands(XELK_ChunkyHeight);
-  for (uint32_t i = 0; i < scene.DeepCount; ++i) {
-    const DeepEntry& entry = scene.DeepBuffer[i];
-    if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
+  if (bands.kept()) {
+    bands.setUpDepthList(scene, false, nullptr);
+  } else {
+    for (uint32_t i = 0; i < scene.DeepCount; ++i) {
+      const DeepEntry& entry = scene.DeepBuffer[i];
+      if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
+    }
   }
   bands.draw();
 }

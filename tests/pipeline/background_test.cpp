@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/map.h"
+#include "xelk/render.h"
 #include "xelk/scene.h"
 #include "xelk/xview.h"
 
@@ -208,6 +210,46 @@ TEST_P(Background, AMissingFloorOrSkyMapTakesTheColour) {
   scene_.SkyMap = &small.map;
   EXPECT_EQ(clear(4), std::vector<uint32_t>(kWidth * kHeight, pen()));  // not 256 x 256
   EXPECT_NE(clear(2), std::vector<uint32_t>(kWidth * kHeight, pen()));
+}
+
+// Drawn in bands of rows on several threads, every background is the one drawn on one thread,
+// pixel for pixel, and leaves the pixels it does not draw as they were: a turned, pitched and
+// banked camera over a view whose height no thread count divides and whose pixels are no whole
+// number of 32-pixel groups.
+TEST_P(Background, InBandsEveryTypeIsTheOneThreadPicture) {
+  constexpr uint32_t kOddWidth = 61, kOddHeight = 37;
+  const TagItem size[] = {{XELKT_XViewWidth, kOddWidth}, {XELKT_XViewHeight, kOddHeight}, {TAG_DONE, 0}};
+  ASSERT_EQ(XELK_UpdateXViewA(view_, size), 1u);
+  TestMap band(6, 5, GetParam()), floor(8, 8, GetParam()), sky(8, 8, GetParam());
+  scene_.BackMap = &band.map;
+  scene_.FloorMap = &floor.map;
+  scene_.SkyMap = &sky.map;
+  scene_.BackValue = 40;
+  scene_.BackDetail = 2;
+  camera_.Rotation[0] = 33.0f;
+  camera_.Rotation[1] = -12.5f;
+  camera_.Rotation[2] = 17.0f;
+  const float c = std::cos(0.4f), s = std::sin(0.4f);
+  camera_.Matrix[0][0] = c;
+  camera_.Matrix[0][2] = s;
+  camera_.Matrix[2][0] = -s;
+  camera_.Matrix[2][2] = c;
+  const size_t bytes = size_t{kOddWidth} * kOddHeight * view_->PixelSize;
+  auto drawn = [&](uint32_t type, uint32_t threads) {
+    EXPECT_EQ(XELK_SetRenderThreads(threads), threads);
+    auto* pixels = static_cast<uint8_t*>(view_->Chunky);
+    std::memset(pixels, 0x5A, bytes);
+    scene_.Flags = type << 8;
+    XELK_ClearXView(&scene_, view_);
+    return std::vector<uint8_t>(pixels, pixels + bytes);
+  };
+  for (uint32_t type = 0; type <= 4; ++type) {
+    const std::vector<uint8_t> alone = drawn(type, 1);
+    for (const uint32_t threads : {2u, 3u, 8u}) {
+      EXPECT_EQ(drawn(type, threads), alone) << "type " << type << " on " << threads << " threads";
+    }
+  }
+  XELK_SetRenderThreads(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothColourModels, Background, ::testing::Values(XELK_CLUT8, XELK_RGB15));

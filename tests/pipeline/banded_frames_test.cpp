@@ -1,6 +1,9 @@
 // Frames of the demo drawn in bands on several render threads are the frames drawn on one, byte
 // for byte, in both colour models: random frames of its orbit, each drawn on one thread and then
-// on each of several thread counts, in a view whose height no count divides.
+// on each of several thread counts, in a view whose height no count divides. Every other frame
+// the fog has a near distance of its own, so faces across it are drawn in two pieces; and the
+// textured faces carry coordinates of their own, so a vertex several of them share has other
+// coordinates in each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +17,12 @@
 
 #include "toolkit/demo_scene.h"
 #include "xelk/color_model.h"
+#include "xelk/entity.h"
+#include "xelk/fog.h"
 #include "xelk/module_files.h"
 #include "xelk/module_host.h"
 #include "xelk/render.h"
+#include "xelk/scene.h"
 #include "xelk/typed_call.h"
 
 namespace {
@@ -35,14 +41,29 @@ std::vector<uint8_t> pixels(const xelk::tools::DemoScene& demo, uint32_t model) 
   return {first, first + size_t{demo.width()} * demo.height() * (model == XELK_CLUT8 ? 1 : 2)};
 }
 
+// Shifts each textured face's coordinates by an amount of its own.
+void giveFacesCoordinatesOfTheirOwn(Scene& scene) {
+  for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
+    if (e->Kind != XELK_KindObject) continue;
+    auto& object = static_cast<ObjectEntity&>(*e);
+    if (!(object.SurfaceFlags & SFTxt)) continue;
+    for (uint32_t f = 0; f < object.FaceCount; ++f) {
+      for (float& c : object.Faces[f].TexCoord) c += static_cast<float>(f % 7) * 3.0f;
+    }
+  }
+}
+
 TEST_P(BandedFrames, AreTheFramesOfOneThreadByteForByte) {
   const uint32_t model = GetParam();
   xelk::ModuleHost engine(xelk::modulePath(XELK_ENGINE_MODULE_FILE));
   xelk::tools::DemoScene demo(engine, kWidth, kHeight, kOrbitFrames, model);
+  Scene& scene = *demo.scene();
+  giveFacesCoordinatesOfTheirOwn(scene);
   std::mt19937 random(model + 1);
   for (uint32_t i = 0; i < kFramesPerModel; ++i) {
     const uint32_t frame = random() % kOrbitFrames;
     demo.setFrame(frame);
+    scene.Flags ^= SceneFogFlagA;
     ASSERT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, 1u), 1u);
     demo.render();
     const std::vector<uint8_t> alone = pixels(demo, model);

@@ -153,7 +153,7 @@ RgbPicture renderGrid(uint32_t bands = 0) {
   for (size_t i = 0; i < members.size(); ++i) {
     TestFace face(&owner, cellFace(int(i) % kColumns, int(i) / kColumns));
     if (bands != 0) {
-      banded.add(members[i].function, face.face, screenFieldsOf(members[i].effects));
+      banded.part(0).add(members[i].function, face.face, screenFieldsOf(members[i].effects));
     } else {
       members[i].function(&face.face);
     }
