@@ -11,9 +11,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/raster/label_font.h"
-#include "tests/support/png_rgb.h"
+#include "tests/support/png_picture.h"
 
 // A member's name without "XELK_" and its colour model, and without "Face", in capitals:
 // "XELK_CLUT8TrnTxtFace" -> "TRNTXT", "XELK_RGB15TxtFace_M4TPP" -> "TXT_M4TPP".
@@ -48,13 +49,14 @@ inline void expectReviewedPicture(const RgbPicture& picture, const std::string& 
     ASSERT_TRUE(writePng(golden, picture)) << golden;
     GTEST_SKIP() << "wrote " << golden << " for review";
   }
-  const std::optional<RgbPicture> expected = readPng(golden);
+  const std::optional<PngPicture> expected = readPng(golden);
   ASSERT_TRUE(expected.has_value()) << "missing " << golden;
   ASSERT_EQ(expected->width, picture.width);
   ASSERT_EQ(expected->height, picture.height);
+  const std::vector<uint8_t> expectedRgb = expected->rgb();
   size_t differing = 0;
   for (size_t i = 0; i < picture.rgb.size(); i += 3) {
-    differing += !std::equal(&picture.rgb[i], &picture.rgb[i] + 3, &expected->rgb[i]);
+    differing += !std::equal(&picture.rgb[i], &picture.rgb[i] + 3, &expectedRgb[i]);
   }
   if (differing != 0) writePng(actual, picture);
   EXPECT_EQ(differing, 0u) << "pixels differ from " << golden << "; the picture drawn is "

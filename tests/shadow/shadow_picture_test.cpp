@@ -7,7 +7,7 @@
 #include "tests/raster/golden_grid.h"
 #include "tests/shadow/shadow_scene.h"
 #include "tests/support/counting_heap.h"
-#include "tests/support/png_rgb.h"
+#include "tests/support/png_picture.h"
 #include "toolkit/png_file.h"
 
 namespace {

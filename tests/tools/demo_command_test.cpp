@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/png_reader.h"
+#include "tests/support/png_picture.h"
 #include "tests/tools/run_tool.h"
 #include "toolkit/demo_scene.h"
 #include "toolkit/png_file.h"
@@ -18,7 +18,6 @@
 namespace {
 
 using tooltest::Outcome;
-using tooltest::PngPicture;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
@@ -58,7 +57,8 @@ TEST(DemoCommand, ThePictureHoldsTheEnginesBufferAndPalette) {
   ASSERT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(outcome.errorLines.empty());
   EXPECT_EQ(outcome.out, dir.file("demo.png") + "\n");
-  expectPicture(tooltest::readPng(dir.file("demo.png")), renderHere(kWidth, kHeight), kWidth, kHeight, "demo.png");
+  expectPicture(readPngOrFail(dir.file("demo.png")), renderHere(kWidth, kHeight), kWidth, kHeight,
+                "demo.png");
 }
 
 TEST(DemoCommand, TheSmallPictureMatchesTheReviewedReference) {
@@ -68,7 +68,7 @@ TEST(DemoCommand, TheSmallPictureMatchesTheReviewedReference) {
     std::copy(rendered.colours.begin(), rendered.colours.end(), colours.begin());
     xelk::tools::writeIndexedPng(kReference, kWidth, kHeight, rendered.pens.data(), colours);
   }
-  expectPicture(tooltest::readPng(kReference), rendered, kWidth, kHeight, kReference);
+  expectPicture(readPngOrFail(kReference), rendered, kWidth, kHeight, kReference);
 }
 
 // The 15-bit demo: a truecolour picture of the engine's 16-bit buffer, each channel widened.
@@ -88,7 +88,7 @@ TEST(DemoCommand, TheRgb15PictureHoldsTheEnginesBufferWidenedAndMatchesTheReview
   ASSERT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(outcome.errorLines.empty());
   for (const std::string& path : {dir.file("demo.png"), kRgb15Reference}) {
-    const PngPicture png = tooltest::readPng(path);
+    const PngPicture png = readPngOrFail(path);
     EXPECT_FALSE(png.indexed) << path;
     EXPECT_EQ(png.width, kWidth) << path;
     EXPECT_EQ(png.height, kHeight) << path;
@@ -106,7 +106,7 @@ TEST(DemoCommand, OrbitFramesAreNumberedAndEachShowsItsStep) {
   for (uint32_t frame = 0; frame < 3; ++frame) {
     const std::string path = dir.file("orbit-00" + std::to_string(frame) + ".png");
     listed += path + "\n";
-    const PngPicture png = tooltest::readPng(path);
+    const PngPicture png = readPngOrFail(path);
     expectPicture(png, renderHere(64, 48, frame, 3), 64, 48, path);
     frames.push_back(png.samples);
   }

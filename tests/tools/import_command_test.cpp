@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/png_reader.h"
+#include "tests/support/png_picture.h"
 #include "tests/tools/run_tool.h"
 #include "toolkit/file_bytes.h"
 #include "toolkit/model_file.h"
@@ -24,7 +24,6 @@
 namespace {
 
 using tooltest::Outcome;
-using tooltest::PngPicture;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
@@ -127,7 +126,7 @@ TEST_P(ImportedModels, HoldTheModelsEntitiesAndTrianglesLoadBackAndShowTheModel)
   const Outcome rendered =
       runXelk("render " + scene + " --model rgb15 --size 160x120 -o " + dir.file("scene.png"));
   ASSERT_EQ(rendered.exitCode, 0) << (rendered.errorLines.empty() ? "" : rendered.errorLines[0]);
-  EXPECT_GE(shownShare(tooltest::readPng(dir.file("scene.png"))), kShownShare);
+  EXPECT_GE(shownShare(readPngOrFail(dir.file("scene.png"))), kShownShare);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +204,7 @@ TEST(ImportCommand, ATexturedModelMatchesTheReviewedReference) {
     std::filesystem::copy_file(picture, reference,
                                std::filesystem::copy_options::overwrite_existing);
   }
-  const PngPicture expected = tooltest::readPng(reference), actual = tooltest::readPng(picture);
+  const PngPicture expected = readPngOrFail(reference), actual = readPngOrFail(picture);
   EXPECT_EQ(actual.width, expected.width);
   EXPECT_EQ(actual.palette, expected.palette);
   EXPECT_TRUE(actual.samples == expected.samples) << "the pixels differ from " << reference;

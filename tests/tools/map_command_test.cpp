@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/png_reader.h"
+#include "tests/support/png_picture.h"
 #include "tests/tools/run_tool.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST(MapCommand, NetpbmPicturesComeBackAsTheirSourcePixels) {
     }
     convert(options, dir.file("source.ppm"), dir.file("picture.ilbm"));
     expectSuccess(runXelk("map " + arguments), c.what);
-    const tooltest::PngPicture png = tooltest::readPng(dir.file("out.png"));
+    const PngPicture png = readPngOrFail(dir.file("out.png"));
     EXPECT_EQ(png.indexed, std::string(c.model) == "clut8") << c.what;
     EXPECT_EQ(png.width, source.width) << c.what;
     EXPECT_EQ(png.height, source.height) << c.what;
@@ -132,7 +132,7 @@ TEST(MapCommand, PalettesComeFromAPpmPictureOrAnIlbmCmap) {
     expectSuccess(runXelk("map --raw " + dir.file("raw.bin") + " --palette " + dir.file(paletteFile) + " -o " +
                           dir.file("out.png")),
                   paletteFile);
-    const tooltest::PngPicture png = tooltest::readPng(dir.file("out.png"));
+    const PngPicture png = readPngOrFail(dir.file("out.png"));
     ASSERT_TRUE(png.indexed) << paletteFile;
     EXPECT_EQ(png.width, 256u);
     EXPECT_EQ(png.samples, raw) << paletteFile;
@@ -144,7 +144,7 @@ TEST(MapCommand, PalettesComeFromAPpmPictureOrAnIlbmCmap) {
   }
   // Without a palette the pens show as greys.
   expectSuccess(runXelk("map --raw " + dir.file("raw.bin") + " -o " + dir.file("grey.png")), "grey");
-  const tooltest::PngPicture grey = tooltest::readPng(dir.file("grey.png"));
+  const PngPicture grey = readPngOrFail(dir.file("grey.png"));
   ASSERT_EQ(grey.palette.size(), 256u);
   EXPECT_EQ(grey.palette[200], 0xC8C8C8u);
 }
@@ -157,7 +157,7 @@ TEST(MapCommand, RawRgb15TexelsAreWidenedToEightBits) {
   std::fwrite(texels.data(), 2, texels.size(), out);
   std::fclose(out);
   expectSuccess(runXelk("map --raw " + dir.file("raw.bin") + " --model rgb15 -o " + dir.file("out.png")), "rgb15");
-  const tooltest::PngPicture png = tooltest::readPng(dir.file("out.png"));
+  const PngPicture png = readPngOrFail(dir.file("out.png"));
   ASSERT_EQ(png.samples.size(), texels.size() * 3);
   for (size_t i : {size_t(0), size_t(1), size_t(12345), size_t(65535)}) {
     EXPECT_EQ(png.samples[i * 3], exact5(texels[i] >> 10)) << i;

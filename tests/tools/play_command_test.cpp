@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "tests/tools/demo_scene_suite.h"
-#include "tests/tools/png_reader.h"
 #include "tests/tools/run_tool.h"
 #include "tests/video/streams.h"
 #include "tests/video/test_streams.h"
@@ -53,10 +53,10 @@ class PlayCommand : public tooltest::WithDemoScene<> {
   }
 
   // The `index`th frame captured.
-  static tooltest::PngPicture shown(const TempDir& dir, size_t index) {
+  static PngPicture shown(const TempDir& dir, size_t index) {
     char name[32];
     std::snprintf(name, sizeof name, "shown/%04zu.png", index);
-    return tooltest::readPng(dir.file(name));
+    return readPngOrFail(dir.file(name));
   }
 
   // The frames captured in `dir` at the indices given are those captured in `plain`.
@@ -69,7 +69,7 @@ class PlayCommand : public tooltest::WithDemoScene<> {
 };
 
 // The pixels as 5-bit channels: an RGB555 window may widen them to 8 bits its own way.
-std::vector<uint8_t> fiveBitChannels(const tooltest::PngPicture& picture) {
+std::vector<uint8_t> fiveBitChannels(const PngPicture& picture) {
   std::vector<uint8_t> channels = picture.rgb();
   for (uint8_t& channel : channels) channel >>= 3;
   return channels;
@@ -101,9 +101,8 @@ TEST_F(PlayCommand, TheWindowShowsTheFramesXelkRenderMakes) {
                 0);
       char shown[32];
       std::snprintf(shown, sizeof shown, "%04zu.png", i);
-      const tooltest::PngPicture window =
-          tooltest::readPng(dir.file("shown/" + std::string(shown)));
-      const tooltest::PngPicture picture = tooltest::readPng(rendered);
+      const PngPicture window = readPngOrFail(dir.file("shown/" + std::string(shown)));
+      const PngPicture picture = readPngOrFail(rendered);
       ASSERT_EQ(window.width, 160u);
       ASSERT_EQ(window.height, 120u);
       EXPECT_TRUE(fiveBitChannels(window) == fiveBitChannels(picture)) << "frame " << frame;
@@ -128,8 +127,8 @@ TEST_F(PlayCommand, LoopingPlaysTheRangeAgain) {
   setenv("XELK_TEST_QUIT_AFTER", "7", 1);
   EXPECT_EQ(play(dir, "--from 0 --to 2 --loop"), 7u);
   // 0 1 2 0 1 2 0: the seventh frame is the first again.
-  EXPECT_TRUE(tooltest::readPng(dir.file("shown/0006.png")).samples ==
-              tooltest::readPng(dir.file("shown/0000.png")).samples);
+  EXPECT_TRUE(readPngOrFail(dir.file("shown/0006.png")).samples ==
+              readPngOrFail(dir.file("shown/0000.png")).samples);
 }
 
 // Space pauses on the frame shown, each arrow key then shows the next frame, and Space again goes
@@ -175,7 +174,7 @@ TEST_F(PlayCommand, FTogglesFullScreen) {
   expectShownAsIn(dir, plain, {0, 1, 4, 5});
   for (size_t i : {2u, 3u}) {
     SCOPED_TRACE(i);
-    const tooltest::PngPicture screen = shown(dir, i);
+    const PngPicture screen = shown(dir, i);
     const std::vector<uint8_t> frame = shown(plain, i).rgb(), all = screen.rgb();
     ASSERT_GT(screen.width, 160u);
     const double scale = std::min(screen.width / 160.0, screen.height / 100.0);
@@ -265,7 +264,7 @@ TEST(VideoPlayCommand, ShowsEveryPictureOnceInDisplayOrder) {
     }();
     ASSERT_EQ(shown.size(), pictures.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-      const std::vector<double> luma = lumaOf(tooltest::readPng(shown[i]).rgb());
+      const std::vector<double> luma = lumaOf(readPngOrFail(shown[i]).rgb());
       size_t nearest = 0;
       for (size_t j = 1; j < pictures.size(); ++j) {
         if (meanDifference(luma, pictures[j]) < meanDifference(luma, pictures[nearest]))

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/tools/png_reader.h"
+#include "tests/support/png_picture.h"
 #include "tests/tools/run_tool.h"
 
 namespace {
@@ -250,7 +250,7 @@ TEST(PlayWindow, TheScreenShowsTheFrameXelkRenderMakes) {
     ASSERT_GE(screen.width, uint32_t(place->x) + place->width);
     ASSERT_GE(screen.height, uint32_t(place->y) + place->height);
     const std::vector<uint8_t> shown = cut(screen, *place);
-    const std::vector<uint8_t> rendered = tooltest::readPng(picture).rgb();
+    const std::vector<uint8_t> rendered = readPngOrFail(picture).rgb();
     if (std::string(model) == "clut8") {
       EXPECT_TRUE(shown == rendered);
     } else {

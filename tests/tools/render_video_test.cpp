@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "tests/tools/demo_scene_suite.h"
-#include "tests/tools/png_reader.h"
 #include "tests/tools/run_tool.h"
 
 namespace {
@@ -136,7 +136,7 @@ TEST_P(RenderVideo, HoldsEveryFrameOfThePicturesTheCommandWrites) {
   ASSERT_EQ(frames.size(), pictures.size());
   for (size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE(pictures[i]);
-    const tooltest::PngPicture picture = tooltest::readPng(pictures[i]);
+    const PngPicture picture = readPngOrFail(pictures[i]);
     const std::vector<uint8_t> rgb = picture.rgb();
     switch (video.fidelity) {
       case Fidelity::luma35:

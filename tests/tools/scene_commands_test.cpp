@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/png_reader.h"
+#include "tests/support/png_picture.h"
 #include "tests/tools/run_tool.h"
 
 namespace {
@@ -40,7 +40,7 @@ class SceneCommands : public testing::Test {
 TempDir* SceneCommands::folder_ = nullptr;
 
 void expectSamePicture(const std::string& a, const std::string& b) {
-  const tooltest::PngPicture first = tooltest::readPng(a), second = tooltest::readPng(b);
+  const PngPicture first = readPngOrFail(a), second = readPngOrFail(b);
   EXPECT_TRUE(first.indexed);
   EXPECT_EQ(first.width, second.width);
   EXPECT_EQ(first.palette, second.palette) << a << " and " << b;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/raster/golden_grid.h"
-#include "tests/support/png_rgb.h"
 #include "tests/support/model_map.h"
+#include "tests/support/png_picture.h"
 #include "scene/render_state.h"
 #include "tests/volume/volume_fixture.h"
 #include "tests/volume/volume_scene.h"

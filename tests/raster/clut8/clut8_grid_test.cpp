@@ -17,7 +17,7 @@
 #include "tests/raster/clut8/clut8_members.h"
 #include "tests/raster/golden_grid.h"
 #include "tests/support/clut8_frame.h"
-#include "tests/support/png_rgb.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/ramp_tables.h"
 #include "xelk/clut8_faces.h"
 

@@ -15,7 +15,7 @@
 #include "tests/raster/banded_grid.h"
 #include "tests/raster/golden_grid.h"
 #include "tests/raster/rgb15/rgb15_members.h"
-#include "tests/support/png_rgb.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/rgb15_frame.h"
 #include "toolkit/png_file.h"
 #include "xelk/map.h"
