@@ -15,16 +15,22 @@ class WithDemoScene : public Base {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TempDir;
-    ASSERT_EQ(runXelk("demo --save " + folder_->file("scene")).exitCode, 0);
+    const Outcome saved = runXelk("demo --save " + folder_->file("scene"));
+    listing_ = saved.out;
+    ASSERT_EQ(saved.exitCode, 0);
   }
   static void TearDownTestSuite() {
     delete folder_;
     folder_ = nullptr;
   }
-  static std::string scene() { return folder_->file("scene/demo.xelk"); }
+  static std::string savedFile(const std::string& name) { return folder_->file("scene/" + name); }
+  static std::string scene() { return savedFile("demo.xelk"); }
+  // What `demo --save` printed: the files it wrote, one a line.
+  static const std::string& savedListing() { return listing_; }
 
  private:
   static inline TempDir* folder_ = nullptr;
+  static inline std::string listing_;
 };
 
 }  // namespace tooltest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/png_picture.h"
+#include "tests/tools/demo_scene_suite.h"
 #include "tests/tools/run_tool.h"
 
 namespace {
@@ -14,30 +15,7 @@ using tooltest::Outcome;
 using tooltest::runXelk;
 using tooltest::TempDir;
 
-// The demo's scene file and maps, written once for every test here.
-class SceneCommands : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempDir;
-    const Outcome saved = runXelk("demo --save " + folder_->file("scene"));
-    ASSERT_EQ(saved.exitCode, 0);
-    std::string listed;
-    for (const char* name : {"demo.xelk", "flare.xelk", "tiles.iff", "bricks.iff", "sky.iff",
-                             "highlight.iff", "bumps.iff", "flare.iff", "ring.iff"}) {
-      listed += folder_->file("scene/" + std::string(name)) + "\n";
-    }
-    ASSERT_EQ(saved.out, listed);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static std::string scene() { return folder_->file("scene/demo.xelk"); }
-
-  static TempDir* folder_;
-};
-
-TempDir* SceneCommands::folder_ = nullptr;
+using SceneCommands = tooltest::WithDemoScene<>;
 
 void expectSamePicture(const std::string& a, const std::string& b) {
   const PngPicture first = readPngOrFail(a), second = readPngOrFail(b);
@@ -45,6 +23,15 @@ void expectSamePicture(const std::string& a, const std::string& b) {
   EXPECT_EQ(first.width, second.width);
   EXPECT_EQ(first.palette, second.palette) << a << " and " << b;
   EXPECT_TRUE(first.samples == second.samples) << a << " and " << b << ": the pixels differ";
+}
+
+TEST_F(SceneCommands, SavingTheDemoListsEveryFileItWrites) {
+  std::string listed;
+  for (const char* name : {"demo.xelk", "flare.xelk", "tiles.iff", "bricks.iff", "sky.iff",
+                           "highlight.iff", "bumps.iff", "flare.iff", "ring.iff"}) {
+    listed += savedFile(name) + "\n";
+  }
+  EXPECT_EQ(savedListing(), listed);
 }
 
 TEST_F(SceneCommands, RenderingTheDemosFileGivesTheDemosPicture) {
@@ -78,7 +65,7 @@ TEST_F(SceneCommands, InfoTellsTheTreeTheMapsAndTheChunks) {
        {std::string("version 8\n"), std::string("frames 0 to 99\n"), std::string("entities 11\n"),
         std::string("  object \"floor\": 576 vertices, 288 faces, keys: motion 0, glow 0\n"),
         std::string("  camera (unnamed): keys: motion 100, field of view 0\n"),
-        "  tiles.iff: found at " + folder_->file("scene/tiles.iff") + "\n",
+        "  tiles.iff: found at " + savedFile("tiles.iff") + "\n",
         std::string("  VERS 4 bytes at 12\n"), std::string("  CMAP 768 bytes at ")}) {
     EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
   }
