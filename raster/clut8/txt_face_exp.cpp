@@ -135,6 +135,7 @@ void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV
   if (map->WidthShift == 8 && map->HeightMask == 255) {
     paint(Map256Index{});
   } else {
-    paint(PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask});
+    paint(
+        PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask});
   }
 }
