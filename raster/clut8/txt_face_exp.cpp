@@ -71,16 +71,15 @@ template <class Index>
 // The face's rows: the walk's edges, the texture row and column down the long edge, the span
 // started at its long-edge end pixel, prestepped past the long edge, and painted from its
 // leftmost pixel (the values there are exact: the steps are whole numbers modulo 2^32).
-template <class Index>
+template <bool LongIsLeft, class Index>
 void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV, int32_t dudx,
                int32_t dvdx, const uint8_t* texels, Index index) {
-  const bool longIsLeft = walk.longIsLeft();
-  const SpanFaults& faults = longIsLeft ? kLongLeft : kLongRight;
+  const SpanFaults& faults = LongIsLeft ? kLongLeft : kLongRight;
   uint8_t* const buffer = XELK_Chunky8;
   const int32_t width = XELK_ChunkyWidth;
   // A faulty row abandons the face in every band; the band that owns the row reports it.
   const BandRows band = paintedRows();
-  walk.walk([&](const FloatRow& row) {
+  walk.walkSided<LongIsLeft>([&](const FloatRow& row) {
     if (row.y >= band.end) return false;
     const char* fault = row.right < row.left ? faults.inverted
                         : row.left < 0       ? faults.beforeLeft
@@ -95,7 +94,7 @@ void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV
       int32_t u = wrapAdd(longU.at, static_cast<int32_t>((prestep * dudx) >> 16));
       int32_t v = wrapAdd(longV.at, static_cast<int32_t>((prestep * dvdx) >> 16));
       const int32_t count = row.right - row.left + 1;
-      if (!longIsLeft) {
+      if constexpr (!LongIsLeft) {
         u = wrapSub(u, wrapMul(count - 1, dudx));
         v = wrapSub(v, wrapMul(count - 1, dvdx));
       }
@@ -126,11 +125,17 @@ void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV
   const int32_t dudx = fixedFromFloat<kEdgeRules>(plane.perPixel(u0, u1, u2));
   const int32_t dvdx = fixedFromFloat<kEdgeRules>(plane.perPixel(v0, v1, v2));
   const auto* texels = static_cast<const uint8_t*>(map->Pixels);
+  const auto paint = [&](auto index) {
+    if (walk->longIsLeft()) {
+      paintFace<true>(*walk, longU, longV, dudx, dvdx, texels, index);
+    } else {
+      paintFace<false>(*walk, longU, longV, dudx, dvdx, texels, index);
+    }
+  };
   if (map->WidthShift == 8 && map->HeightMask == 255) {
-    paintFace(*walk, longU, longV, dudx, dvdx, texels, Map256Index{});
+    paint(Map256Index{});
   } else {
-    paintFace(
-        *walk, longU, longV, dudx, dvdx, texels,
+    paint(
         PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask});
   }
 }

@@ -109,22 +109,37 @@ class FloatEdgeWalk {
   // Calls row(const FloatRow&) top to bottom while it returns true; false abandons the face.
   template <class Row>
   void walk(Row&& row) {
-    if (part(top_, middle_ - top_, row)) {
-      short_ = lower_;
-      part(middle_, lowerRows_, row);
-    }
+    walkParts<EdgeSide::AtRunTime>(row);
+  }
+
+  // The same for a walk whose long edge is known to be on the left (LongIsLeft == longIsLeft()):
+  // the row loop then picks no edge at run time.
+  template <bool LongIsLeft, class Row>
+  void walkSided(Row&& row) {
+    walkParts<LongIsLeft ? EdgeSide::Left : EdgeSide::Right>(row);
   }
 
  private:
-  template <class Row>
+  enum class EdgeSide : uint8_t { AtRunTime, Left, Right };
+
+  template <EdgeSide Long, class Row>
+  void walkParts(Row& row) {
+    if (part<Long>(top_, middle_ - top_, row)) {
+      short_ = lower_;
+      part<Long>(middle_, lowerRows_, row);
+    }
+  }
+
+  template <EdgeSide Long, class Row>
   bool part(int32_t firstRow, int32_t rows, Row& row) {
+    const bool longIsLeft = Long == EdgeSide::AtRunTime ? longIsLeft_ : Long == EdgeSide::Left;
     for (int32_t y = firstRow; y < firstRow + rows; ++y) {
       // Chosen by value, so that both edges stay in registers.
-      const int32_t leftAt = longIsLeft_ ? long_.at : short_.at;
-      const int32_t rightAt = longIsLeft_ ? short_.at : long_.at;
+      const int32_t leftAt = longIsLeft ? long_.at : short_.at;
+      const int32_t rightAt = longIsLeft ? short_.at : long_.at;
       const int32_t left = ceilPixel(leftAt);
       const int32_t right = R.rightEnd == SpanRightEnd::Ceil ? ceilPixel(rightAt) : rightAt >> 16;
-      const int32_t longEnd = longIsLeft_ ? left : right;
+      const int32_t longEnd = longIsLeft ? left : right;
       if (!row(FloatRow{y, left, right, wrapSub(toFixed16(longEnd), long_.at)})) return false;
       long_.next();
       short_.next();

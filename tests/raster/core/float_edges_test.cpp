@@ -34,16 +34,28 @@ struct Triangle {
   }
 };
 
+// The rows of the walk, which the walk with its long edge's side fixed must give too.
 template <FloatEdgeRules R>
 std::vector<FloatRow> walked(const Triangle& t) {
-  std::vector<FloatRow> rows;
+  std::vector<FloatRow> rows, sidedRows;
   auto walk = FloatEdgeWalk<R>::setUp(sortByScreenY(t.face));
   if (walk) {
+    auto sided = *walk;
     walk->walk([&](const FloatRow& row) {
       rows.push_back(row);
       return true;
     });
+    const auto collect = [&](const FloatRow& row) {
+      sidedRows.push_back(row);
+      return true;
+    };
+    if (sided.longIsLeft()) {
+      sided.template walkSided<true>(collect);
+    } else {
+      sided.template walkSided<false>(collect);
+    }
   }
+  EXPECT_EQ(sidedRows, rows);
   return rows;
 }
 
