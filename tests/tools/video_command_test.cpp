@@ -145,7 +145,7 @@ TEST(DecodeFormats, PngPatternGivesOnePicturePerFrameAndFramesLimitsThem) {
   std::string directory = scratch();
   std::string path = makeStream(kSmallFixedQuantiser);
   Outcome outcome = xelk("video decode " + path + " --frames 3 -o " + directory + "/frame%d.png", directory);
-  ASSERT_EQ(outcome.code, 0);
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
   std::string told;
   for (int i = 0; i < 3; ++i) {
     const std::string picture = directory + "/frame" + std::to_string(i) + ".png";
@@ -192,7 +192,7 @@ TEST(DecodeFormats, GreyModeWritesTheLuminanceWithNeutralChroma) {
 TEST(Info, TellsSizeFrameCountAndCodingTypes) {
   std::string directory = scratch();
   Outcome outcome = xelk("video info " + makeStream(kSmallFixedQuantiser), directory);
-  ASSERT_EQ(outcome.code, 0);
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
   EXPECT_EQ(outcome.out,
             "size 176x144\nprofile Simple Profile, level 1\nframes 16\nI-planes 2\nP-planes 14\n"
             "B-planes 0\nS-planes 0\ncoding types IPPPPPPPIPPPPPPP\n");
