@@ -78,8 +78,9 @@ struct Workers {
 };
 
 std::string caseText(const OurCase& which, const Shape& shape) {
-  return std::string(modelName(which.model)) + " " + variantName(which.variant) + " " +
-         shapeText(shape);
+  char text[48];
+  std::snprintf(text, sizeof text, " %ux%u, %u-px cells", shape.width, shape.height, shape.cell);
+  return std::string(modelName(which.model)) + " " + variantName(which.variant) + text;
 }
 
 // Ours on every thread count must paint the picture ours paints on the first (one thread).
