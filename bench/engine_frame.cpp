@@ -211,8 +211,10 @@ uint64_t EngineFrame::viewChecksum() {
   std::fill(r.buffer16.begin(), r.buffer16.end(), 0);
   draw();
   // FNV-1a over the view's bytes.
-  const auto* bytes = r.model == Model::CLUT8 ? r.buffer.data() : reinterpret_cast<const uint8_t*>(r.buffer16.data());
-  const size_t size = r.model == Model::CLUT8 ? r.buffer.size() : r.buffer16.size() * sizeof(uint16_t);
+  const auto* bytes = r.model == Model::CLUT8 ? r.buffer.data()
+                                              : reinterpret_cast<const uint8_t*>(r.buffer16.data());
+  const size_t size =
+      r.model == Model::CLUT8 ? r.buffer.size() : r.buffer16.size() * sizeof(uint16_t);
   uint64_t sum = 0xCBF29CE484222325u;
   for (size_t i = 0; i < size; ++i) sum = (sum ^ bytes[i]) * 0x100000001B3u;
   return sum;

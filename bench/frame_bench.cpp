@@ -25,8 +25,8 @@
 
 #include "bench/engine_frame.h"
 #include "bench/frame_timing.h"
-#include "bench/frame_workload.h"
 #include "bench/frame_worker.h"
+#include "bench/frame_workload.h"
 #include "bench/scalar_frame.h"
 #include "toolkit/demo_scene.h"
 #include "xelk/color_model.h"
@@ -88,9 +88,9 @@ void checkSamePicture(const OurCase& which, const Shape& shape, std::vector<Work
   const std::optional<uint64_t> one = workers.front().ours->viewChecksum();
   for (Workers& w : workers) {
     if (!one || w.ours->viewChecksum() != one) {
-      throw std::runtime_error("ours on " + std::to_string(w.ours->threads()) +
-                               " threads does not paint the one-thread picture: " +
-                               caseText(which, shape));
+      throw std::runtime_error(
+          "ours on " + std::to_string(w.ours->threads()) +
+          " threads does not paint the one-thread picture: " + caseText(which, shape));
     }
   }
 }
@@ -115,7 +115,7 @@ Row measure(const OurCase& which, const Shape& shape, std::vector<Workers>& work
                                " threads cannot draw " + caseText(which, shape));
     }
     sides.push_back([o = w.ours.get()] { return o->drawMs(); });
-    if (scalar && sides.size() == 1) sides.push_back([&] { return timedMs([&] { scalar->draw(); }); });
+    if (&w == &workers.front() && scalar) sides.push_back([&] { return timedMs([&] { scalar->draw(); }); });
     if (w.mesa->load(which.model, which.variant, shape.width, shape.height, shape.cell)) {
       loadedMesa.push_back(w.mesa.get());
       sides.push_back([m = w.mesa.get()] { return m->drawMs(); });
@@ -139,7 +139,7 @@ Row measure(const OurCase& which, const Shape& shape, std::vector<Workers>& work
   size_t next = 0;
   for (Workers& w : workers) {
     row.ours.push_back(medians[next++]);
-    if (scalar && next == 1) row.scalar = medians[next++];
+    if (&w == &workers.front() && scalar) row.scalar = medians[next++];
     const bool drew =
         std::find(loadedMesa.begin(), loadedMesa.end(), w.mesa.get()) != loadedMesa.end();
     row.mesa.push_back(drew ? std::optional<double>(medians[next++]) : std::nullopt);
@@ -181,7 +181,8 @@ std::string figure(const char* format, std::optional<double> value) {
 // Per thread count ours, llvmpipe and their ratio; then our speed-up over one thread.
 void printThreadTable(const std::vector<Row>& rows, const std::vector<int>& threads) {
   std::printf("\n| model | variant | size | cell | llvmpipe target |");
-  for (int n : threads) std::printf(" ours %d ms | llvmpipe %d ms | llvmpipe %d / ours %d |", n, n, n, n);
+  for (int n : threads)
+    std::printf(" ours %d ms | llvmpipe %d ms | llvmpipe %d / ours %d |", n, n, n, n);
   for (size_t i = 1; i < threads.size(); ++i) std::printf(" ours 1 / ours %d |", threads[i]);
   std::printf("\n|---|---|---|---|---|");
   for (size_t i = 0; i < 4 * threads.size() - 1; ++i) std::printf("---|");
@@ -238,12 +239,12 @@ int runBenchmark(const std::vector<int>& threads) {
   }
   std::fprintf(stderr, "\n");
   std::printf("Median ms per frame of 3 layers tiling the view, the sides drawn in turn.\n");
+  const auto described = [](const FrameWorker& worker) {
+    return worker.description().empty() ? "did not run" : worker.description().c_str();
+  };
   for (const Workers& w : workers) {
-    for (const FrameWorker* worker : {w.ours.get(), w.mesa.get()}) {
-      std::printf("%s on %d threads: %s\n", worker->renderer() == Renderer::Ours ? "Ours" : "Mesa",
-                  worker->threads(),
-                  worker->description().empty() ? "did not run" : worker->description().c_str());
-    }
+    std::printf("Ours asked for %d threads: %s\n", w.ours->threads(), described(*w.ours));
+    std::printf("Mesa with LP_NUM_THREADS=%d: %s\n", w.mesa->threads(), described(*w.mesa));
   }
   workers.clear();
   std::printf("Load average (1 minute) before: %s, after: %s\n", loadBefore.c_str(),

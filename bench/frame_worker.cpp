@@ -26,7 +26,8 @@ std::string readLine(std::FILE* in) {
 // The child: answers every command with one line until "quit" or the end of its input. The
 // answer to the first case made is preceded by a line describing the side.
 template <class Frame>
-[[noreturn]] void serve(std::FILE* in, std::FILE* out, const std::function<std::string()>& describe) {
+[[noreturn]] void serve(std::FILE* in, std::FILE* out,
+                        const std::function<std::string()>& describe) {
   std::unique_ptr<Frame> frame;
   bool described = false;
   for (std::string command = readLine(in); !command.empty() && command != "quit";
@@ -71,7 +72,7 @@ template <class Frame>
 [[noreturn]] void serveOurs(std::FILE* in, std::FILE* out, int threads) {
   const uint32_t running = XELK_SetRenderThreads(static_cast<uint32_t>(threads));
   serve<EngineFrame>(in, out, [running] {
-    return "ours on " + std::to_string(running) + " render threads, span loops " +
+    return std::to_string(running) + " render threads, span loops " +
            std::string(spanPathName(activeSpanPath()));
   });
 }
