@@ -115,7 +115,8 @@ Row measure(const OurCase& which, const Shape& shape, std::vector<Workers>& work
                                " threads cannot draw " + caseText(which, shape));
     }
     sides.push_back([o = w.ours.get()] { return o->drawMs(); });
-    if (&w == &workers.front() && scalar) sides.push_back([&] { return timedMs([&] { scalar->draw(); }); });
+    if (&w == &workers.front() && scalar)
+      sides.push_back([&] { return timedMs([&] { scalar->draw(); }); });
     if (w.mesa->load(which.model, which.variant, shape.width, shape.height, shape.cell)) {
       loadedMesa.push_back(w.mesa.get());
       sides.push_back([m = w.mesa.get()] { return m->drawMs(); });
