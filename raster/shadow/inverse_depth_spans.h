@@ -43,16 +43,23 @@ struct InverseDepthSpans {
  private:
   // The reference: n pixels from depth on, w stepped by s after each; depth and w are left
   // after them.
+  // (The loops work on copies: a byte store could alias anything reached through a reference.)
   void paintPixels(float*& depth, ptrdiff_t direction, int32_t n, float& w, float s) const {
-    for (int32_t i = 0; i < n; ++i, depth += direction, w += s) {
-      if (!(*depth < w)) continue;
-      if constexpr (P == ShadowPass::Depth) {
-        *depth = w;
-      } else {
-        uint8_t& counter = XELK_Chunky8[depth - XELK_ZBuffer];
-        counter = static_cast<uint8_t>(counter + step);
+    float* pixel = depth;
+    float value = w;
+    if constexpr (P == ShadowPass::Depth) {
+      for (int32_t i = 0; i < n; ++i, pixel += direction, value += s) {
+        if (*pixel < value) *pixel = value;
+      }
+    } else {
+      const uint8_t add = step;
+      uint8_t* counter = XELK_Chunky8 + (pixel - XELK_ZBuffer);
+      for (int32_t i = 0; i < n; ++i, pixel += direction, counter += direction, value += s) {
+        if (*pixel < value) *counter = static_cast<uint8_t>(*counter + add);
       }
     }
+    depth = pixel;
+    w = value;
   }
 
   // The span from depth on while at least kMinShadowLanesRun pixels are left: each stretch whose
