@@ -33,7 +33,7 @@ void drawShadowFace(const Face& face) {
   const float rowStep = plane.perRow(w0, w2);
   InverseDepthSpans<P> spans{walk->longIsLeft(), w0 + (std::ceil(plane.y0) - plane.y0) * rowStep,
                              rowStep, plane.perPixel(w0, w1, w2), face.StencilStep};
-  paintFloatFace(*walk, spans, XELK_ZBuffer, XELK_ChunkyWidth);
+  paintFloatFaceBySide(*walk, spans, XELK_ZBuffer, XELK_ChunkyWidth);
 }
 
 }  // namespace
