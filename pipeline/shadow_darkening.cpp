@@ -28,6 +28,12 @@ bool anyCounterSet(const uint8_t* counters) {
   return any != 0;
 }
 
+// (The buffers never overlap: said so, the loop needs no run-time test to be vectorized.)
+template <typename Pixel>
+void blackenBlock(Pixel* __restrict pixels, const uint8_t* __restrict counters, Pixel black) {
+  for (size_t k = 0; k < kBlock; ++k) pixels[k] = counters[k] != 0 ? black : pixels[k];
+}
+
 template <typename Pixel>
 void paintShadowed(Pixel* pixels, const XView& view, Pixel black) {
   const size_t width = view.Width;
@@ -37,7 +43,7 @@ void paintShadowed(Pixel* pixels, const XView& view, Pixel black) {
     const size_t last = end * width;
     for (; i + kBlock <= last; i += kBlock) {
       if (!anyCounterSet(stencil + i)) continue;
-      for (size_t k = i; k < i + kBlock; ++k) pixels[k] = stencil[k] != 0 ? black : pixels[k];
+      blackenBlock(pixels + i, stencil + i, black);
     }
     for (; i < last; ++i) {
       if (stencil[i] != 0) pixels[i] = black;
