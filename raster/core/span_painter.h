@@ -84,15 +84,18 @@ void paintFloatFace(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffe
   paintFloatRows(walk, painter, buffer, stride, walk.longIsLeft());
 }
 
-// The same with the row loop made for each side of the long edge, and the walk inlined into
-// it so that its edges stay in registers: for painters of short spans, where the row's own work
-// is a large share of it.
+// The same with the row loop made for each side of the long edge, the walk inlined into it, and
+// the walk and the painter copied so that no call reaches them and their values stay in
+// registers: for painters of short spans, where the row's own work is a large share of it. The
+// walk and the painter are left as they were.
 template <FloatEdgeRules R, SpanPainter P>
-[[gnu::flatten]] void paintFloatFaceBySide(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer,
-                          ptrdiff_t stride) {
+[[gnu::flatten]] void paintFloatFaceBySide(const FloatEdgeWalk<R>& walk, const P& painter,
+                                           typename P::Pixel* buffer, ptrdiff_t stride) {
+  FloatEdgeWalk<R> rows = walk;
+  P spans = painter;
   if (walk.longIsLeft()) {
-    paintFloatRows(walk, painter, buffer, stride, std::true_type{});
+    paintFloatRows(rows, spans, buffer, stride, std::true_type{});
   } else {
-    paintFloatRows(walk, painter, buffer, stride, std::false_type{});
+    paintFloatRows(rows, spans, buffer, stride, std::false_type{});
   }
 }
