@@ -299,14 +299,14 @@ void shadowRunValues(std::mt19937& random, float& w, float& s) {
     case 0: w = std::ldexp(1.0f, int(random() % 40) - 20); break;
     case 1: w = std::nextafter(std::ldexp(1.0f, int(random() % 40) - 20), 0.0f); break;
     case 2: w = std::numeric_limits<float>::denorm_min() * float(random() % 100); break;
-    case 4: w = std::ldexp(magnitude, -110); break;  // near the least normal value
     case 3:
       if (random() % 4 == 0) w = random() % 2 ? std::numeric_limits<float>::quiet_NaN()
                                               : std::numeric_limits<float>::infinity();
       break;
+    case 4: w = std::ldexp(magnitude, -110); break;  // near the least normal value
     default: break;
   }
-  const int exponent = std::ilogb(w);
+  const int exponent = std::isfinite(w) && w != 0.0f ? std::ilogb(w) : 0;
   const float halfSpacing = std::ldexp(1.0f, exponent - 24);
   switch (random() % 6) {
     case 0: s = halfSpacing * float(2 * (random() % 8) + 1); break;
