@@ -57,8 +57,8 @@ void paintIntegerFace(const IntegerEdges& e, P& painter, typename P::Pixel* buff
 // LongIsLeft is a bool, or a std::bool_constant when the side is fixed while compiling: then the
 // walk's row loop is the one made for that side.
 template <FloatEdgeRules R, SpanPainter P, class LongIsLeft>
-void paintFloatRows(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer,
-                    ptrdiff_t stride, LongIsLeft longIsLeft) {
+void paintFloatRows(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer, ptrdiff_t stride,
+                    LongIsLeft longIsLeft) {
   const ptrdiff_t step = longIsLeft ? 1 : -1;
   const BandRows band = paintedRows();
   auto paintRow = [&](const FloatRow& row) {

@@ -27,7 +27,7 @@ inline ExactSteps exactStepsFrom(float w, float s) {
   // Magnitudes as bit patterns: linear in units of the spacing within the binade.
   const auto at = static_cast<int32_t>(wBits & 0x7FFFFFFF);
   const auto to = static_cast<int32_t>(nextBits & 0x7FFFFFFF);
-  const int32_t low = at & ~0x7FFFFF;  // the binade's power of two
+  const int32_t low = at & ~0x7FFFFF;   // the binade's power of two
   const int32_t high = low + 0x800000;  // the next one
   // A sum strictly inside the binade was rounded to its spacing, so the step rounded to it is
   // d = next - w (exact: both lie in one binade), at most half a spacing from s.

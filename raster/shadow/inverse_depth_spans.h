@@ -80,9 +80,8 @@ struct InverseDepthSpans {
       float* const leftmost = direction > 0 ? depth : depth - (n - 1);
       uint8_t* const counters =
           P == ShadowPass::Stencil ? XELK_Chunky8 + (leftmost - XELK_ZBuffer) : nullptr;
-      vectorRun<ShadowVectorRun, ShadowPassTag<P>>(leftmost, counters, n,
-                                                   direction > 0 ? w : last, direction > 0 ? d : -d,
-                                                   step);
+      vectorRun<ShadowVectorRun, ShadowPassTag<P>>(leftmost, counters, n, direction > 0 ? w : last,
+                                                   direction > 0 ? d : -d, step);
       // The value after the stretch: one more exact addition, or the rounded one past it.
       w = n <= exact.steps ? w + static_cast<float>(n) * d : last + s;
       depth += direction * n;

@@ -23,6 +23,6 @@ void ShadowVectorRun<L, Pass>::paint(float* depth, uint8_t* counters, int32_t co
   }
 }
 
-#define XELK_INSTANTIATE_SHADOW_VECTOR_RUNS                                        \
-  template struct ShadowVectorRun<Lanes, ShadowPassTag<ShadowPass::Depth>>;   \
+#define XELK_INSTANTIATE_SHADOW_VECTOR_RUNS                                 \
+  template struct ShadowVectorRun<Lanes, ShadowPassTag<ShadowPass::Depth>>; \
   template struct ShadowVectorRun<Lanes, ShadowPassTag<ShadowPass::Stencil>>;

@@ -102,10 +102,10 @@ struct Avx512Lanes {
   static F32 splatFloat(float a) { return _mm512_set1_ps(a); }
   // start + k × step in lane k, the product and the sum each rounded.
   static F32 rampFloat(float start, float step) {
-    return _mm512_add_ps(splatFloat(start),
-                         _mm512_mul_ps(splatFloat(step),
-                                       _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                                      13, 14, 15)));
+    return _mm512_add_ps(
+        splatFloat(start),
+        _mm512_mul_ps(splatFloat(step),
+                      _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
   }
   static F32 addFloat(F32 a, F32 b) { return _mm512_add_ps(a, b); }
   // n (1..16) floats from p; the other lanes 0, read from nowhere.

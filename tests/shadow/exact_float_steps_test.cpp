@@ -52,8 +52,9 @@ TEST(ExactFloatSteps, StretchesEndOneSpacingBeforeTheBinadeAndNeverStartOnATie) 
 TEST(ExactFloatSteps, VouchedSumsAreThoseOfTheAdditions) {
   std::mt19937 random(5);
   for (int i = 0; i < 5000; ++i) {
-    const float w = std::ldexp(1.0f + float(random() % 100000) / 100000.0f,
-                               int(random() % 60) - 30) * (random() % 2 ? 1.0f : -1.0f);
+    const float w =
+        std::ldexp(1.0f + float(random() % 100000) / 100000.0f, int(random() % 60) - 30) *
+        (random() % 2 ? 1.0f : -1.0f);
     const float s = std::ldexp(w, -int(random() % 26)) * (float(random() % 3000) / 1000.0f - 1.5f);
     const ExactSteps exact = exactStepsFrom(w, s);
     float sum = w;
