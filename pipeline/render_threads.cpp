@@ -9,6 +9,7 @@ namespace {
 struct RenderThreads {
   BandWorkers workers;
   ScreenFaceList faces;
+  KeptGlowStamps glowStamps;
 };
 
 RenderThreads* threads = nullptr;
@@ -23,6 +24,8 @@ RenderThreads& renderThreads() {
 BandWorkers& renderWorkers() { return renderThreads().workers; }
 
 ScreenFaceList& bandedFaces() { return renderThreads().faces; }
+
+KeptGlowStamps& glowStamps() { return renderThreads().glowStamps; }
 
 void releaseRenderThreads() {
   delete threads;

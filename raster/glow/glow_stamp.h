@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "numeric/fixed_point.h"
+#include "pipeline/glow_stamps.h"
 #include "scene/band_rows.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -33,16 +34,14 @@ inline constexpr GlowMarkers<uint16_t> kRgb15GlowMarkers{0xFF00, 0xFE00, 0xFDFF}
 template <class Pixel>
 struct GlowStampTarget {
   Pixel* pixels;
-  int32_t width, height;
   GlowDistBuffer* buffer;
-  const uint8_t* mask;
-  int32_t maskSize;
+  GlowStampMask mask;
   int32_t radius;
   GlowMarkers<Pixel> markers;
 
   bool isGlow(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return pixels[ptrdiff_t{y} * width + x] > markers.lastOrdinary;
+    if (x < 0 || y < 0 || x >= mask.width || y >= mask.height) return false;
+    return pixels[ptrdiff_t{y} * mask.width + x] > markers.lastOrdinary;
   }
 
   // The face's reach: r around the corners' whole x positions and the top and bottom corners' y.
@@ -56,29 +55,32 @@ struct GlowStampTarget {
     const auto clampTo = [](int64_t value, int32_t end) {
       return static_cast<int32_t>(std::clamp<int64_t>(value, 0, end - 1));
     };
-    buffer->MinX = std::min(buffer->MinX, clampTo(int64_t{minX} - radius, width));
-    buffer->MaxX = std::max(buffer->MaxX, clampTo(int64_t{maxX} + radius, width));
-    buffer->MinY = std::min(buffer->MinY, clampTo(int64_t{minY} - radius, height));
-    buffer->MaxY = std::max(buffer->MaxY, clampTo(int64_t{maxY} + radius, height));
+    buffer->MinX = std::min(buffer->MinX, clampTo(int64_t{minX} - radius, mask.width));
+    buffer->MaxX = std::max(buffer->MaxX, clampTo(int64_t{maxX} + radius, mask.width));
+    buffer->MinY = std::min(buffer->MinY, clampTo(int64_t{minY} - radius, mask.height));
+    buffer->MaxY = std::max(buffer->MaxY, clampTo(int64_t{maxY} + radius, mask.height));
   }
 
+  // The pixel's own distance becomes 255 at once; its stamp is kept while the collected entries
+  // run, else stamped at once.
   void stamp(int32_t x, int32_t y) const {
     const bool left = isGlow(x - 1, y), right = isGlow(x + 1, y);
     const bool above = isGlow(x, y - 1), below = isGlow(x, y + 1);
-    uint8_t* dist = buffer->Dist;
-    if (!(left && right && above && below)) {
-      const int32_t x0 = std::max(left ? x : x - radius, 0);
-      const int32_t x1 = std::min(right ? x : x + radius, width - 1);
-      const int32_t y0 = std::max(above ? y : y - radius, 0);
-      const int32_t y1 = std::min(below ? y : y + radius, height - 1);
-      for (int32_t row = y0; row <= y1; ++row) {
-        const uint8_t* m = mask + ptrdiff_t{row - (y - radius)} * maskSize;
-        uint8_t* d = dist + ptrdiff_t{row} * width;
-        for (int32_t col = x0; col <= x1; ++col) d[col] = std::max(d[col], m[col - (x - radius)]);
-      }
+    const ptrdiff_t at = ptrdiff_t{y} * mask.width + x;
+    mask.dist[at] = 255;
+    pixels[at] = markers.stamped;
+    if (left && right && above && below) return;
+    const GlowStamp area{x,
+                         y,
+                         std::max(left ? x : x - radius, 0),
+                         std::min(right ? x : x + radius, mask.width - 1),
+                         std::max(above ? y : y - radius, 0),
+                         std::min(below ? y : y + radius, mask.height - 1)};
+    if (keptGlowStamps != nullptr) {
+      keptGlowStamps->keep(mask, area);
+    } else {
+      stampRows(mask, area, area.y0, area.y1 + 1, nullptr);
     }
-    dist[ptrdiff_t{y} * width + x] = 255;
-    pixels[ptrdiff_t{y} * width + x] = markers.stamped;
   }
 };
 
@@ -98,8 +100,11 @@ void stampGlowFace(const Face& face, Pixel* pixels, const GlowMarkers<Pixel>& ma
     return;
   }
   const auto size = static_cast<int32_t>(owner.GlowMaskSize);
-  const GlowStampTarget<Pixel> target{pixels,         width, height,    buffer,
-                                      owner.GlowMask, size,  size >> 1, markers};
+  const GlowStampTarget<Pixel> target{pixels,
+                                      buffer,
+                                      {buffer->Dist, width, height, owner.GlowMask, size},
+                                      size >> 1,
+                                      markers};
   target.widenDirtyRect(face);
   walkRows([&](int32_t y, int32_t left, int32_t right) {
     Pixel* row = pixels + ptrdiff_t{y} * width;

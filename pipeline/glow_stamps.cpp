@@ -1,0 +1,105 @@
+#include "pipeline/glow_stamps.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "pipeline/render_threads.h"
+
+[[gnu::tls_model("initial-exec")]] thread_local constinit KeptGlowStamps* keptGlowStamps = nullptr;
+
+namespace {
+
+// Bands per thread, taken in turn, over the rows the stamps reach.
+constexpr uint32_t kBandsPerThread = 4;
+
+// Each of `count` distances keeps the larger of itself and the mask's value, sixteen at a time
+// (which the compiler turns into one vector step) and then one by one.
+void keepLarger(uint8_t* __restrict dist, const uint8_t* __restrict mask, int32_t count) {
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    for (int32_t k = 0; k < 16; ++k) dist[i + k] = std::max(dist[i + k], mask[i + k]);
+  }
+  for (; i < count; ++i) dist[i] = std::max(dist[i], mask[i]);
+}
+
+// The spans of an odd-sized mask's rows; none for an even size, whose stamps reach one column
+// past a row (into the next), as its whole rows are stamped.
+void findSpans(const GlowStampMask& target, std::vector<MaskSpan>& spans) {
+  const int32_t size = target.maskSize;
+  spans.clear();
+  if (size % 2 == 0) return;
+  spans.resize(static_cast<size_t>(size));
+  for (int32_t row = 0; row < size; ++row) {
+    const uint8_t* m = target.mask + ptrdiff_t{row} * size;
+    int32_t first = 0, last = size - 1;
+    while (first < size && m[first] == 0) ++first;
+    while (last > first && m[last] == 0) --last;
+    spans[static_cast<size_t>(row)] = first < size ? MaskSpan{first, last} : MaskSpan{size, -1};
+  }
+}
+
+}  // namespace
+
+void stampRows(const GlowStampMask& target, const GlowStamp& stamp, int32_t first, int32_t end,
+               const MaskSpan* spans) {
+  const int32_t radius = target.maskSize >> 1;
+  const int32_t left = stamp.x - radius, top = stamp.y - radius;
+  const int32_t last = std::min(stamp.y1, end - 1);
+  for (int32_t row = std::max(stamp.y0, first); row <= last; ++row) {
+    const int32_t maskRow = row - top;
+    int32_t x0 = stamp.x0, x1 = stamp.x1;
+    if (spans != nullptr) {
+      x0 = std::max(x0, left + spans[maskRow].first);
+      x1 = std::min(x1, left + spans[maskRow].last);
+    }
+    if (x0 > x1) continue;
+    keepLarger(target.dist + ptrdiff_t{row} * target.width + x0,
+               target.mask + ptrdiff_t{maskRow} * target.maskSize + (x0 - left), x1 - x0 + 1);
+  }
+}
+
+void KeptGlowStamps::keep(const GlowStampMask& target, const GlowStamp& stamp) {
+  auto group = std::find_if(groups_.begin(), groups_.begin() + static_cast<ptrdiff_t>(used_),
+                            [&](const Group& g) { return g.target == target; });
+  if (group == groups_.begin() + static_cast<ptrdiff_t>(used_)) {
+    if (used_ == groups_.size()) groups_.emplace_back();
+    group = groups_.begin() + static_cast<ptrdiff_t>(used_++);
+    group->target = target;
+    group->stamps.clear();
+  }
+  group->stamps.push_back(stamp);
+  firstRow_ = std::min(firstRow_, stamp.y0);
+  lastRow_ = std::max(lastRow_, stamp.y1);
+}
+
+void KeptGlowStamps::stampAll() {
+  if (used_ == 0) return;
+  for (size_t g = 0; g < used_; ++g) findSpans(groups_[g].target, groups_[g].spans);
+  const int64_t rows = int64_t{lastRow_} - firstRow_ + 1;
+  BandWorkers& workers = renderWorkers();
+  const uint32_t bands =
+      workers.threads() < 2
+          ? 1
+          : static_cast<uint32_t>(std::min<int64_t>(rows, workers.threads() * kBandsPerThread));
+  auto band = [&](uint32_t b) {
+    const auto first = static_cast<int32_t>(firstRow_ + rows * b / bands);
+    const auto end = static_cast<int32_t>(firstRow_ + rows * (b + 1) / bands);
+    for (size_t g = 0; g < used_; ++g) {
+      const Group& group = groups_[g];
+      const MaskSpan* spans = group.spans.empty() ? nullptr : group.spans.data();
+      for (const GlowStamp& stamp : group.stamps) {
+        if (stamp.y1 >= first && stamp.y0 < end) {
+          stampRows(group.target, stamp, first, end, spans);
+        }
+      }
+    }
+  };
+  if (bands == 1) {
+    band(0);
+  } else {
+    workers.run(bands, band);
+  }
+  used_ = 0;
+  firstRow_ = INT32_MAX;
+  lastRow_ = INT32_MIN;
+}
