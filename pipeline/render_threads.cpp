@@ -10,6 +10,7 @@ struct RenderThreads {
   BandWorkers workers;
   ScreenFaceList faces;
   KeptGlowStamps glowStamps;
+  SceneTransformScratch transform;
 };
 
 RenderThreads* threads = nullptr;
@@ -26,6 +27,8 @@ BandWorkers& renderWorkers() { return renderThreads().workers; }
 ScreenFaceList& bandedFaces() { return renderThreads().faces; }
 
 KeptGlowStamps& glowStamps() { return renderThreads().glowStamps; }
+
+SceneTransformScratch& sceneTransformScratch() { return renderThreads().transform; }
 
 void releaseRenderThreads() {
   delete threads;
