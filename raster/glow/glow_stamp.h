@@ -39,11 +39,6 @@ struct GlowStampTarget {
   int32_t radius;
   GlowMarkers<Pixel> markers;
 
-  bool isGlow(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= mask.width || y >= mask.height) return false;
-    return pixels[ptrdiff_t{y} * mask.width + x] > markers.lastOrdinary;
-  }
-
   // The face's reach: r around the corners' whole x positions and the top and bottom corners' y.
   void widenDirtyRect(const Face& face) const {
     int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
@@ -61,25 +56,37 @@ struct GlowStampTarget {
     buffer->MaxY = std::max(buffer->MaxY, clampTo(int64_t{maxY} + radius, mask.height));
   }
 
-  // The pixel's own distance becomes 255 at once; its stamp is kept while the collected entries
-  // run, else stamped at once.
-  void stamp(int32_t x, int32_t y) const {
-    const bool left = isGlow(x - 1, y), right = isGlow(x + 1, y);
-    const bool above = isGlow(x, y - 1), below = isGlow(x, y + 1);
-    const ptrdiff_t at = ptrdiff_t{y} * mask.width + x;
-    mask.dist[at] = 255;
-    pixels[at] = markers.stamped;
-    if (left && right && above && below) return;
-    const GlowStamp area{x,
-                         y,
-                         std::max(left ? x : x - radius, 0),
-                         std::min(right ? x : x + radius, mask.width - 1),
-                         std::max(above ? y : y - radius, 0),
-                         std::min(below ? y : y + radius, mask.height - 1)};
-    if (keptGlowStamps != nullptr) {
-      keptGlowStamps->keep(mask, area);
-    } else {
-      stampRows(mask, area, area.y0, area.y1 + 1, nullptr);
+  // A row of the face: each drawn marker of left .. right gets the distance 255 and becomes a
+  // stamped marker, and unless its four neighbours all glow (one outside the buffer does not)
+  // stamps the mask cut on the sides of those that do: kept while the collected entries run,
+  // else stamped at once.
+  void stampRow(int32_t y, int32_t left, int32_t right) const {
+    const ptrdiff_t width = mask.width;
+    Pixel* const row = pixels + ptrdiff_t{y} * width;
+    uint8_t* const dist = mask.dist + ptrdiff_t{y} * width;
+    const Pixel* const up = y > 0 ? row - width : nullptr;
+    const Pixel* const down = y + 1 < mask.height ? row + width : nullptr;
+    const auto glows = [this](Pixel p) { return p > markers.lastOrdinary; };
+    for (int32_t x = left; x <= right; ++x) {
+      if (row[x] != markers.drawn) continue;
+      const bool toLeft = x > 0 && glows(row[x - 1]);
+      const bool toRight = x + 1 < width && glows(row[x + 1]);
+      const bool above = up != nullptr && glows(up[x]);
+      const bool below = down != nullptr && glows(down[x]);
+      dist[x] = 255;
+      row[x] = markers.stamped;
+      if (toLeft && toRight && above && below) continue;
+      const GlowStamp area{x,
+                           y,
+                           std::max(toLeft ? x : x - radius, 0),
+                           std::min(toRight ? x : x + radius, mask.width - 1),
+                           std::max(above ? y : y - radius, 0),
+                           std::min(below ? y : y + radius, mask.height - 1)};
+      if (keptGlowStamps != nullptr) {
+        keptGlowStamps->keep(mask, area);
+      } else {
+        stampRows(mask, area, area.y0, area.y1 + 1, nullptr);
+      }
     }
   }
 };
@@ -106,12 +113,7 @@ void stampGlowFace(const Face& face, Pixel* pixels, const GlowMarkers<Pixel>& ma
                                       size >> 1,
                                       markers};
   target.widenDirtyRect(face);
-  walkRows([&](int32_t y, int32_t left, int32_t right) {
-    Pixel* row = pixels + ptrdiff_t{y} * width;
-    for (int32_t x = left; x <= right; ++x) {
-      if (row[x] == markers.drawn) target.stamp(x, y);
-    }
-  });
+  walkRows([&](int32_t y, int32_t left, int32_t right) { target.stampRow(y, left, right); });
 }
 
 // The main pass of a face: its rows filled with the drawn marker.
