@@ -5,7 +5,7 @@
 
 #include "pipeline/render_threads.h"
 
-[[gnu::tls_model("initial-exec")]] thread_local constinit KeptGlowStamps* keptGlowStamps = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local constinit GlowStampList* keptGlowStamps = nullptr;
 
 namespace {
 
@@ -58,10 +58,11 @@ void stampRows(const GlowStampMask& target, const GlowStamp& stamp, int32_t firs
   }
 }
 
-void KeptGlowStamps::keep(const GlowStampMask& target, const GlowStamp& stamp) {
-  auto group = std::find_if(groups_.begin(), groups_.begin() + static_cast<ptrdiff_t>(used_),
-                            [&](const Group& g) { return g.target == target; });
-  if (group == groups_.begin() + static_cast<ptrdiff_t>(used_)) {
+void GlowStampList::keep(const GlowStampMask& target, const GlowStamp& stamp) {
+  const auto end = groups_.begin() + static_cast<ptrdiff_t>(used_);
+  auto group =
+      std::find_if(groups_.begin(), end, [&](const Group& g) { return g.target == target; });
+  if (group == end) {
     if (used_ == groups_.size()) groups_.emplace_back();
     group = groups_.begin() + static_cast<ptrdiff_t>(used_++);
     group->target = target;
@@ -72,24 +73,80 @@ void KeptGlowStamps::keep(const GlowStampMask& target, const GlowStamp& stamp) {
   lastRow_ = std::max(lastRow_, stamp.y1);
 }
 
+void GlowStampList::widen(GlowDistBuffer& buffer, const DirtyRect& rect) {
+  auto kept = std::find_if(widened_.begin(), widened_.end(),
+                           [&](const Widened& w) { return w.buffer == &buffer; });
+  if (kept == widened_.end()) {
+    widened_.push_back({&buffer, rect});
+    return;
+  }
+  DirtyRect& r = kept->rect;
+  r = {std::min(r.minX, rect.minX), std::max(r.maxX, rect.maxX), std::min(r.minY, rect.minY),
+       std::max(r.maxY, rect.maxY)};
+}
+
+void GlowStampList::clear() {
+  used_ = 0;
+  widened_.clear();
+  firstRow_ = INT32_MAX;
+  lastRow_ = INT32_MIN;
+}
+
+void KeptGlowStamps::useBands(uint32_t bands) {
+  if (lists_.size() < size_t{bands} + 1) lists_.resize(size_t{bands} + 1);
+}
+
+const MaskSpan* KeptGlowStamps::spansOf(const GlowStampMask& target) {
+  const auto end = spans_.begin() + static_cast<ptrdiff_t>(spansUsed_);
+  auto found = std::find_if(spans_.begin(), end, [&](const Spans& s) {
+    return s.mask == target.mask && s.size == target.maskSize;
+  });
+  if (found == end) {
+    if (spansUsed_ == spans_.size()) spans_.emplace_back();
+    found = spans_.begin() + static_cast<ptrdiff_t>(spansUsed_++);
+    found->mask = target.mask;
+    found->size = target.maskSize;
+    findSpans(target, found->rows);
+  }
+  return found->rows.empty() ? nullptr : found->rows.data();
+}
+
 void KeptGlowStamps::stampAll() {
-  if (used_ == 0) return;
-  for (size_t g = 0; g < used_; ++g) findSpans(groups_[g].target, groups_[g].spans);
-  const int64_t rows = int64_t{lastRow_} - firstRow_ + 1;
+  int32_t firstRow = INT32_MAX, lastRow = INT32_MIN;
+  for (GlowStampList& list : lists_) {
+    for (const GlowStampList::Widened& w : list.widened_) {
+      GlowDistBuffer& b = *w.buffer;
+      b.MinX = std::min(b.MinX, w.rect.minX), b.MaxX = std::max(b.MaxX, w.rect.maxX);
+      b.MinY = std::min(b.MinY, w.rect.minY), b.MaxY = std::max(b.MaxY, w.rect.maxY);
+    }
+    list.widened_.clear();
+    firstRow = std::min(firstRow, list.firstRow_);
+    lastRow = std::max(lastRow, list.lastRow_);
+  }
+  if (firstRow > lastRow) return;
+  // The spans of every mask, and of each group the list and group it is, in one table the bands
+  // read.
+  spansUsed_ = 0;
+  std::vector<Stamped>& groups = stamped_;
+  groups.clear();
+  for (const GlowStampList& list : lists_) {
+    for (size_t g = 0; g < list.used_; ++g) {
+      groups.push_back({&list.groups_[g], spansOf(list.groups_[g].target)});
+    }
+  }
+  const int64_t rows = int64_t{lastRow} - firstRow + 1;
   BandWorkers& workers = renderWorkers();
   const uint32_t bands =
       workers.threads() < 2
           ? 1
           : static_cast<uint32_t>(std::min<int64_t>(rows, workers.threads() * kBandsPerThread));
   auto band = [&](uint32_t b) {
-    const auto first = static_cast<int32_t>(firstRow_ + rows * b / bands);
-    const auto end = static_cast<int32_t>(firstRow_ + rows * (b + 1) / bands);
-    for (size_t g = 0; g < used_; ++g) {
-      const Group& group = groups_[g];
-      const MaskSpan* spans = group.spans.empty() ? nullptr : group.spans.data();
-      for (const GlowStamp& stamp : group.stamps) {
+    const auto first = static_cast<int32_t>(firstRow + rows * b / bands);
+    const auto end = static_cast<int32_t>(firstRow + rows * (b + 1) / bands);
+    for (const Stamped& s : groups) {
+      for (const GlowStamp& stamp : s.group->stamps) {
         if (stamp.y1 >= first && stamp.y0 < end) {
-          stampRows(group.target, stamp, first, end, spans);
+          stampRows(s.group->target, stamp, first, end, s.spans);
         }
       }
     }
@@ -99,7 +156,5 @@ void KeptGlowStamps::stampAll() {
   } else {
     workers.run(bands, band);
   }
-  used_ = 0;
-  firstRow_ = INT32_MAX;
-  lastRow_ = INT32_MIN;
+  for (GlowStampList& list : lists_) list.clear();
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "xelk/glow.h"
+
 // Where a stamp goes: the distance buffer, `width` × `height`, and the mask, `maskSize` on a
 // side, centred on the stamping pixel.
 struct GlowStampMask {
@@ -39,26 +41,73 @@ struct MaskSpan {
 void stampRows(const GlowStampMask& target, const GlowStamp& stamp, int32_t first, int32_t end,
                const MaskSpan* spans);
 
-class KeptGlowStamps {
+// A glow distance buffer's dirty rectangle as a face widens it.
+struct DirtyRect {
+  int32_t minX, maxX, minY, maxY;
+};
+
+// What one thread keeps while the collected entries run: its stamps, one group per target, and
+// the dirty rectangles its faces widen, one per buffer.
+class GlowStampList {
  public:
   void keep(const GlowStampMask& target, const GlowStamp& stamp);
-
-  // Stamps everything kept, in bands of rows on the render threads, and forgets it.
-  void stampAll();
+  void widen(GlowDistBuffer& buffer, const DirtyRect& rect);
 
  private:
+  friend class KeptGlowStamps;
+
   struct Group {
     GlowStampMask target;
     std::vector<GlowStamp> stamps;
-    std::vector<MaskSpan> spans;
+  };
+  struct Widened {
+    GlowDistBuffer* buffer;
+    DirtyRect rect;
   };
 
-  std::vector<Group> groups_;  // the first used_ are this frame's, one per target
+  void clear();
+
+  std::vector<Group> groups_;  // the first used_ are kept now
   size_t used_ = 0;
+  std::vector<Widened> widened_;
   int32_t firstRow_ = INT32_MAX;
   int32_t lastRow_ = INT32_MIN;
 };
 
-// Where the glow faces keep their stamps while the collected entries run; null while they stamp
-// at once.
-[[gnu::tls_model("initial-exec")]] extern thread_local constinit KeptGlowStamps* keptGlowStamps;
+// Every thread's list: one for the rendering thread and one for each band of a pass drawn in
+// bands.
+class KeptGlowStamps {
+ public:
+  GlowStampList& rendering() { return lists_[0]; }
+  // Makes a list for each of `bands` bands, before the bands run.
+  void useBands(uint32_t bands);
+  GlowStampList& band(uint32_t band) { return lists_[size_t{band} + 1]; }
+
+  // Widens the buffers' dirty rectangles, then stamps everything kept, in bands of rows on the
+  // render threads, and forgets it.
+  void stampAll();
+
+ private:
+  struct Spans {
+    const uint8_t* mask;
+    int32_t size;
+    std::vector<MaskSpan> rows;
+  };
+
+  // A group of stamps and the spans of its mask's rows.
+  struct Stamped {
+    const GlowStampList::Group* group;
+    const MaskSpan* spans;
+  };
+
+  const MaskSpan* spansOf(const GlowStampMask& target);
+
+  std::vector<GlowStampList> lists_ = std::vector<GlowStampList>(1);
+  std::vector<Spans> spans_;  // the first spansUsed_ are the masks of the stamps kept
+  size_t spansUsed_ = 0;
+  std::vector<Stamped> stamped_;
+};
+
+// Where the calling thread's glow faces keep their stamps while the collected entries run; null
+// while they stamp at once.
+[[gnu::tls_model("initial-exec")]] extern thread_local constinit GlowStampList* keptGlowStamps;

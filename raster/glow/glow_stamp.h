@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,31 +51,41 @@ struct GlowStampTarget {
     const auto clampTo = [](int64_t value, int32_t end) {
       return static_cast<int32_t>(std::clamp<int64_t>(value, 0, end - 1));
     };
-    buffer->MinX = std::min(buffer->MinX, clampTo(int64_t{minX} - radius, mask.width));
-    buffer->MaxX = std::max(buffer->MaxX, clampTo(int64_t{maxX} + radius, mask.width));
-    buffer->MinY = std::min(buffer->MinY, clampTo(int64_t{minY} - radius, mask.height));
-    buffer->MaxY = std::max(buffer->MaxY, clampTo(int64_t{maxY} + radius, mask.height));
+    const DirtyRect rect{clampTo(int64_t{minX} - radius, mask.width),
+                         clampTo(int64_t{maxX} + radius, mask.width),
+                         clampTo(int64_t{minY} - radius, mask.height),
+                         clampTo(int64_t{maxY} + radius, mask.height)};
+    if (keptGlowStamps != nullptr) return keptGlowStamps->widen(*buffer, rect);
+    buffer->MinX = std::min(buffer->MinX, rect.minX);
+    buffer->MaxX = std::max(buffer->MaxX, rect.maxX);
+    buffer->MinY = std::min(buffer->MinY, rect.minY);
+    buffer->MaxY = std::max(buffer->MaxY, rect.maxY);
   }
 
-  // A row of the face: each drawn marker of left .. right gets the distance 255 and becomes a
-  // stamped marker, and unless its four neighbours all glow (one outside the buffer does not)
-  // stamps the mask cut on the sides of those that do: kept while the collected entries run,
-  // else stamped at once.
+  // A row of the face within the calling thread's rows: each drawn marker of left .. right gets
+  // the distance 255 and becomes a stamped marker, and unless its four neighbours all glow (one
+  // outside the buffer does not) stamps the mask cut on the sides of those that do: kept while
+  // the collected entries run, else stamped at once. Drawn in bands, a band reads the rows next
+  // to its own while their band marks them stamped: those reads and the marks are atomic (a
+  // neighbour glows whether drawn or stamped).
   void stampRow(int32_t y, int32_t left, int32_t right) const {
+    if (!paintedRows().contains(y)) return;
     const ptrdiff_t width = mask.width;
     Pixel* const row = pixels + ptrdiff_t{y} * width;
     uint8_t* const dist = mask.dist + ptrdiff_t{y} * width;
-    const Pixel* const up = y > 0 ? row - width : nullptr;
-    const Pixel* const down = y + 1 < mask.height ? row + width : nullptr;
-    const auto glows = [this](Pixel p) { return p > markers.lastOrdinary; };
+    Pixel* const up = y > 0 ? row - width : nullptr;
+    Pixel* const down = y + 1 < mask.height ? row + width : nullptr;
+    const auto glows = [this](Pixel& p) {
+      return std::atomic_ref<Pixel>(p).load(std::memory_order_relaxed) > markers.lastOrdinary;
+    };
     for (int32_t x = left; x <= right; ++x) {
       if (row[x] != markers.drawn) continue;
-      const bool toLeft = x > 0 && glows(row[x - 1]);
-      const bool toRight = x + 1 < width && glows(row[x + 1]);
+      const bool toLeft = x > 0 && row[x - 1] > markers.lastOrdinary;
+      const bool toRight = x + 1 < width && row[x + 1] > markers.lastOrdinary;
       const bool above = up != nullptr && glows(up[x]);
       const bool below = down != nullptr && glows(down[x]);
       dist[x] = 255;
-      row[x] = markers.stamped;
+      std::atomic_ref<Pixel>(row[x]).store(markers.stamped, std::memory_order_relaxed);
       if (toLeft && toRight && above && below) continue;
       const GlowStamp area{x,
                            y,

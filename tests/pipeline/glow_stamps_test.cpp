@@ -2,7 +2,7 @@
 // leave every distance as stamping each at once with whole mask rows does: random stamps of
 // masks of every kind of size (even ones reach a column past their rows), cut on random sides,
 // near and across the buffer's edges and the bands' edges, into two buffers at once, on several
-// thread counts.
+// thread counts, kept by several threads' lists; and the dirty rectangles the lists keep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,13 +72,15 @@ TEST_F(GlowStampsTest, KeptAndStampedInBandsGiveTheDistancesOfStampingAtOnce) {
       const GlowStampMask keptTargets[2] = {maskOf(objects_[0], size[0], kept[0]),
                                             maskOf(objects_[1], size[1], kept[1])};
       KeptGlowStamps stamps;
+      stamps.useBands(3);
       for (int i = 0; i < 300; ++i) {
+        GlowStampList& list = i % 4 == 0 ? stamps.rendering() : stamps.band(random() % 3);
         const uint32_t which = random() % 2;
         const GlowStampMask& target = keptTargets[which];
         const GlowStamp s =
             stampAt(static_cast<int32_t>(random() % kWidth),
                     static_cast<int32_t>(random() % kHeight), target.maskSize >> 1, random() % 16);
-        stamps.keep(target, s);
+        list.keep(target, s);
         GlowStampMask direct = target;
         direct.dist = atOnce[which].data();
         stampAtOnce(direct, s);
@@ -94,6 +96,28 @@ TEST_F(GlowStampsTest, KeptAndStampedInBandsGiveTheDistancesOfStampingAtOnce) {
       }
     }
   }
+}
+
+TEST_F(GlowStampsTest, TheDirtyRectanglesKeptInEveryListWidenTheirBuffers) {
+  GlowDistBuffer buffers[2]{};
+  for (GlowDistBuffer& b : buffers) b.MinX = b.MinY = 32767, b.MaxX = b.MaxY = -32768;
+  buffers[1].MinX = 3;
+  KeptGlowStamps stamps;
+  stamps.useBands(2);
+  stamps.band(1).widen(buffers[0], {10, 20, 30, 40});
+  stamps.rendering().widen(buffers[0], {5, 12, 35, 50});
+  stamps.band(0).widen(buffers[1], {7, 8, 9, 10});
+  stamps.band(1).widen(buffers[0], {11, 25, 31, 32});
+  stamps.stampAll();
+  EXPECT_EQ(buffers[0].MinX, 5);
+  EXPECT_EQ(buffers[0].MaxX, 25);
+  EXPECT_EQ(buffers[0].MinY, 30);
+  EXPECT_EQ(buffers[0].MaxY, 50);
+  EXPECT_EQ(buffers[1].MinX, 3) << "a rectangle only widens";
+  EXPECT_EQ(buffers[1].MaxX, 8);
+  buffers[0].MinX = 99;
+  stamps.stampAll();
+  EXPECT_EQ(buffers[0].MinX, 99) << "forgotten once applied";
 }
 
 TEST_F(GlowStampsTest, AStampOfItsOwnRowsOnlyLeavesTheOthers) {
