@@ -1,6 +1,6 @@
 // The render driver's glow steps: the halo size of an object at its depth, its distance buffer
 // keyed, re-keyed or exchanged and cleared once a frame, the end-of-frame tint in both models,
-// and whole frames in which a hidden glowing object leaves no halo.
+// whole frames in which a hidden glowing object leaves no halo, and halos drawn in bands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "pipeline/glow_steps.h"
 #include "pipeline/glow_tint.h"
+#include "pipeline/render_threads.h"
 #include "tests/pipeline/after_pass_frame.h"
 #include "tests/support/chunky_frame.h"
 #include "tests/support/palette_fixture.h"
@@ -263,6 +264,27 @@ TEST_F(GlowFrameTest, AHiddenGlowingObjectMakesNoHaloAndAVisibleOneDoes) {
       << "the halo left of it";
   EXPECT_EQ(with[size_t(10) * kWidth + 26], without[size_t(10) * kWidth + 26]) << "beyond the halo";
   for (uint16_t p : with) EXPECT_FALSE(p & 0x8000) << "no marker left";
+}
+
+// The glow faces walked and their stamps stamped in bands: a halo reaching across every band's
+// edges, beside a nearer face that cuts into it, as on one thread.
+TEST_F(GlowFrameTest, AHaloDrawnInBandsIsTheHaloOfOneThread) {
+  TestFace aside(&cover_, {{{14, 11}, {30, 11}, {14, 23}}});
+  ASSERT_EQ(renderWorkers().resize(1), 1u);
+  const std::vector<uint16_t> alone = render(true, aside);
+  const auto reach = [this] {
+    const GlowDistBuffer& b = *glow_.GlowBuffer;
+    return std::array<int32_t, 4>{b.MinX, b.MaxX, b.MinY, b.MaxY};
+  };
+  const std::array<int32_t, 4> reachAlone = reach();
+  EXPECT_EQ(reachAlone, (std::array<int32_t, 4>{9, 21, 5, 17}));
+  ASSERT_NE(alone, render(false, aside));
+  for (const uint32_t threads : {2u, 3u, 8u}) {
+    ASSERT_EQ(renderWorkers().resize(threads), threads);
+    EXPECT_EQ(render(true, aside), alone) << threads << " threads";
+    EXPECT_EQ(reach(), reachAlone) << threads << " threads";
+  }
+  renderWorkers().resize(1);
 }
 
 }  // namespace
