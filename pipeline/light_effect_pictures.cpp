@@ -95,9 +95,9 @@ void drawRows(const std::vector<Picture>& pictures, const XView& view, int32_t f
 
 }  // namespace
 
-// Each picture's pixels blend with the pixel beneath alone: the pictures are drawn in bands of
-// rows, each band drawing all of them, in order, over its rows. A picture so far above the view
-// that its top row moved into a band's rows would not fit in 32 bits has them drawn on the
+// Each picture's pixels blend with the pixel beneath alone: the rows the pictures reach are
+// drawn in bands, each band drawing all of them, in order, over its rows. A picture so far above
+// the view that its top row moved into a band's rows would not fit in 32 bits has them drawn on the
 // calling thread.
 void drawLightEffectPictures(const PostEntries& post, XView& view) {
   std::vector<Picture> pictures;
@@ -124,5 +124,12 @@ void drawLightEffectPictures(const PostEntries& post, XView& view) {
     return int64_t{picture.y0} - height >= INT32_MIN;
   });
   if (!fits) return drawRows(pictures, view, 0, height);
-  inRowBands(height, [&](int32_t first, int32_t end) { drawRows(pictures, view, first, end); });
+  int64_t top = height, bottom = 0;
+  for (const Picture& picture : pictures) {
+    top = std::min<int64_t>(top, picture.y0);
+    bottom = std::max(bottom, int64_t{picture.y0} + picture.h);
+  }
+  inRowBands(static_cast<int32_t>(std::max<int64_t>(top, 0)),
+             static_cast<int32_t>(std::min<int64_t>(bottom, height)),
+             [&](int32_t first, int32_t end) { drawRows(pictures, view, first, end); });
 }
