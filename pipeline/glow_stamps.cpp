@@ -1,7 +1,9 @@
 #include "pipeline/glow_stamps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "pipeline/render_threads.h"
 
@@ -22,6 +24,32 @@ void keepLarger(uint8_t* __restrict dist, const uint8_t* __restrict mask, int32_
   for (; i < count; ++i) dist[i] = std::max(dist[i], mask[i]);
 }
 
+// The first byte of `count` that is not 0 (count when none), and the last (-1 when none), eight
+// bytes a step: the lowest address is the lowest byte of a word here.
+static_assert(std::endian::native == std::endian::little);
+
+int32_t firstNonZero(const uint8_t* bytes, int32_t count) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (word != 0) return i + std::countr_zero(word) / 8;
+  }
+  while (i < count && bytes[i] == 0) ++i;
+  return i;
+}
+
+int32_t lastNonZero(const uint8_t* bytes, int32_t count) {
+  int32_t end = count;
+  for (; end >= 8; end -= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + end - 8, sizeof word);
+    if (word != 0) return end - 1 - std::countl_zero(word) / 8;
+  }
+  while (end > 0 && bytes[end - 1] == 0) --end;
+  return end - 1;
+}
+
 // The spans of an odd-sized mask's rows; none for an even size, whose stamps reach one column
 // past a row (into the next), as its whole rows are stamped.
 void findSpans(const GlowStampMask& target, std::vector<MaskSpan>& spans) {
@@ -31,10 +59,9 @@ void findSpans(const GlowStampMask& target, std::vector<MaskSpan>& spans) {
   spans.resize(static_cast<size_t>(size));
   for (int32_t row = 0; row < size; ++row) {
     const uint8_t* m = target.mask + ptrdiff_t{row} * size;
-    int32_t first = 0, last = size - 1;
-    while (first < size && m[first] == 0) ++first;
-    while (last > first && m[last] == 0) --last;
-    spans[static_cast<size_t>(row)] = first < size ? MaskSpan{first, last} : MaskSpan{size, -1};
+    const int32_t first = firstNonZero(m, size);
+    spans[static_cast<size_t>(row)] =
+        first < size ? MaskSpan{first, lastNonZero(m, size)} : MaskSpan{size, -1};
   }
 }
 
