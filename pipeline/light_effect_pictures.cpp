@@ -96,9 +96,9 @@ void drawRows(const std::vector<Picture>& pictures, const XView& view, int32_t f
 }  // namespace
 
 // Each picture's pixels blend with the pixel beneath alone: the rows the pictures reach are
-// drawn in bands, each band drawing all of them, in order, over its rows. A picture so far above
-// the view that its top row moved into a band's rows would not fit in 32 bits has them drawn on the
-// calling thread.
+// drawn in bands, each band drawing all of them, in order, over its rows. Should a picture lie
+// so far above the view that its top row, counted from a band's first row, leaves 32 bits, the
+// pictures are drawn on the calling thread.
 void drawLightEffectPictures(const PostEntries& post, XView& view) {
   std::vector<Picture> pictures;
   for (const DeepEntry& entry : post) {
