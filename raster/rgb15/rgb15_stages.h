@@ -11,7 +11,6 @@
 
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
-#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
@@ -60,32 +59,10 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
   for (; count > 0; --count) *p++ = pixel;
 }
 
-// The members with vector span loops (rgb15_vector_stages.h), by name: the ones frames are mostly
-// drawn with. The others, and every member on the scalar path, paint with paintRun's own loop.
-// clang-format off
-#define XELK_RGB15_VECTOR_MEMBERS(X)                                                    \
-  X(ClrFace) X(ClrGurFace) X(ClrFogFace) X(TrnFace_const) X(TrnFace_1TPP)               \
-  X(TxtFace_1TPP) X(TxtFace_4TPP) X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace)       \
-  X(TrnTxtFace_const) X(TxtFogFace_1TPP) X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP)          \
-  X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
-// clang-format on
-
-#define XELK_RGB15_VECTOR_MEMBER(name) rgb15MemberOfName("XELK_RGB15" #name),
-inline constexpr FaceMember kRgb15VectorMembers[] = {
-    XELK_RGB15_VECTOR_MEMBERS(XELK_RGB15_VECTOR_MEMBER)};
-#undef XELK_RGB15_VECTOR_MEMBER
-
-template <class M>
-constexpr bool hasRgb15VectorSpan() {
-  for (const FaceMember& member : kRgb15VectorMembers) {
-    if (member == M::kMember) return true;
-  }
-  return false;
-}
-
 // A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
 // interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to the right.
-// Defined in rgb15_vector_stages.h.
+// Defined in rgb15_vector_stages.h for every member; on the scalar path each member paints with
+// paintRun's own loop.
 template <class L, class M>
 struct Rgb15VectorSpan {
   static void paint(const Rgb15Surface& s, uint16_t* leftmost, int32_t count, const int32_t* values,
@@ -128,13 +105,11 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
       forward[a] = wrapNeg(increments[a]);
     });
   }
-  if constexpr (hasRgb15VectorSpan<M>()) {
-    if (count >= kMinRgb15VectorRun && lanesCanRead<M>(s) &&
-        vectorRun<Rgb15VectorSpan, M>(s, p, count, v.data(), forward.data())) {
-      forEachInterpolant<M>(
-          [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
-      return;
-    }
+  if (count >= kMinRgb15VectorRun && lanesCanRead<M>(s) &&
+      vectorRun<Rgb15VectorSpan, M>(s, p, count, v.data(), forward.data())) {
+    forEachInterpolant<M>(
+        [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
+    return;
   }
   if constexpr (M::kConstantPixel) {
     fillPixels(p, count, s.colour);

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "raster/core/interpolants.h"
+#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
+#include "xelk/rgb15_faces.h"
 
 namespace rgb15 {
 namespace lanes {
@@ -145,6 +147,6 @@ void Rgb15VectorSpan<L, M>::paint(const Rgb15Surface& s, uint16_t* p, int32_t co
 
 }  // namespace rgb15
 
-#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name) \
-  template struct rgb15::Rgb15VectorSpan<        \
-      Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>>;
+#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name, variant) \
+  template struct rgb15::Rgb15VectorSpan<                \
+      Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>>;
