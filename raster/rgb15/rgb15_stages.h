@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,10 +60,22 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
   for (; count > 0; --count) *p++ = pixel;
 }
 
+// The member's own interpolants packed without gaps, in the order of the family's enum: what
+// the lanes are handed, each value stored on its own (no wider copy of unused ones).
+template <class M>
+constexpr size_t ownSlot(Rgb15Interpolant a) {
+  size_t slot = 0;
+  for (size_t i = 0; i < a; ++i) slot += M::interpolates(Rgb15Interpolant(i)) ? 1 : 0;
+  return slot;
+}
+
+template <class M>
+using OwnValues = std::array<int32_t, ownSlot<M>(kRgb15InterpolantCount)>;
+
 // A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
-// interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to the right.
-// Defined in rgb15_vector_stages.h for every member; on the scalar path each member paints with
-// paintRun's own loop.
+// interpolants (16.16, as OwnValues) at that pixel and their steps to the right. Defined in
+// rgb15_vector_stages.h for every member; on the scalar path each member paints with paintRun's
+// own loop.
 template <class L, class M>
 struct Rgb15VectorSpan {
   static void paint(const Rgb15Surface& s, uint16_t* leftmost, int32_t count, const int32_t* values,
@@ -93,34 +106,46 @@ inline constexpr int32_t kMinRgb15VectorRun = 4;
 template <class M>
 inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& values,
                      const InterpolantValues<M>& increments, const Rgb15Surface& surface) {
+  const bool leftwards = step < 0;
+  if (leftwards) p -= count - 1;
+  // The values at the leftmost pixel and their steps to the right.
+  const auto leftmost = [&](auto a) {
+    return leftwards ? wrapAdd(values[a], wrapMul(count - 1, increments[a])) : values[a];
+  };
+  const auto rightwards = [&](auto a) { return leftwards ? wrapNeg(increments[a]) : increments[a]; };
+  const auto stepOver = [&] {
+    forEachInterpolant<M>(
+        [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
+  };
+  if (count >= kMinRgb15VectorRun && lanesCanRead<M>(surface)) {
+    OwnValues<M> first, steps;
+    forEachInterpolant<M>([&](auto a) {
+      first[ownSlot<M>(a)] = leftmost(a);
+      steps[ownSlot<M>(a)] = rightwards(a);
+    });
+    if (vectorRun<Rgb15VectorSpan, M>(surface, p, count, first.data(), steps.data())) {
+      stepOver();
+      return;
+    }
+  }
   // A copy of its own: the pixel stores could otherwise alias the surface's 16-bit fields and
   // force them to be reloaded at every pixel.
   const Rgb15Surface s = surface;
-  InterpolantValues<M> v = values;
-  InterpolantValues<M> forward = increments;
-  if (step < 0) {
-    p -= count - 1;
-    forEachInterpolant<M>([&](auto a) {
-      v[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
-      forward[a] = wrapNeg(increments[a]);
-    });
-  }
-  if (count >= kMinRgb15VectorRun && lanesCanRead<M>(s) &&
-      vectorRun<Rgb15VectorSpan, M>(s, p, count, v.data(), forward.data())) {
-    forEachInterpolant<M>(
-        [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
-    return;
-  }
   if constexpr (M::kConstantPixel) {
     fillPixels(p, count, s.colour);
     return;
   }
+  InterpolantValues<M> v{};
+  InterpolantValues<M> forward{};
+  forEachInterpolant<M>([&](auto a) {
+    v[a] = leftmost(a);
+    forward[a] = rightwards(a);
+  });
   for (int32_t i = 0; i < count; ++i) {
     p[i] = shadePixel<M>(s, v, p[i]);
     forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
   }
-  forEachInterpolant<M>(
-      [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
+  stepOver();
 }
 
 }  // namespace rgb15

@@ -132,8 +132,9 @@ void Rgb15VectorSpan<L, M>::paint(const Rgb15Surface& s, uint16_t* p, int32_t co
   I32<L> v[M::kInterpolantCount];
   I32<L> stride[M::kInterpolantCount];
   forEachInterpolant<M>([&](auto a) {
-    v[a] = L::ramp(values[a], steps[a]);
-    stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[a]) * L::kCount));
+    const int32_t value = values[ownSlot<M>(a)], step = steps[ownSlot<M>(a)];
+    v[a] = L::ramp(value, step);
+    stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(step) * L::kCount));
   });
   // Lanes past the run's end compute too; their indices are masked into the level like every
   // other lane's, and only the run's pixels are stored.
