@@ -95,9 +95,14 @@ inline bool lanesCanRead(const Rgb15Surface& s) {
   return true;
 }
 
-// Runs shorter than this stay in the scalar loop, inlined into the member: the call and the
-// lanes' set-up cost more than they save there.
-inline constexpr int32_t kMinRgb15VectorRun = 4;
+// Runs shorter than this stay in the scalar loop, inlined into the member. A nearest texel is
+// one load in the scalar loop, so there the call and the lanes' set-up cost more than they save
+// on runs under four pixels; every other member's pixel costs more than the call.
+template <class M>
+constexpr int32_t minVectorRun() {
+  const bool nearestTexel = (M::kTxt || M::kEnv) && !M::kBilinear;
+  return nearestTexel ? 4 : 1;
+}
 
 // Paints count pixels from p, p + step, ..., shading each and then stepping every interpolant
 // of the member by its per-pixel increment; `values` are left where the run ends. A run drawn
@@ -117,7 +122,7 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
     forEachInterpolant<M>(
         [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
   };
-  if (count >= kMinRgb15VectorRun && lanesCanRead<M>(surface)) {
+  if (count >= minVectorRun<M>() && lanesCanRead<M>(surface)) {
     OwnValues<M> first, steps;
     forEachInterpolant<M>([&](auto a) {
       first[ownSlot<M>(a)] = leftmost(a);
