@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
 #include "raster/rgb15/rgb15_member_traits.h"
+#include "raster/rgb15/rgb15_packed_values.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/simd/vector_spans.h"
@@ -59,18 +59,6 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
   for (; count >= 4; count -= 4, p += 4) std::memcpy(p, &four, sizeof four);
   for (; count > 0; --count) *p++ = pixel;
 }
-
-// The member's own interpolants packed without gaps, in the order of the family's enum: what
-// the lanes are handed, each value stored on its own (no wider copy of unused ones).
-template <class M>
-constexpr size_t ownSlot(Rgb15Interpolant a) {
-  size_t slot = 0;
-  for (size_t i = 0; i < a; ++i) slot += M::interpolates(Rgb15Interpolant(i)) ? 1 : 0;
-  return slot;
-}
-
-template <class M>
-using OwnValues = std::array<int32_t, ownSlot<M>(kRgb15InterpolantCount)>;
 
 // A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
 // interpolants (16.16, as OwnValues) at that pixel and their steps to the right. Defined in
@@ -125,10 +113,10 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
   if (count >= minVectorRun<M>() && lanesCanRead<M>(surface)) {
     OwnValues<M> first, steps;
     forEachInterpolant<M>([&](auto a) {
-      first[ownSlot<M>(a)] = leftmost(a);
-      steps[ownSlot<M>(a)] = rightwards(a);
+      first[a] = leftmost(a);
+      steps[a] = rightwards(a);
     });
-    if (vectorRun<Rgb15VectorSpan, M>(surface, p, count, first.data(), steps.data())) {
+    if (vectorRun<Rgb15VectorSpan, M>(surface, p, count, first.slots.data(), steps.slots.data())) {
       stepOver();
       return;
     }

@@ -132,7 +132,8 @@ void Rgb15VectorSpan<L, M>::paint(const Rgb15Surface& s, uint16_t* p, int32_t co
   I32<L> v[M::kInterpolantCount];
   I32<L> stride[M::kInterpolantCount];
   forEachInterpolant<M>([&](auto a) {
-    const int32_t value = values[ownSlot<M>(a)], step = steps[ownSlot<M>(a)];
+    constexpr size_t slot = packedSlot<M, Packing::Own>(a);
+    const int32_t value = values[slot], step = steps[slot];
     v[a] = L::ramp(value, step);
     stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(step) * L::kCount));
   });
