@@ -121,11 +121,8 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
       return;
     }
   }
-  // A copy of its own: the pixel stores could otherwise alias the surface's 16-bit fields and
-  // force them to be reloaded at every pixel.
-  const Rgb15Surface s = surface;
   if constexpr (M::kConstantPixel) {
-    fillPixels(p, count, s.colour);
+    fillPixels(p, count, surface.colour);
     return;
   }
   InterpolantValues<M> v{};
@@ -135,7 +132,7 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
     forward[a] = rightwards(a);
   });
   for (int32_t i = 0; i < count; ++i) {
-    p[i] = shadePixel<M>(s, v, p[i]);
+    p[i] = shadePixel<M>(surface, v, p[i]);
     forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
   }
   stepOver();
