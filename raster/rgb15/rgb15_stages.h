@@ -12,10 +12,9 @@
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
 #include "raster/rgb15/rgb15_member_traits.h"
-#include "raster/rgb15/rgb15_packed_values.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
-#include "raster/simd/vector_spans.h"
+#include "xelk/mesh.h"
 
 namespace rgb15 {
 
@@ -60,16 +59,6 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
   for (; count > 0; --count) *p++ = pixel;
 }
 
-// A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
-// interpolants (16.16, as OwnValues) at that pixel and their steps to the right. Defined in
-// rgb15_vector_stages.h for every member; on the scalar path each member paints with paintRun's
-// own loop.
-template <class L, class M>
-struct Rgb15VectorSpan {
-  static void paint(const Rgb15Surface& s, uint16_t* leftmost, int32_t count, const int32_t* values,
-                    const int32_t* steps);
-};
-
 // The lanes read whole 32-bit words around a texel or alpha byte: a level of one texel, or an
 // alpha plane under four bytes, stays in the scalar loop.
 template <class M>
@@ -83,59 +72,66 @@ inline bool lanesCanRead(const Rgb15Surface& s) {
   return true;
 }
 
-// Runs shorter than this stay in the scalar loop, inlined into the member. A nearest texel is
-// one load in the scalar loop, so there the call and the lanes' set-up cost more than they save
-// on runs under four pixels; every other member's pixel costs more than the call.
+// Runs shorter than this stay in the scalar loop. A nearest texel is one load in the scalar
+// loop, so there the lanes' set-up costs more than it saves on runs under four pixels; every
+// other member's pixel costs more than that.
 template <class M>
 constexpr int32_t minVectorRun() {
   const bool nearestTexel = (M::kTxt || M::kEnv) && !M::kBilinear;
   return nearestTexel ? 4 : 1;
 }
 
+// How a face paints its runs: a run of count pixels from its leftmost one, p, with the member's
+// values there and their steps to the right. ScalarRuns is the scalar loop, the reference; the
+// lanes' counterpart is LaneRuns (rgb15_vector_stages.h).
+struct ScalarRuns {
+  template <class M>
+  static void paint(uint16_t* p, int32_t count, InterpolantValues<M> v,
+                    const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
+    if constexpr (M::kConstantPixel) {
+      fillPixels(p, count, surface.colour);
+    } else {
+      for (int32_t i = 0; i < count; ++i) {
+        p[i] = shadePixel<M>(surface, v, p[i]);
+        forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
+      }
+    }
+  }
+};
+
 // Paints count pixels from p, p + step, ..., shading each and then stepping every interpolant
 // of the member by its per-pixel increment; `values` are left where the run ends. A run drawn
 // right to left is painted left to right from its other end, with every value there exactly
 // (the steps are whole numbers modulo 2^32), so that the loop runs forwards over memory.
-template <class M>
+template <class M, class Runs>
 inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& values,
                      const InterpolantValues<M>& increments, const Rgb15Surface& surface) {
   const bool leftwards = step < 0;
   if (leftwards) p -= count - 1;
-  // The values at the leftmost pixel and their steps to the right.
-  const auto leftmost = [&](auto a) {
-    return leftwards ? wrapAdd(values[a], wrapMul(count - 1, increments[a])) : values[a];
-  };
-  const auto rightwards = [&](auto a) { return leftwards ? wrapNeg(increments[a]) : increments[a]; };
-  const auto stepOver = [&] {
-    forEachInterpolant<M>(
-        [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
-  };
-  if (count >= minVectorRun<M>() && lanesCanRead<M>(surface)) {
-    OwnValues<M> first, steps;
-    forEachInterpolant<M>([&](auto a) {
-      first[a] = leftmost(a);
-      steps[a] = rightwards(a);
-    });
-    if (vectorRun<Rgb15VectorSpan, M>(surface, p, count, first.slots.data(), steps.slots.data())) {
-      stepOver();
-      return;
-    }
-  }
-  if constexpr (M::kConstantPixel) {
-    fillPixels(p, count, surface.colour);
-    return;
-  }
   InterpolantValues<M> v{};
   InterpolantValues<M> forward{};
   forEachInterpolant<M>([&](auto a) {
-    v[a] = leftmost(a);
-    forward[a] = rightwards(a);
+    v[a] = leftwards ? wrapAdd(values[a], wrapMul(count - 1, increments[a])) : values[a];
+    forward[a] = leftwards ? wrapNeg(increments[a]) : increments[a];
+    values[a] = wrapAdd(values[a], wrapMul(count, increments[a]));
   });
-  for (int32_t i = 0; i < count; ++i) {
-    p[i] = shadePixel<M>(surface, v, p[i]);
-    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
-  }
-  stepOver();
+  Runs::template paint<M>(p, count, v, forward, surface);
 }
+
+// The lanes of L for a member: a whole face, its set-up, row walk and runs compiled together
+// for the instruction set (what the member draws with on that path), and a single run, to check
+// the lanes run by run against the scalar loop (count pixels from the leftmost, values and
+// steps as ScalarRuns takes them, on maps the lanes can read). Defined in rgb15_vector_stages.h
+// for every member and instantiated in the sources compiled for each instruction set.
+template <class L, class M>
+struct Rgb15VectorFace {
+  [[gnu::flatten]] static void paint(Face* face);
+};
+
+template <class L, class M>
+struct Rgb15VectorSpan {
+  static void paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
+                    const InterpolantValues<M>& forward, const Rgb15Surface& surface);
+};
 
 }  // namespace rgb15
