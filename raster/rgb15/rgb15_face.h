@@ -118,9 +118,7 @@ struct AffineInterpolants {
   InterpolantValues<M> atSpan(int32_t prestep) const {
     const int64_t p = wrapNeg(wrapNeg(prestep) >> 8);
     InterpolantValues<M> v{};
-    forEach([&](auto a) {
-      v[a] = wrapAdd(row[a], static_cast<int32_t>((p * perPixel[a]) >> 8));
-    });
+    forEach([&](auto a) { v[a] = wrapAdd(row[a], static_cast<int32_t>((p * perPixel[a]) >> 8)); });
     return v;
   }
 
@@ -153,8 +151,8 @@ struct AffineSpans {
     if constexpr (M::kMip) {
       const MipLevels mips(*texelMap);
       const auto& d = s.interpolants.perPixel;
-      s.surface.texels = mips.level(mips.levelFor(magnitude(d[constant<kTexRow>]) +
-                                                  magnitude(d[constant<kTexCol>])));
+      s.surface.texels = mips.level(
+          mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>])));
     }
     return s;
   }
@@ -226,17 +224,18 @@ struct PerspectiveSpans {
     InterpolantValues<M> v = interpolants.atSpan(span.prestep);
     InterpolantValues<M> increments = interpolants.steps();
     uint16_t* pixel = span.first;
-    Rgb15Surface s = surface;
-    paintSubSpans<M>(span.count, shift, first, subSpanStep, v, increments, divide,
-                     [&](int32_t pixels, const InterpolantValues<M>& stepped) {
-                       if constexpr (M::kMip) {
-                         const MipLevels mips(*texelMap);
-                         s.texels = mips.level(mips.levelFor(magnitude(stepped[kTexRow]) +
-                                                             magnitude(stepped[kTexCol])));
-                       }
-                       paintRun<M, Runs>(pixel, span.step, pixels, v, stepped, s);
-                       pixel += pixels * span.step;
-                     });
+    paintSubSpans<M>(
+        span.count, shift, first, subSpanStep, v, increments,
+        [](const PerspectivePoint& at, InterpolantValues<M>& values) { divide(at, values); },
+        [&](int32_t pixels, const InterpolantValues<M>& stepped) {
+          if constexpr (M::kMip) {
+            const MipLevels mips(*texelMap);
+            surface.texels = mips.level(
+                mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol])));
+          }
+          paintRun<M, Runs>(pixel, span.step, pixels, v, stepped, surface);
+          pixel += pixels * span.step;
+        });
   }
 
   void nextRow() {

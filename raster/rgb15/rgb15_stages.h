@@ -48,7 +48,8 @@ inline uint16_t shadePixel(const Rgb15Surface& s, const InterpolantValues<M>& v,
   } else if constexpr (M::kWeight == Weight::Alpha) {
     pixel = blend(under, pixel, s.alpha.weight(v[kTexRow], v[kTexCol]));
   }
-  if constexpr (M::kFog) pixel = unspread(blendSpread(spread(pixel), s.fog, byteOf(v[kFogLevel]) >> 3));
+  if constexpr (M::kFog)
+    pixel = unspread(blendSpread(spread(pixel), s.fog, byteOf(v[kFogLevel]) >> 3));
   return static_cast<uint16_t>(pixel);
 }
 

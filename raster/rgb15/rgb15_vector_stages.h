@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "raster/core/interpolants.h"
+#include "raster/rgb15/rgb15_face.h"
 #include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
-#include "raster/rgb15/rgb15_face.h"
 #include "raster/rgb15/rgb15_stages.h"
 #include "xelk/rgb15_faces.h"
 
@@ -180,8 +180,8 @@ void Rgb15VectorSpan<L, M>::paint(uint16_t* p, int32_t count, const InterpolantV
 
 }  // namespace rgb15
 
-#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name, variant)                                  \
-  template struct rgb15::Rgb15VectorFace<                                                 \
+#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name, variant)                                \
+  template struct rgb15::Rgb15VectorFace<                                                \
       Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>>; \
-  template struct rgb15::Rgb15VectorSpan<                                                 \
+  template struct rgb15::Rgb15VectorSpan<                                                \
       Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>>;
