@@ -57,17 +57,18 @@ template <class L, bool LevelZero>
 
 // TexelLevel::sample in lanes.
 template <class L, bool Bilinear, bool LevelZero>
-[[gnu::always_inline]] inline I32<L> sample(const TexelLevel& level, I32<L> u, I32<L> v) {
+[[gnu::always_inline]] inline I32<L> sample(const TexelLevel& level, I32<L> u, I32<L> v,
+                                            typename L::Live live) {
   if constexpr (!Bilinear) {
-    return L::gatherWords(level.pixels, texelIndex<L, LevelZero>(level.index, u, v));
+    return L::gatherWords(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), live);
   } else {
     const int32_t endPair = int32_t(uint32_t{level.endPair[0]} | uint32_t{level.endPair[1]} << 16);
     const int32_t last = int32_t(level.last);
     const I32<L> below = L::add(u, L::splat(LevelZero ? 65536 : level.oneRow));
     const I32<L> top =
-        L::gatherPairs(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), last, endPair);
+        L::gatherPairs(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), last, endPair, live);
     const I32<L> bottom = L::gatherPairs(
-        level.pixels, texelIndex<L, LevelZero>(level.index, below, v), last, endPair);
+        level.pixels, texelIndex<L, LevelZero>(level.index, below, v), last, endPair, live);
     const uint32_t weightBits = LevelZero ? 11 : level.weightShift;
     const I32<L> wu = L::bitAnd(L::shiftRight(u, weightBits), L::splat(31));
     const I32<L> wv = L::bitAnd(L::shiftRight(v, weightBits), L::splat(31));
@@ -83,15 +84,16 @@ template <class L, bool Bilinear, bool LevelZero>
   }
 }
 
-// shadePixel for L::kCount pixels: v the interpolants, under the pixels in the buffer.
+// shadePixel for L::kCount pixels: v the interpolants, under the pixels in the buffer; maps are
+// read for the live lanes only.
 template <class L, class M>
 [[gnu::always_inline]] inline I32<L> shadeLanes(const Rgb15Surface& s, const I32<L>* v,
-                                                I32<L> under) {
+                                                I32<L> under, typename L::Live live) {
   I32<L> pixel;
   if constexpr (M::kTxt) {
-    pixel = sample<L, M::kBilinear, !M::kMip>(s.texels, v[kTexRow], v[kTexCol]);
+    pixel = sample<L, M::kBilinear, !M::kMip>(s.texels, v[kTexRow], v[kTexCol], live);
   } else if constexpr (M::kEnv) {
-    pixel = sample<L, M::kBilinear, true>(s.texels, v[kEnvRow], v[kEnvCol]);
+    pixel = sample<L, M::kBilinear, true>(s.texels, v[kEnvRow], v[kEnvCol], live);
   } else if constexpr (M::kLitColour) {
     pixel = L::bitOr(
         L::bitOr(L::template shiftLeft<10>(L::template shiftRight<3>(byteOf<L>(v[kRed]))),
@@ -114,7 +116,7 @@ template <class L, class M>
         blendSpread<L>(spread<L>(under), spread<L>(pixel), L::splat(int32_t(s.weight))));
   } else if constexpr (M::kWeight == Weight::Alpha) {
     const I32<L> alpha =
-        L::gatherBytes(s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]));
+        L::gatherBytes(s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]), live);
     pixel = unspread<L>(
         blendSpread<L>(spread<L>(under), spread<L>(pixel), L::template shiftRight<3>(alpha)));
   }
@@ -126,8 +128,8 @@ template <class L, class M>
 }
 
 // A run in lanes: count pixels from the leftmost one, p, with the member's values there and
-// their steps to the right. Lanes past the run's end compute too; their indices are masked into
-// the level like every other lane's, and only the run's pixels are stored.
+// their steps to the right. Lanes past the run's end compute too, but read no map, and only the
+// run's pixels are stored.
 template <class L, class M>
 [[gnu::always_inline]] inline void paintLanes(uint16_t* p, int32_t count,
                                               const InterpolantValues<M>& values,
@@ -142,7 +144,7 @@ template <class L, class M>
   for (; count > 0; count -= L::kCount, p += L::kCount) {
     const int32_t n = count < L::kCount ? count : L::kCount;
     const I32<L> under = M::kWeight != Weight::None ? L::loadWords(p, n) : L::splat(0);
-    L::storeWords(p, shadeLanes<L, M>(s, v, under), n);
+    L::storeWords(p, shadeLanes<L, M>(s, v, under, L::live(n)), n);
     forEachInterpolant<M>([&](auto a) { v[a] = L::add(v[a], stride[a]); });
   }
 }

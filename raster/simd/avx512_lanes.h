@@ -49,17 +49,23 @@ struct Avx512Lanes {
     return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
   }
 
-  static I32 gatherBytes(const uint8_t* table, I32 index) {
-    const I32 words = _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), index), table, 1);
+  // The lanes a run stores: the first n.
+  using Live = __mmask16;
+  static Live live(int32_t n) { return first(n); }
+
+  // Gathers read for the live lanes only; the others are 0 (atLast for gatherPairs).
+  static I32 gatherBytes(const uint8_t* table, I32 index, Live live) {
+    const I32 words = _mm512_mask_i32gather_epi32(splat(0), live,
+                                                  _mm512_andnot_si512(splat(3), index), table, 1);
     return bitAnd(_mm512_srlv_epi32(words, shiftLeft<3>(bitAnd(index, splat(3)))), splat(0xFF));
   }
-  static I32 gatherWords(const uint16_t* table, I32 index) {
-    const I32 words =
-        _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
+  static I32 gatherWords(const uint16_t* table, I32 index, Live live) {
+    const I32 words = _mm512_mask_i32gather_epi32(
+        splat(0), live, _mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
     return bitAnd(_mm512_srlv_epi32(words, shiftLeft<4>(bitAnd(index, splat(1)))), splat(0xFFFF));
   }
-  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast) {
-    const __mmask16 inside = _mm512_cmpneq_epi32_mask(index, splat(last));
+  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast, Live live) {
+    const __mmask16 inside = _mm512_mask_cmpneq_epi32_mask(live, index, splat(last));
     return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
   }
 
