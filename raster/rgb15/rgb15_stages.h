@@ -120,9 +120,10 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
 }
 
 // The lanes of L for a member: a whole face, its set-up, row walk and runs compiled together
-// for the instruction set (what the member draws with on that path), and a single run, to check
-// the lanes run by run against the scalar loop (count pixels from the leftmost, values and
-// steps as ScalarRuns takes them, on maps the lanes can read). Defined in rgb15_vector_stages.h
+// for the instruction set (what the member draws with on that path), and a single run in the
+// lanes a face takes for it, to check the lanes run by run against the scalar loop (count
+// pixels from the leftmost, values and steps as ScalarRuns takes them, on maps the lanes can
+// read). Defined in rgb15_vector_stages.h
 // for every member and instantiated in the sources compiled for each instruction set.
 template <class L, class M>
 struct Rgb15VectorFace {

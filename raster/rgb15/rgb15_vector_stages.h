@@ -151,15 +151,36 @@ template <class L, class M>
 
 }  // namespace lanes
 
+// Whether a member's short runs go to narrower lanes where the path has them: for members whose
+// pixel is many operations (the bilinear filter, a lit texel), the lanes no run stores cost more
+// than the extra branch.
+template <class M>
+constexpr bool narrowLanesPay() {
+  return M::kBilinear || M::kLitTexel;
+}
+
 // The runs of a face drawn in lanes: in the lanes where they can read the maps and the run is
 // long enough to pay, else in the scalar loop.
 template <class L>
 struct LaneRuns {
+  // A run in L's lanes, or in the narrower ones where it fits them and they pay.
+  template <class M>
+  [[gnu::always_inline]] static void paintInLanes(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
+                           const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
+    if constexpr (narrowLanesPay<M>() && requires { typename L::Narrow; }) {
+      if (count <= L::Narrow::kCount) {
+        lanes::paintLanes<typename L::Narrow, M>(p, count, v, forward, surface);
+        return;
+      }
+    }
+    lanes::paintLanes<L, M>(p, count, v, forward, surface);
+  }
+
   template <class M>
   static void paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
                     const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
     if (count >= minVectorRun<M>() && lanesCanRead<M>(surface)) {
-      lanes::paintLanes<L, M>(p, count, v, forward, surface);
+      paintInLanes<M>(p, count, v, forward, surface);
     } else {
       ScalarRuns::paint<M>(p, count, v, forward, surface);
     }
@@ -177,7 +198,7 @@ template <class L, class M>
 void Rgb15VectorSpan<L, M>::paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
                                   const InterpolantValues<M>& forward,
                                   const Rgb15Surface& surface) {
-  lanes::paintLanes<L, M>(p, count, v, forward, surface);
+  LaneRuns<L>::template paintInLanes<M>(p, count, v, forward, surface);
 }
 
 }  // namespace rgb15

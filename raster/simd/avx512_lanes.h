@@ -13,8 +13,11 @@
 
 #include <cstdint>
 
+struct Avx512NarrowLanes;
 struct Avx512Lanes {
   static constexpr int32_t kCount = 16;
+  // The lanes for runs that fill half of these or less.
+  using Narrow = Avx512NarrowLanes;
   using I32 = __m512i;
 
   static I32 splat(int32_t a) { return _mm512_set1_epi32(a); }

@@ -7,6 +7,7 @@
 #include "raster/clut8/clut8_vector_stages.h"
 #include "raster/rgb15/rgb15_vector_stages.h"
 #include "raster/simd/avx512_lanes.h"
+#include "raster/simd/avx512_narrow_lanes.h"
 
 namespace {
 using Lanes = Avx512Lanes;
