@@ -1,7 +1,8 @@
-// Eight 32-bit lanes in 256-bit registers with the AVX-512 masks (VL, BW): the operations of
-// Avx512Lanes at half the width, for runs of eight pixels or fewer, where half of a 512-bit
-// register's lanes would compute pixels no run stores (this processor executes a 512-bit
-// operation as two 256-bit halves). Included only by the source compiled for AVX-512.
+// Eight 32-bit lanes in 256-bit registers with the AVX-512 masks (VL, BW): the arithmetic of
+// Avx2Lanes, with masked gathers, loads and stores as Avx512Lanes has them. For runs of eight
+// pixels or fewer, where half of a 512-bit register's lanes would compute pixels no run stores
+// (this processor executes a 512-bit operation as two 256-bit halves). Included only by the
+// source compiled for AVX-512.
 #pragma once
 
 #if !defined(__AVX512F__) || !defined(__AVX512BW__) || !defined(__AVX512VL__)
@@ -12,41 +13,9 @@
 
 #include <cstdint>
 
-struct Avx512NarrowLanes {
-  static constexpr int32_t kCount = 8;
-  using I32 = __m256i;
+#include "raster/simd/avx2_lanes.h"
 
-  static I32 splat(int32_t a) { return _mm256_set1_epi32(a); }
-  static I32 ramp(int32_t start, int32_t step) {
-    return add(splat(start),
-               _mm256_mullo_epi32(splat(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-  }
-  static I32 add(I32 a, I32 b) { return _mm256_add_epi32(a, b); }
-  static I32 sub(I32 a, I32 b) { return _mm256_sub_epi32(a, b); }
-  static I32 mul(I32 a, I32 b) { return _mm256_mullo_epi32(a, b); }
-  static I32 bitAnd(I32 a, I32 b) { return _mm256_and_si256(a, b); }
-  static I32 bitOr(I32 a, I32 b) { return _mm256_or_si256(a, b); }
-  static I32 max(I32 a, I32 b) { return _mm256_max_epi32(a, b); }
-  static I32 min(I32 a, I32 b) { return _mm256_min_epi32(a, b); }
-  template <int N>
-  static I32 shiftLeft(I32 a) {
-    return _mm256_slli_epi32(a, N);
-  }
-  template <int N>
-  static I32 shiftRight(I32 a) {
-    return _mm256_srli_epi32(a, N);
-  }
-  template <int N>
-  static I32 shiftRightSigned(I32 a) {
-    return _mm256_srai_epi32(a, N);
-  }
-  static I32 shiftRight(I32 a, uint32_t n) {
-    return _mm256_srl_epi32(a, _mm_cvtsi32_si128(int(n)));
-  }
-  static I32 shiftRightSigned(I32 a, uint32_t n) {
-    return _mm256_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
-  }
-
+struct Avx512NarrowLanes : Avx2Lanes {
   using Live = __mmask8;
   static Live live(int32_t n) { return static_cast<__mmask8>((uint32_t{1} << n) - 1); }
 
@@ -60,8 +29,7 @@ struct Avx512NarrowLanes {
         splat(0), live, _mm256_andnot_si256(splat(3), shiftLeft<1>(index)), table, 1);
     return bitAnd(_mm256_srlv_epi32(words, shiftLeft<4>(bitAnd(index, splat(1)))), splat(0xFFFF));
   }
-  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast,
-                         Live live) {
+  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast, Live live) {
     const __mmask8 inside = _mm256_mask_cmpneq_epi32_mask(live, index, splat(last));
     return _mm256_mmask_i32gather_epi32(splat(atLast), inside, index, table, 2);
   }
