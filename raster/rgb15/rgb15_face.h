@@ -27,7 +27,6 @@
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
-#include "raster/simd/vector_spans.h"
 #include "raster/variant_selectors.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -135,7 +134,7 @@ struct AffineInterpolants {
 };
 
 // Spans painted with constant per-pixel steps. A mip member takes its level once for the face.
-template <class M, class Runs>
+template <class M>
 struct AffineSpans {
   using Pixel = uint16_t;
 
@@ -159,7 +158,7 @@ struct AffineSpans {
 
   void paint(const Span<uint16_t>& span) {
     InterpolantValues<M> v = interpolants.atSpan(span.prestep);
-    paintRun<M, Runs>(span.first, span.step, span.count, v, interpolants.steps(), surface);
+    paintRun<M>(span.first, span.step, span.count, v, interpolants.steps(), surface);
   }
 
   void nextRow() { interpolants.nextRow(); }
@@ -169,7 +168,7 @@ struct AffineSpans {
 // in floats and divided out at each sub-span's far end, the coordinates stepped linearly in
 // between; the other interpolants are affine. A mip member takes its level afresh for every
 // sub-span from the sub-span's per-pixel increments.
-template <class M, class Runs>
+template <class M>
 struct PerspectiveSpans {
   using Pixel = uint16_t;
 
@@ -233,7 +232,7 @@ struct PerspectiveSpans {
             surface.texels = mips.level(
                 mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol])));
           }
-          paintRun<M, Runs>(pixel, span.step, pixels, v, stepped, surface);
+          paintRun<M>(pixel, span.step, pixels, v, stepped, surface);
           pixel += pixels * span.step;
         });
   }
@@ -268,10 +267,11 @@ bool gatherSurface(const ObjectEntity& owner, Rgb15Surface& s, const Map*& texel
   return true;
 }
 
-// A face of member M, its runs painted by Runs.
-template <class M, class Runs>
-void drawFaceWith(Face* face) {
-  using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M, Runs>, AffineSpans<M, Runs>>;
+template <FaceMember F>
+void drawFace(Face* face) {
+  using M = Rgb15Member<F>;
+  static_assert(selectorOf(F) == nullptr, "a selector draws through its variants");
+  using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
   static_assert(SpanPainter<Spans>);
   const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
   Rgb15Surface surface;
@@ -284,15 +284,6 @@ void drawFaceWith(Face* face) {
   if (M::kHasInterpolants && plane.d == 0.0f) return;
   Spans spans = Spans::setUp(corners, plane, walk->longIsLeft(), owner, surface, texelMap);
   paintFloatFace(*walk, spans, XELK_Chunky16, XELK_ChunkyWidth);
-}
-
-// A member's face: in the lanes of the active path, or with the scalar loops.
-template <FaceMember F>
-void drawFace(Face* face) {
-  using M = Rgb15Member<F>;
-  static_assert(selectorOf(F) == nullptr, "a selector draws through its variants");
-  if (vectorRun<Rgb15VectorFace, M>(face)) return;
-  drawFaceWith<M, ScalarRuns>(face);
 }
 
 }  // namespace rgb15

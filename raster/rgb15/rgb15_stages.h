@@ -14,7 +14,8 @@
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
-#include "xelk/mesh.h"
+#include "raster/rgb15/rgb15_packed_values.h"
+#include "raster/simd/vector_spans.h"
 
 namespace rgb15 {
 
@@ -82,9 +83,8 @@ constexpr int32_t minVectorRun() {
   return nearestTexel ? 4 : 1;
 }
 
-// How a face paints its runs: a run of count pixels from its leftmost one, p, with the member's
-// values there and their steps to the right. ScalarRuns is the scalar loop, the reference; the
-// lanes' counterpart is LaneRuns (rgb15_vector_stages.h).
+// The scalar loop, the reference: a run of count pixels from its leftmost one, p, with the
+// member's values there and their steps to the right.
 struct ScalarRuns {
   template <class M>
   static void paint(uint16_t* p, int32_t count, InterpolantValues<M> v,
@@ -100,11 +100,44 @@ struct ScalarRuns {
   }
 };
 
+// A run in the lanes of L: count pixels from the leftmost one, p, with the member's values there
+// and their steps to the right, packed. Defined in rgb15_vector_stages.h for every member and
+// instantiated in the sources compiled for each instruction set; it reads maps the lanes can
+// read (lanesCanRead).
+template <class L, class M>
+struct Rgb15VectorSpan {
+  static void paint(uint16_t* p, int32_t count, const int32_t* values, const int32_t* steps,
+                    const Rgb15Surface& surface);
+};
+
+// The runs of a face on the active path: each in the lanes, a call into the source compiled for
+// them, where they can read the maps and the run is long enough to pay; else, and on the scalar
+// path, in the scalar loop. The face's set-up and row walk stay in the engine's own code, so
+// that nothing shared with the rest of the engine is compiled for the wider instructions.
+struct ActivePathRuns {
+  template <class M>
+  static void paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
+                    const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
+    if (count >= minVectorRun<M>() && lanesCanRead<M>(surface)) {
+      OwnValues<M> first, steps;
+      forEachInterpolant<M>([&](auto a) {
+        first[a] = v[a];
+        steps[a] = forward[a];
+      });
+      if (vectorRun<Rgb15VectorSpan, M>(p, count, first.slots.data(), steps.slots.data(),
+                                        surface)) {
+        return;
+      }
+    }
+    ScalarRuns::paint<M>(p, count, v, forward, surface);
+  }
+};
+
 // Paints count pixels from p, p + step, ..., shading each and then stepping every interpolant
 // of the member by its per-pixel increment; `values` are left where the run ends. A run drawn
 // right to left is painted left to right from its other end, with every value there exactly
 // (the steps are whole numbers modulo 2^32), so that the loop runs forwards over memory.
-template <class M, class Runs>
+template <class M>
 inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& values,
                      const InterpolantValues<M>& increments, const Rgb15Surface& surface) {
   const bool leftwards = step < 0;
@@ -116,24 +149,7 @@ inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValu
     forward[a] = leftwards ? wrapNeg(increments[a]) : increments[a];
     values[a] = wrapAdd(values[a], wrapMul(count, increments[a]));
   });
-  Runs::template paint<M>(p, count, v, forward, surface);
+  ActivePathRuns::paint<M>(p, count, v, forward, surface);
 }
-
-// The lanes of L for a member: a whole face, its set-up, row walk and runs compiled together
-// for the instruction set (what the member draws with on that path), and a single run in the
-// lanes a face takes for it, to check the lanes run by run against the scalar loop (count
-// pixels from the leftmost, values and steps as ScalarRuns takes them, on maps the lanes can
-// read). Defined in rgb15_vector_stages.h
-// for every member and instantiated in the sources compiled for each instruction set.
-template <class L, class M>
-struct Rgb15VectorFace {
-  [[gnu::flatten]] static void paint(Face* face);
-};
-
-template <class L, class M>
-struct Rgb15VectorSpan {
-  static void paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
-                    const InterpolantValues<M>& forward, const Rgb15Surface& surface);
-};
 
 }  // namespace rgb15

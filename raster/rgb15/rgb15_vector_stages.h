@@ -1,13 +1,11 @@
 // The RGB15 stages of rgb15_stages.h in lanes, L::kCount pixels at a time: the same 5-bit spread
-// arithmetic on every lane, texels gathered; and the members' faces drawn with them. Written once
-// over the lanes type and included only by the sources compiled for an instruction set
-// (raster/simd/vector_spans.h).
+// arithmetic on every lane, texels gathered. Written once over the lanes type and included only
+// by the sources compiled for an instruction set (raster/simd/vector_spans.h).
 #pragma once
 
 #include <cstdint>
 
 #include "raster/core/interpolants.h"
-#include "raster/rgb15/rgb15_face.h"
 #include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
@@ -128,18 +126,17 @@ template <class L, class M>
 }
 
 // A run in lanes: count pixels from the leftmost one, p, with the member's values there and
-// their steps to the right. Lanes past the run's end compute too, but read no map, and only the
-// run's pixels are stored.
+// their steps to the right, packed (OwnValues). Lanes past the run's end compute too, but read
+// no map, and only the run's pixels are stored.
 template <class L, class M>
-[[gnu::always_inline]] inline void paintLanes(uint16_t* p, int32_t count,
-                                              const InterpolantValues<M>& values,
-                                              const InterpolantValues<M>& steps,
-                                              const Rgb15Surface& s) {
+[[gnu::always_inline]] inline void paintLanes(uint16_t* p, int32_t count, const int32_t* values,
+                                              const int32_t* steps, const Rgb15Surface& s) {
   I32<L> v[M::kInterpolantCount];
   I32<L> stride[M::kInterpolantCount];
   forEachInterpolant<M>([&](auto a) {
-    v[a] = L::ramp(values[a], steps[a]);
-    stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[a]) * L::kCount));
+    constexpr size_t slot = packedSlot<M, Packing::Own>(a);
+    v[a] = L::ramp(values[slot], steps[slot]);
+    stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[slot]) * L::kCount));
   });
   for (; count > 0; count -= L::kCount, p += L::kCount) {
     const int32_t n = count < L::kCount ? count : L::kCount;
@@ -159,52 +156,21 @@ constexpr bool narrowLanesPay() {
   return M::kBilinear || M::kLitTexel;
 }
 
-// The runs of a face drawn in lanes: in the lanes where they can read the maps and the run is
-// long enough to pay, else in the scalar loop.
-template <class L>
-struct LaneRuns {
-  // A run in L's lanes, or in the narrower ones where it fits them and they pay.
-  template <class M>
-  [[gnu::always_inline]] static void paintInLanes(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
-                           const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
-    if constexpr (narrowLanesPay<M>() && requires { typename L::Narrow; }) {
-      if (count <= L::Narrow::kCount) {
-        lanes::paintLanes<typename L::Narrow, M>(p, count, v, forward, surface);
-        return;
-      }
-    }
-    lanes::paintLanes<L, M>(p, count, v, forward, surface);
-  }
-
-  template <class M>
-  static void paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
-                    const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
-    if (count >= minVectorRun<M>() && lanesCanRead<M>(surface)) {
-      paintInLanes<M>(p, count, v, forward, surface);
-    } else {
-      ScalarRuns::paint<M>(p, count, v, forward, surface);
+// A run in L's lanes, or in the narrower ones where it fits them and they pay.
+template <class L, class M>
+void Rgb15VectorSpan<L, M>::paint(uint16_t* p, int32_t count, const int32_t* values,
+                                  const int32_t* steps, const Rgb15Surface& surface) {
+  if constexpr (narrowLanesPay<M>() && requires { typename L::Narrow; }) {
+    if (count <= L::Narrow::kCount) {
+      lanes::paintLanes<typename L::Narrow, M>(p, count, values, steps, surface);
+      return;
     }
   }
-};
-
-// Flattened (see the declaration): every function of the face is inlined here, so that nothing
-// compiled for the wider instructions is emitted where the rest of the engine could link to it.
-template <class L, class M>
-void Rgb15VectorFace<L, M>::paint(Face* face) {
-  drawFaceWith<M, LaneRuns<L>>(face);
-}
-
-template <class L, class M>
-void Rgb15VectorSpan<L, M>::paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
-                                  const InterpolantValues<M>& forward,
-                                  const Rgb15Surface& surface) {
-  LaneRuns<L>::template paintInLanes<M>(p, count, v, forward, surface);
+  lanes::paintLanes<L, M>(p, count, values, steps, surface);
 }
 
 }  // namespace rgb15
 
-#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name, variant)                                \
-  template struct rgb15::Rgb15VectorFace<                                                \
-      Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>>; \
-  template struct rgb15::Rgb15VectorSpan<                                                \
+#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name, variant) \
+  template struct rgb15::Rgb15VectorSpan<                \
       Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>>;

@@ -19,7 +19,6 @@
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
 #include "raster/simd/span_path.h"
-#include "raster/simd/vector_spans.h"
 #include "tests/support/clut8_frame.h"
 #include "tests/support/rgb15_frame.h"
 #include "xelk/clut8_faces.h"
@@ -177,18 +176,6 @@ struct RandomMap {
   }
 };
 
-// RGB15 runs on the active path: through the lanes' run entry wherever they can read the maps,
-// whatever the run's length, else the scalar loop.
-struct ActivePathRuns {
-  template <class M>
-  static void paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
-                    const InterpolantValues<M>& forward, const rgb15::Rgb15Surface& s) {
-    if (rgb15::lanesCanRead<M>(s) && vectorRun<rgb15::Rgb15VectorSpan, M>(p, count, v, forward, s))
-      return;
-    rgb15::ScalarRuns::paint<M>(p, count, v, forward, s);
-  }
-};
-
 template <FaceMember F>
 void checkRgb15Member(SpanPath path, const char* name) {
   using M = rgb15::Rgb15Member<F>;
@@ -219,7 +206,7 @@ void checkRgb15Member(SpanPath path, const char* name) {
                                    {rgb15::kRed, rgb15::kGreen, rgb15::kBlue, rgb15::kFogLevel}) {
                                 tableRun(values, 255, count, v[a], increments[a]);
                               }
-                              rgb15::paintRun<M, ActivePathRuns>(p, step, count, v, increments, s);
+                              rgb15::paintRun<M>(p, step, count, v, increments, s);
                               return valuesText(v);
                             });
     }
