@@ -19,11 +19,23 @@ namespace lanes {
 template <class L>
 using I32 = typename L::I32;
 
-template <class L>
+// The spread form of the pixel in bits Shift .. Shift + 14 of each lane (Shift 0 or 16). Lanes
+// with byte-field selection (VBMI) pick each byte of the spread form from its place in the pixel,
+// (Shift + 0, + 3, + 6, + 14 for bytes 0 to 3, the odd lane of a 64-bit pair 32 further on) and
+// keep the channels' bits; the others mask and shift each channel into place.
+template <class L, int Shift = 0>
 [[gnu::always_inline]] inline I32<L> spread(I32<L> p) {
-  return L::bitOr(L::bitOr(L::template shiftLeft<10>(L::bitAnd(p, L::splat(0x7C00))),
-                           L::template shiftLeft<5>(L::bitAnd(p, L::splat(0x03E0)))),
-                  L::bitAnd(p, L::splat(0x001F)));
+  if constexpr (requires { L::selectBitFields(p, p); }) {
+    constexpr auto field = [](int offset) { return int64_t(Shift + offset); };
+    constexpr int64_t fields = field(0) | field(3) << 8 | field(6) << 16 | field(14) << 24;
+    const I32<L> offsets = L::splat64(fields | (fields + 0x20202020) << 32);
+    return L::bitAnd(L::selectBitFields(offsets, p), L::splat(int32_t(kSpreadMask)));
+  } else {
+    if constexpr (Shift != 0) p = L::template shiftRight<Shift>(p);
+    return L::bitOr(L::bitOr(L::template shiftLeft<10>(L::bitAnd(p, L::splat(0x7C00))),
+                             L::template shiftLeft<5>(L::bitAnd(p, L::splat(0x03E0)))),
+                    L::bitAnd(p, L::splat(0x001F)));
+  }
 }
 
 template <class L>
@@ -70,14 +82,11 @@ template <class L, bool Bilinear, bool LevelZero>
     const uint32_t weightBits = LevelZero ? 11 : level.weightShift;
     const I32<L> wu = L::bitAnd(L::shiftRight(u, weightBits), L::splat(31));
     const I32<L> wv = L::bitAnd(L::shiftRight(v, weightBits), L::splat(31));
-    const I32<L> low = L::splat(0xFFFF);
+    // Each word holds a texel in its low half and the next in its high half.
     const I32<L> mask = L::splat(int32_t(kSpreadMask));
-    const I32<L> a = L::bitAnd(
-        blendSpread<L>(spread<L>(L::bitAnd(top, low)), spread<L>(L::bitAnd(bottom, low)), wu),
-        mask);
-    const I32<L> b = L::bitAnd(blendSpread<L>(spread<L>(L::template shiftRight<16>(top)),
-                                              spread<L>(L::template shiftRight<16>(bottom)), wu),
-                               mask);
+    const I32<L> a = L::bitAnd(blendSpread<L>(spread<L>(top), spread<L>(bottom), wu), mask);
+    const I32<L> b =
+        L::bitAnd(blendSpread<L>(spread<L, 16>(top), spread<L, 16>(bottom), wu), mask);
     return unspread<L>(blendSpread<L>(a, b, wv));
   }
 }

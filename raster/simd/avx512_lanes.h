@@ -51,6 +51,9 @@ struct Avx512Lanes {
   static I32 shiftRightSigned(I32 a, uint32_t n) {
     return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
   }
+  static I32 splat64(int64_t a) { return _mm512_set1_epi64(a); }
+  // Byte k of each 64-bit lane: the 8 bits of a's lane from bit offsets[k] on (VBMI).
+  static I32 selectBitFields(I32 offsets, I32 a) { return _mm512_multishift_epi64_epi8(offsets, a); }
 
   // The lanes a run stores: the first n.
   using Live = __mmask16;

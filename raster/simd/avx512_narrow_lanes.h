@@ -1,12 +1,14 @@
-// Eight 32-bit lanes in 256-bit registers with the AVX-512 masks (VL, BW): the arithmetic of
-// Avx2Lanes, with masked gathers, loads and stores as Avx512Lanes has them. For runs of eight
+// Eight 32-bit lanes in 256-bit registers with the AVX-512 masks (VL, BW, VBMI): the arithmetic
+// of Avx2Lanes, with masked gathers, loads and stores and the byte-field selection as
+// Avx512Lanes has them. For runs of eight
 // pixels or fewer, where half of a 512-bit register's lanes would compute pixels no run stores
 // (this processor executes a 512-bit operation as two 256-bit halves). Included only by the
 // source compiled for AVX-512.
 #pragma once
 
-#if !defined(__AVX512F__) || !defined(__AVX512BW__) || !defined(__AVX512VL__)
-#error "avx512_narrow_lanes.h belongs to a source compiled for AVX-512 F, BW and VL"
+#if !defined(__AVX512F__) || !defined(__AVX512BW__) || !defined(__AVX512VL__) || \
+    !defined(__AVX512VBMI__)
+#error "avx512_narrow_lanes.h belongs to a source compiled for AVX-512 F, BW, VL and VBMI"
 #endif
 
 #include <immintrin.h>
@@ -33,6 +35,9 @@ struct Avx512NarrowLanes : Avx2Lanes {
     const __mmask8 inside = _mm256_mask_cmpneq_epi32_mask(live, index, splat(last));
     return _mm256_mmask_i32gather_epi32(splat(atLast), inside, index, table, 2);
   }
+
+  static I32 splat64(int64_t a) { return _mm256_set1_epi64x(a); }
+  static I32 selectBitFields(I32 offsets, I32 a) { return _mm256_multishift_epi64_epi8(offsets, a); }
 
   static I32 loadWords(const uint16_t* p, int32_t n) {
     return _mm256_cvtepu16_epi32(_mm_maskz_loadu_epi16(live(n), p));
