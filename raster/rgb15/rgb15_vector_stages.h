@@ -65,12 +65,15 @@ template <class L, bool LevelZero>
   return L::add(row, L::bitAnd(column, L::splat(int32_t(index.columnMask))));
 }
 
-// TexelLevel::sample in lanes.
-template <class L, bool Bilinear, bool LevelZero>
+// TexelLevel::sample in lanes; with SpreadForm the texel's spread form (spread() of it, which
+// the bilinear blend gives without going through the pixel).
+template <class L, bool Bilinear, bool LevelZero, bool SpreadForm>
 [[gnu::always_inline]] inline I32<L> sample(const TexelLevel& level, I32<L> u, I32<L> v,
                                             typename L::Live live) {
   if constexpr (!Bilinear) {
-    return L::gatherWords(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), live);
+    const I32<L> texel =
+        L::gatherWords(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), live);
+    return SpreadForm ? spread<L>(texel) : texel;
   } else {
     const int32_t endPair = int32_t(uint32_t{level.endPair[0]} | uint32_t{level.endPair[1]} << 16);
     const int32_t last = int32_t(level.last);
@@ -87,7 +90,8 @@ template <class L, bool Bilinear, bool LevelZero>
     const I32<L> a = L::bitAnd(blendSpread<L>(spread<L>(top), spread<L>(bottom), wu), mask);
     const I32<L> b =
         L::bitAnd(blendSpread<L>(spread<L, 16>(top), spread<L, 16>(bottom), wu), mask);
-    return unspread<L>(blendSpread<L>(a, b, wv));
+    const I32<L> blended = blendSpread<L>(a, b, wv);
+    return SpreadForm ? L::bitAnd(blended, mask) : unspread<L>(blended);
   }
 }
 
@@ -96,11 +100,15 @@ template <class L, bool Bilinear, bool LevelZero>
 template <class L, class M>
 [[gnu::always_inline]] inline I32<L> shadeLanes(const Rgb15Surface& s, const I32<L>* v,
                                                 I32<L> under, typename L::Live live) {
-  I32<L> pixel;
+  // The blends of transparency and fog take the spread form, which a texel then comes in
+  // straight from the sampler: spread(unspread(m)) is m with its spare bits cleared.
+  constexpr bool kBlends = M::kWeight != Weight::None || M::kFog;
+  constexpr bool kSpreadTexel = kBlends && !M::kLitTexel;
+  I32<L> pixel;  // a pixel, or a texel's spread form where kSpreadTexel
   if constexpr (M::kTxt) {
-    pixel = sample<L, M::kBilinear, !M::kMip>(s.texels, v[kTexRow], v[kTexCol], live);
+    pixel = sample<L, M::kBilinear, !M::kMip, kSpreadTexel>(s.texels, v[kTexRow], v[kTexCol], live);
   } else if constexpr (M::kEnv) {
-    pixel = sample<L, M::kBilinear, true>(s.texels, v[kEnvRow], v[kEnvCol], live);
+    pixel = sample<L, M::kBilinear, true, kSpreadTexel>(s.texels, v[kEnvRow], v[kEnvCol], live);
   } else if constexpr (M::kLitColour) {
     pixel = L::bitOr(
         L::bitOr(L::template shiftLeft<10>(L::template shiftRight<3>(byteOf<L>(v[kRed]))),
@@ -118,20 +126,25 @@ template <class L, class M>
                                   L::splat(0x1F00));
     pixel = L::template shiftRight<8>(L::add(L::add(red, green), blue));
   }
-  if constexpr (M::kWeight == Weight::Const) {
-    pixel = unspread<L>(
-        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::splat(int32_t(s.weight))));
-  } else if constexpr (M::kWeight == Weight::Alpha) {
-    const I32<L> alpha =
-        L::gatherBytes(s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]), live);
-    pixel = unspread<L>(
-        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::template shiftRight<3>(alpha)));
+  if constexpr (!kBlends) {
+    return pixel;
+  } else {
+    constexpr bool texelSpread = kSpreadTexel && (M::kTxt || M::kEnv);
+    I32<L> m = texelSpread ? pixel : spread<L>(pixel);
+    const I32<L> mask = L::splat(int32_t(kSpreadMask));
+    if constexpr (M::kWeight == Weight::Const) {
+      m = L::bitAnd(blendSpread<L>(spread<L>(under), m, L::splat(int32_t(s.weight))), mask);
+    } else if constexpr (M::kWeight == Weight::Alpha) {
+      const I32<L> alpha = L::gatherBytes(
+          s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]), live);
+      m = L::bitAnd(blendSpread<L>(spread<L>(under), m, L::template shiftRight<3>(alpha)), mask);
+    }
+    if constexpr (M::kFog) {
+      m = blendSpread<L>(m, L::splat(int32_t(s.fog)),
+                         L::template shiftRight<3>(byteOf<L>(v[kFogLevel])));
+    }
+    return unspread<L>(m);
   }
-  if constexpr (M::kFog) {
-    pixel = unspread<L>(blendSpread<L>(spread<L>(pixel), L::splat(int32_t(s.fog)),
-                                       L::template shiftRight<3>(byteOf<L>(v[kFogLevel]))));
-  }
-  return pixel;
 }
 
 // A run in lanes: count pixels from the leftmost one, p, with the member's values there and
