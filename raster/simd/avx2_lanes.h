@@ -100,4 +100,35 @@ struct Avx2Lanes {
     _mm_store_si128(reinterpret_cast<__m128i*>(part), words);
     for (int32_t i = 0; i < n; ++i) p[i] = part[i];
   }
+
+  // Eight floats, and lanes picked by all bits set.
+  using F32 = __m256;
+  using Mask = __m256i;
+
+  static F32 splatFloat(float a) { return _mm256_set1_ps(a); }
+  // start + k × step in lane k, the product and the sum each rounded.
+  static F32 rampFloat(float start, float step) {
+    return _mm256_add_ps(splatFloat(start),
+                         _mm256_mul_ps(splatFloat(step), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
+  }
+  static F32 addFloat(F32 a, F32 b) { return _mm256_add_ps(a, b); }
+  // The first n (1..8) lanes.
+  static Mask first(int32_t n) {
+    return _mm256_cmpgt_epi32(splat(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  // n (1..8) floats from p; the other lanes 0, read from nowhere.
+  static F32 loadFloats(const float* p, int32_t n) { return _mm256_maskload_ps(p, first(n)); }
+  // The lanes among the first n where a < b (false where either is NaN).
+  static Mask lessWithin(F32 a, F32 b, int32_t n) {
+    return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ)), first(n));
+  }
+  static void storeFloatsWhere(float* p, F32 a, Mask where) { _mm256_maskstore_ps(p, where, a); }
+  // p[k] += step (modulo 256) for the lanes k picked; the other bytes are not touched.
+  static void addBytesWhere(uint8_t* p, Mask where, uint8_t step) {
+    for (auto bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(where)));
+         bits != 0; bits &= bits - 1) {
+      uint8_t& counter = p[__builtin_ctz(bits)];
+      counter = static_cast<uint8_t>(counter + step);
+    }
+  }
 };

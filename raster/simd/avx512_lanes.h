@@ -106,4 +106,30 @@ struct Avx512Lanes {
   static void storeWords(uint16_t* p, I32 a, int32_t n) {
     _mm256_mask_storeu_epi16(p, first(n), _mm512_cvtepi32_epi16(a));
   }
+
+  // Sixteen floats, and lanes picked by a bit each.
+  using F32 = __m512;
+  using Mask = __mmask16;
+
+  static F32 splatFloat(float a) { return _mm512_set1_ps(a); }
+  // start + k × step in lane k, the product and the sum each rounded.
+  static F32 rampFloat(float start, float step) {
+    return _mm512_add_ps(
+        splatFloat(start),
+        _mm512_mul_ps(splatFloat(step),
+                      _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
+  }
+  static F32 addFloat(F32 a, F32 b) { return _mm512_add_ps(a, b); }
+  // n (1..16) floats from p; the other lanes 0, read from nowhere.
+  static F32 loadFloats(const float* p, int32_t n) { return _mm512_maskz_loadu_ps(first(n), p); }
+  // The lanes among the first n where a < b (false where either is NaN).
+  static Mask lessWithin(F32 a, F32 b, int32_t n) {
+    return _mm512_mask_cmp_ps_mask(first(n), a, b, _CMP_LT_OQ);
+  }
+  static void storeFloatsWhere(float* p, F32 a, Mask where) { _mm512_mask_storeu_ps(p, where, a); }
+  // p[k] += step (modulo 256) for the lanes k picked; the other bytes are not touched.
+  static void addBytesWhere(uint8_t* p, Mask where, uint8_t step) {
+    const __m128i bytes = _mm_maskz_loadu_epi8(where, p);
+    _mm_mask_storeu_epi8(p, where, _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(step))));
+  }
 };
