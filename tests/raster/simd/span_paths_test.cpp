@@ -18,6 +18,7 @@
 #include "raster/clut8/clut8_face_tables.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
+#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
@@ -220,9 +221,10 @@ void checkRgb15Member(SpanPath path, const char* name) {
 }
 
 TEST_P(SpanPaths, PaintEveryRgb15RunAsTheScalarLoop) {
-#define XELK_CHECK_RGB15(name) \
-  checkRgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>(GetParam(), #name);
-  XELK_RGB15_VECTOR_MEMBERS(XELK_CHECK_RGB15)
+#define XELK_CHECK_RGB15(name, variant)                                           \
+  checkRgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>(GetParam(), \
+                                                                           #name #variant);
+  XELK_RGB15_MEMBER_FACES(XELK_CHECK_RGB15)
 #undef XELK_CHECK_RGB15
 }
 
