@@ -126,37 +126,6 @@ struct AffineSpans {
   void nextRow() { stepRow<M>(interpolants); }
 };
 
-// The affine spans of a textured member with lanes: runs long enough for the lanes are queued
-// (Clut8RunQueue) and painted when the queue fills and when the face ends, the others at once.
-template <class M>
-struct QueuedSpans {
-  using Pixel = uint8_t;
-
-  AffineSpans<M, SpanLoops::WithLanes>& spans;
-  bool longIsLeft;
-  InterpolantValues<M> forward;  // the per-pixel steps, left to right
-  Clut8RunQueue<M> queue;
-
-  explicit QueuedSpans(AffineSpans<M, SpanLoops::WithLanes>& spans)
-      : spans(spans),
-        longIsLeft(spans.longIsLeft),
-        forward(stepsToTheRight<M>(spans.longIsLeft ? 1 : -1, spans.interpolants.pixelStep)) {}
-
-  void paint(const Span<uint8_t>& span) {
-    if (span.count >= kMinClut8VectorRun && activeSpanPath() == SpanPath::Avx512) {
-      setLeftmostRun<M>(queue.next(), span.first, span.step, span.count, spans.interpolants.row,
-                        forward);
-      queue.push(spans.tables, forward);
-    } else {
-      spans.paint(span);
-    }
-  }
-
-  void nextRow() { spans.nextRow(); }
-
-  void finish() { queue.flush(spans.tables, forward); }
-};
-
 // Spans cut into sub-spans of 2^n pixels: the texture coordinates (and the depth, with fog) are
 // divided out exactly at each sub-span's far end and stepped linearly in between; the other
 // interpolants are affine as in AffineSpans.
@@ -249,14 +218,7 @@ void drawFace(Face* face) {
     using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M, loops>, AffineSpans<M, loops>>;
     static_assert(SpanPainter<Spans>);
     std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
-    if (!spans) return;
-    if constexpr (loops == SpanLoops::WithLanes && queuesClut8Runs<M>()) {
-      QueuedSpans<M> queued(*spans);
-      paintIntegerFace<M::kTrn>(*edges, queued, XELK_Chunky8, XELK_ChunkyWidth);
-      queued.finish();
-    } else {
-      paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
-    }
+    if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
   });
 }
 

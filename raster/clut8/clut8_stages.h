@@ -82,12 +82,11 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
 
 // The members with vector span loops (clut8_vector_stages.h): those whose one table is a
 // 256-entry row, the Gouraud row of the flat colour and the flat transparency table, which the
-// AVX-512 lanes hold in registers and permute; and the textured ones, plain and with Gouraud,
-// whose lanes gather their texels and shades (on this processor a 16-lane gather is cheaper
-// than the sixteen index computations and loads of the scalar loop). The other members read
-// two or more tables at pens that vary per pixel, and there lanes that only computed the
-// indices saved under a tenth on long spans.
-#define XELK_CLUT8_VECTOR_MEMBERS(X) X(ClrGur) X(Trn) X(Txt)
+// AVX-512 lanes hold in registers and permute. Every other member reads a table a stage at a
+// pen that varies per pixel: there lanes gain nothing, since a gather costs what the separate
+// loads of the scalar loop cost, and measured, lanes that only compute the indices saved under
+// a tenth on long spans while the mere branch to them slowed short spans by a fifth.
+#define XELK_CLUT8_VECTOR_MEMBERS(X) X(ClrGur) X(Trn)
 
 #define XELK_CLUT8_VECTOR_EFFECTS(name) clut8EffectsOfName(#name),
 inline constexpr uint32_t kClut8VectorEffects[] = {
@@ -102,54 +101,19 @@ constexpr bool hasClut8VectorSpan() {
   return false;
 }
 
-// A run for the lanes: count pixels from its leftmost one on, with the member's interpolants
-// (16.16) at that pixel. clamp: some Gouraud index may leave the row within the run, so the
-// indices are clamped as integerIndex does.
-template <class M>
-struct Clut8Run {
-  uint8_t* leftmost;
-  int32_t count;
-  bool clamp;
-  InterpolantValues<M> values;
-};
-
-// A member in AVX-512 lanes (L), painting left to right: paint one run of count pixels from its
-// leftmost one on, with the member's interpolants at that pixel and their steps to the right;
-// paintRuns a queue of runs with the same steps. Defined in clut8_vector_stages.h.
+// A run of a member in AVX-512 lanes (L): count pixels from the leftmost one on, with the
+// member's interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to
+// the right. Clamp: some Gouraud index may leave the row within the run, so the indices are
+// clamped as integerIndex does. Defined in clut8_vector_stages.h.
 template <class L, class M>
 struct Clut8VectorSpan {
   static void paint(const Clut8Tables& t, uint8_t* leftmost, int32_t count, const int32_t* values,
                     const int32_t* steps, bool clamp);
-  static void paintRuns(const Clut8Tables& t, const Clut8Run<M>* runs, int32_t count,
-                        const int32_t* steps);
 };
 
 // Runs shorter than this stay in the scalar loop: the call and the lanes' set-up cost more than
 // they save there.
 inline constexpr int32_t kMinClut8VectorRun = 4;
-
-// The steps of a run painted in the direction step, turned left to right.
-template <class M>
-InterpolantValues<M> stepsToTheRight(ptrdiff_t step, const InterpolantValues<M>& increments) {
-  InterpolantValues<M> forward = increments;
-  if (step < 0) forEachInterpolant<M>([&](auto a) { forward[a] = wrapNeg(increments[a]); });
-  return forward;
-}
-
-// Sets run to the count pixels from p in the direction step, from its leftmost pixel with the
-// values there (exact: the steps are whole numbers modulo 2^32); forward: stepsToTheRight. Only
-// the member's own values are written.
-template <class M>
-void setLeftmostRun(Clut8Run<M>& run, uint8_t* p, ptrdiff_t step, int32_t count,
-                    const InterpolantValues<M>& v, const InterpolantValues<M>& forward) {
-  run.leftmost = step > 0 ? p : p - (count - 1);
-  run.count = count;
-  forEachInterpolant<M>([&](auto a) {
-    run.values[a] = step > 0 ? v[a] : wrapSub(v[a], wrapMul(count - 1, forward[a]));
-  });
-  run.clamp = false;
-  if constexpr (M::kGur) run.clamp = !staysInside(run.values[kLight], forward[kLight], count, 255);
-}
 
 // Paints a run in the AVX-512 lanes, from its leftmost pixel left to right with the values
 // there (exact: the steps are whole numbers modulo 2^32), and steps v past the run.
@@ -170,38 +134,6 @@ inline void paintVectorRun(uint8_t* p, ptrdiff_t step, int32_t count, Interpolan
                                          forward.data(), clamp);
   forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
 }
-
-// The textured members' lanes gather, and a gather waits long for its texels: their runs are
-// queued and handed to the lanes several rows at a time, so that the rows' gathers overlap.
-template <class M>
-constexpr bool queuesClut8Runs() {
-  return hasClut8VectorSpan<M>() && M::kTxt;
-}
-
-// The runs of one face queued for the lanes, all with the same steps. The rows of a face never
-// overlap, so the order they are painted in does not matter; the face flushes the queue before
-// it ends.
-template <class M>
-class Clut8RunQueue {
- public:
-  static constexpr int32_t kCapacity = 16;
-
-  // The next run, to be set and then queued by push.
-  Clut8Run<M>& next() { return runs_[size_]; }
-
-  void push(const Clut8Tables& t, const InterpolantValues<M>& forward) {
-    if (++size_ == kCapacity) flush(t, forward);
-  }
-
-  void flush(const Clut8Tables& t, const InterpolantValues<M>& forward) {
-    if (size_ > 0) Clut8VectorSpan<Avx512Lanes, M>::paintRuns(t, runs_, size_, forward.data());
-    size_ = 0;
-  }
-
- private:
-  Clut8Run<M> runs_[kCapacity];
-  int32_t size_ = 0;
-};
 
 // Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
 // the member by its per-pixel increment; with Loops WithLanes, long runs go to the lanes.

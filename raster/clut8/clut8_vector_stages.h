@@ -1,9 +1,7 @@
-// The CLUT8 span loops in AVX-512 lanes, L::kCount pixels at a time. The members whose one table
-// is a 256-entry row (the Gouraud row of the flat colour, the flat transparency table) hold the
-// row in four registers and look it up with byte permutes; the textured members (plain and with
-// Gouraud) compute their texel indices in lanes and gather the texels, and then the Gouraud
-// shades, from their 256 × 256 tables. Written over the lanes type and included only by the
-// source compiled for AVX-512 (raster/simd/vector_spans.h).
+// The CLUT8 span loop in AVX-512 lanes for the members whose one table is a 256-entry row (the
+// Gouraud row of the flat colour, the flat transparency table): the row is held in four
+// registers and looked up with byte permutes, L::kCount pixels at a time. Written over the lanes
+// type and included only by the source compiled for AVX-512 (raster/simd/vector_spans.h).
 #pragma once
 
 #include <cstdint>
@@ -26,19 +24,6 @@ template <class L, bool Clamp>
   return whole;
 }
 
-// A run's values in lanes: each lane one pixel, stepped L::kCount pixels at a time.
-template <class L>
-struct Ramp {
-  I32<L> at;
-  I32<L> stride;
-
-  Ramp(int32_t value, int32_t step)
-      : at(L::ramp(value, step)),
-        stride(L::splat(static_cast<int32_t>(static_cast<uint32_t>(step) * L::kCount))) {}
-  void next() { at = L::add(at, stride); }
-};
-
-// Runs of the members of one 256-entry row.
 template <class L, class M, bool Clamp>
 [[gnu::always_inline]] inline void paintRow(const Clut8Tables& t, uint8_t* p, int32_t count,
                                             const int32_t* values, const int32_t* steps) {
@@ -65,65 +50,15 @@ template <class L, class M, bool Clamp>
   if (count > 0) block(count, std::true_type{});
 }
 
-// Runs of the textured members: the texel at mapIndex of the texture row and column, then with
-// Gouraud the shade of that texel at the intensity.
-template <class L, class M, bool Clamp>
-[[gnu::always_inline]] inline void paintTexels(const Clut8Tables& t, uint8_t* p, int32_t count,
-                                               const int32_t* values, const int32_t* steps) {
-  static_assert(M::kTxt && !M::kEnv && !M::kBmp && !M::kTrn && !M::kFog && !M::kPrs,
-                "a textured member of at most Gouraud besides");
-  Ramp<L> row(values[kTexRow], steps[kTexRow]);
-  Ramp<L> column(values[kTexCol], steps[kTexCol]);
-  Ramp<L> light(M::kGur ? values[kLight] : 0, M::kGur ? steps[kLight] : 0);
-  // Every index is masked into its 256 × 256 table, the lanes past the run's end too (their
-  // intensity clamped), so no gather reads outside a table.
-  const auto block = [&](int32_t n, auto clamp) {
-    const I32<L> index =
-        L::bitOr(L::bitAnd(L::template shiftRight<8>(row.at), L::splat(0xFF00)),
-                 L::bitAnd(L::template shiftRight<16>(column.at), L::splat(0xFF)));
-    I32<L> pen = L::gatherBytes(t.texels, index);
-    if constexpr (M::kGur) {
-      pen = L::gatherBytes(t.shade, L::bitOr(L::template shiftLeft<8>(pen),
-                                             integerIndex<L, decltype(clamp)::value>(light.at, 255)));
-    }
-    L::storeBytes(p, pen, n);
-  };
-  for (; count >= L::kCount; count -= L::kCount, p += L::kCount) {
-    block(L::kCount, std::bool_constant<Clamp>{});
-    row.next();
-    column.next();
-    if constexpr (M::kGur) light.next();
-  }
-  if (count > 0) block(count, std::true_type{});
-}
-
-template <class L, class M, bool Clamp>
-[[gnu::always_inline]] inline void paintRun(const Clut8Tables& t, uint8_t* p, int32_t count,
-                                            const int32_t* values, const int32_t* steps) {
-  if constexpr (M::kTxt) {
-    paintTexels<L, M, Clamp>(t, p, count, values, steps);
-  } else {
-    paintRow<L, M, Clamp>(t, p, count, values, steps);
-  }
-}
-
 }  // namespace clut8_lanes
 
 template <class L, class M>
 void Clut8VectorSpan<L, M>::paint(const Clut8Tables& t, uint8_t* leftmost, int32_t count,
                                   const int32_t* values, const int32_t* steps, bool clamp) {
   if (clamp) {
-    clut8_lanes::paintRun<L, M, true>(t, leftmost, count, values, steps);
+    clut8_lanes::paintRow<L, M, true>(t, leftmost, count, values, steps);
   } else {
-    clut8_lanes::paintRun<L, M, false>(t, leftmost, count, values, steps);
-  }
-}
-
-template <class L, class M>
-void Clut8VectorSpan<L, M>::paintRuns(const Clut8Tables& t, const Clut8Run<M>* runs, int32_t count,
-                                      const int32_t* steps) {
-  for (const Clut8Run<M>* run = runs; run != runs + count; ++run) {
-    paint(t, run->leftmost, run->count, run->values.data(), steps, run->clamp);
+    clut8_lanes::paintRow<L, M, false>(t, leftmost, count, values, steps);
   }
 }
 

@@ -3,15 +3,12 @@
 // core with truncated 16.16 values and spans from the ceiling of either edge, texture gradients
 // from the plane through the three corners, every span prestepped to its first pixel. It is also
 // the one member that checks its spans against the buffer.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 
 #include "numeric/fixed_point.h"
-#include "raster/clut8/clut8_member_traits.h"
-#include "raster/clut8/clut8_stages.h"
 #include "raster/core/float_edges.h"
 #include "raster/core/map_shape.h"
 #include "raster/core/plane_gradients.h"
@@ -49,77 +46,34 @@ struct PowerOfTwoIndex {
   }
 };
 
-// The same for a 256 × 256 map, its shift and masks constants.
+// The same for a 256 × 256 map, with its shift and masks as constants: row bits 16-23 to 8-15,
+// column bits 16-23 to 0-7.
 struct Map256Index {
-  uint32_t operator()(int32_t row, int32_t column) const { return mapIndex(row, column); }
+  uint32_t operator()(int32_t row, int32_t column) const {
+    return ((uint32_t(row) >> 8) & 0xFF00u) | ((uint32_t(column) >> 16) & 0xFFu);
+  }
 };
 
-// Paints spans, each left to right from its leftmost pixel with the texture row and column
-// there. Everything the loop reads is a value of its own: the byte stores could alias anything
-// reached through a pointer and force it to be reloaded per pixel.
+// One span, left to right from its leftmost pixel. Everything the loop reads is a value of its
+// own: the byte stores could alias anything reached through a pointer and force it to be
+// reloaded per pixel.
 template <class Index>
-struct IndexedTexels {
-  const uint8_t* texels;
-  int32_t du;
-  int32_t dv;
-  Index index;
-
-  [[gnu::always_inline]] void paint(uint8_t* p, int32_t count, int32_t u, int32_t v) const {
-    const uint8_t* const map = texels;
-    const int32_t uStep = du;
-    const int32_t vStep = dv;
-    const Index at = index;
-    for (; count > 0; --count) {
-      *p++ = map[at(u, v)];
-      u = wrapAdd(u, uStep);
-      v = wrapAdd(v, vStep);
-    }
+[[gnu::always_inline]] inline void paintTexels(uint8_t* p, int32_t count, int32_t u, int32_t v,
+                                               int32_t du, int32_t dv, const uint8_t* texels,
+                                               Index index) {
+  for (; count > 0; --count) {
+    *p++ = texels[index(u, v)];
+    u = wrapAdd(u, du);
+    v = wrapAdd(v, dv);
   }
-
-  void finish() {}
-};
-
-// A 256 × 256 map on a wide face with the lanes: the spans are the plain textured member's runs,
-// queued for its vector loop (Clut8RunQueue), short ones painted at once.
-class QueuedTexels256 {
- public:
-  using Texels = Clut8Member<XELK_RTTxt>;
-
-  QueuedTexels256(const uint8_t* texels, int32_t du, int32_t dv) : scalar_{texels, du, dv, {}} {
-    tables_.texels = texels;
-    forward_[kTexRow] = du;
-    forward_[kTexCol] = dv;
-  }
-
-  void paint(uint8_t* p, int32_t count, int32_t u, int32_t v) {
-    if (count < kMinClut8VectorRun || activeSpanPath() != SpanPath::Avx512) {
-      scalar_.paint(p, count, u, v);
-      return;
-    }
-    Clut8Run<Texels>& run = queue_.next();
-    run.leftmost = p;
-    run.count = count;
-    run.clamp = false;
-    run.values[kTexRow] = u;
-    run.values[kTexCol] = v;
-    queue_.push(tables_, forward_);
-  }
-
-  void finish() { queue_.flush(tables_, forward_); }
-
- private:
-  IndexedTexels<Map256Index> scalar_;
-  Clut8Tables tables_{};
-  InterpolantValues<Texels> forward_{};
-  Clut8RunQueue<Texels> queue_;
-};
+}
 
 // The face's rows: the walk's edges, the texture row and column down the long edge, the span
 // started at its long-edge end pixel, prestepped past the long edge, and painted from its
 // leftmost pixel (the values there are exact: the steps are whole numbers modulo 2^32).
-template <bool LongIsLeft, class Texels>
+template <bool LongIsLeft, class Index>
 void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV, int32_t dudx,
-               int32_t dvdx, Texels& texels) {
+               int32_t dvdx, const uint8_t* texels, Index index) {
   const SpanFaults& faults = LongIsLeft ? kLongLeft : kLongRight;
   uint8_t* const buffer = XELK_Chunky8;
   const int32_t width = XELK_ChunkyWidth;
@@ -144,57 +98,13 @@ void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV
         u = wrapSub(u, wrapMul(count - 1, dudx));
         v = wrapSub(v, wrapMul(count - 1, dvdx));
       }
-      texels.paint(buffer + ptrdiff_t{row.y} * width + row.left, count, u, v);
+      paintTexels(buffer + ptrdiff_t{row.y} * width + row.left, count, u, v, dudx, dvdx, texels,
+                  index);
     }
     longU.next();
     longV.next();
     return true;
   });
-}
-
-// The face's rows painted by painter, then what it holds back.
-template <class Texels>
-[[gnu::always_inline]] inline void paintRows(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU,
-                                             FloatEdge longV, int32_t dudx, int32_t dvdx,
-                                             Texels& painter) {
-  if (walk.longIsLeft()) {
-    paintFace<true>(walk, longU, longV, dudx, dvdx, painter);
-  } else {
-    paintFace<false>(walk, longU, longV, dudx, dvdx, painter);
-  }
-  painter.finish();
-}
-
-// The face from its sorted corners and plane (of some area), its spans painted by the painter
-// make(dudx, dvdx) gives.
-template <class MakePainter>
-[[gnu::always_inline]] inline void drawFace(const SortedCorners& c, const PlaneGradients& plane,
-                                            MakePainter&& make) {
-  std::optional<FloatEdgeWalk<kEdgeRules>> walk = FloatEdgeWalk<kEdgeRules>::setUp(c);
-  if (!walk) return;
-  const float u0 = c.v0->TexRow, u1 = c.v1->TexRow, u2 = c.v2->TexRow;
-  const float v0 = c.v0->TexCol, v1 = c.v1->TexCol, v2 = c.v2->TexCol;
-  const FloatEdge longU = prestepped<kEdgeRules>(plane.y0, u0, plane.perRow(u0, u2));
-  const FloatEdge longV = prestepped<kEdgeRules>(plane.y0, v0, plane.perRow(v0, v2));
-  const int32_t dudx = fixedFromFloat<kEdgeRules>(plane.perPixel(u0, u1, u2));
-  const int32_t dvdx = fixedFromFloat<kEdgeRules>(plane.perPixel(v0, v1, v2));
-  auto painter = make(dudx, dvdx);
-  paintRows(*walk, longU, longV, dudx, dvdx, painter);
-}
-
-// A wide face on a 256 × 256 map, its runs queued for the lanes. Not inlined, and set up anew
-// from the face: its queue and calls would otherwise take registers and stack from the set-up
-// and row walk of the narrow faces.
-[[gnu::noinline]] void drawQueued(const Face& face, const uint8_t* texels) {
-  const SortedCorners c = sortByScreenY(face);
-  drawFace(c, PlaneGradients::of(c),
-           [&](int32_t dudx, int32_t dvdx) { return QueuedTexels256(texels, dudx, dvdx); });
-}
-
-// The width of the face's bounding box.
-float faceWidth(const SortedCorners& c) {
-  return std::max({c.v0->ScreenX, c.v1->ScreenX, c.v2->ScreenX}) -
-         std::min({c.v0->ScreenX, c.v1->ScreenX, c.v2->ScreenX});
 }
 
 }  // namespace
@@ -205,18 +115,27 @@ float faceWidth(const SortedCorners& c) {
   const SortedCorners c = sortByScreenY(*face);
   const PlaneGradients plane = PlaneGradients::of(c);
   if (plane.d == 0.0f) return;
+  std::optional<FloatEdgeWalk<kEdgeRules>> walk = FloatEdgeWalk<kEdgeRules>::setUp(c);
+  if (!walk) return;
+
+  const float u0 = c.v0->TexRow, u1 = c.v1->TexRow, u2 = c.v2->TexRow;
+  const float v0 = c.v0->TexCol, v1 = c.v1->TexCol, v2 = c.v2->TexCol;
+  const FloatEdge longU = prestepped<kEdgeRules>(plane.y0, u0, plane.perRow(u0, u2));
+  const FloatEdge longV = prestepped<kEdgeRules>(plane.y0, v0, plane.perRow(v0, v2));
+  const int32_t dudx = fixedFromFloat<kEdgeRules>(plane.perPixel(u0, u1, u2));
+  const int32_t dvdx = fixedFromFloat<kEdgeRules>(plane.perPixel(v0, v1, v2));
   const auto* texels = static_cast<const uint8_t*>(map->Pixels);
-  if (map->WidthShift != 8 || map->HeightMask != 255) {
-    const PowerOfTwoIndex index{16 - map->WidthShift, map->HeightMask << map->WidthShift,
-                                map->WidthMask};
-    drawFace(c, plane, [&](int32_t dudx, int32_t dvdx) {
-      return IndexedTexels<PowerOfTwoIndex>{texels, dudx, dvdx, index};
-    });
-  } else if (faceWidth(c) >= kMinLanesFaceWidth && activeSpanPath() == SpanPath::Avx512) {
-    drawQueued(*face, texels);
+  const auto paint = [&](auto index) {
+    if (walk->longIsLeft()) {
+      paintFace<true>(*walk, longU, longV, dudx, dvdx, texels, index);
+    } else {
+      paintFace<false>(*walk, longU, longV, dudx, dvdx, texels, index);
+    }
+  };
+  if (map->WidthShift == 8 && map->HeightMask == 255) {
+    paint(Map256Index{});
   } else {
-    drawFace(c, plane, [&](int32_t dudx, int32_t dvdx) {
-      return IndexedTexels<Map256Index>{texels, dudx, dvdx, {}};
-    });
+    paint(
+        PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask});
   }
 }
