@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "numeric/fixed_point.h"
 #include "raster/clut8/clut8_member_names.h"
@@ -37,14 +38,17 @@ inline uint32_t mapIndex(int32_t row, int32_t column) {
 
 // The integer part of a 16.16 value, limited to 0 .. last. The steps are taken at the middle row
 // and so can run a little past the corner values on thin faces; the clamp keeps the index inside
-// its table and compiles to two conditional moves.
+// its table and compiles to two conditional moves. Without Clamp the value must lie inside.
+template <bool Clamp = true>
 inline uint32_t integerIndex(int32_t value, int32_t last) {
+  if constexpr (!Clamp) return static_cast<uint32_t>(value >> 16);
   return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
 }
 
 // The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
-// `under` is the pen already in the buffer.
-template <class M>
+// `under` is the pen already in the buffer. Without Clamp the Gouraud and fog indices must lie
+// inside their tables.
+template <class M, bool Clamp = true>
 inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
   uint32_t texel = 0;
   uint32_t texIndex = 0;
@@ -68,14 +72,14 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
   } else {
     pen = t.pen;
   }
-  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex(v[kLight], 255)];
+  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex<Clamp>(v[kLight], 255)];
   if constexpr (M::kFlatTrn) {
     pen = t.trans[under];
   } else if constexpr (M::kTrn) {
     pen = t.trans[(pen << 8) | under];
   }
   if constexpr (M::kFog) {
-    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex(v[kDepth], int32_t{kFogDepths} - 1)]];
+    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex<Clamp>(v[kDepth], int32_t{kFogDepths} - 1)]];
   }
   return static_cast<uint8_t>(pen);
 }
@@ -151,9 +155,26 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
       return;
     }
   }
-  for (; count > 0; --count) {
-    *p = shadePixel<M>(t, v, *p);
-    p += step;
-    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
+  // The clamps are taken only where a run's Gouraud or fog index leaves its table (in a member's
+  // instantiation with lanes the short runs left here keep the one clamped loop).
+  const auto loop = [&](auto clamp) {
+    for (; count > 0; --count) {
+      *p = shadePixel<M, decltype(clamp)::value>(t, v, *p);
+      p += step;
+      forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
+    }
+  };
+  if constexpr ((M::kGur || M::kFog) &&
+                !(Loops == SpanLoops::WithLanes && hasClut8VectorSpan<M>())) {
+    bool inside = true;
+    if constexpr (M::kGur) inside = staysInside(v[kLight], increments[kLight], count, 255);
+    if constexpr (M::kFog) {
+      inside = inside && staysInside(v[kDepth], increments[kDepth], count, kFogDepths - 1);
+    }
+    if (inside) {
+      loop(std::false_type{});
+      return;
+    }
   }
+  loop(std::true_type{});
 }
