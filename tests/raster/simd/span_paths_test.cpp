@@ -2,7 +2,8 @@
 // supports (a path it lacks is skipped by name): random runs of every member with a vector loop
 // (lengths 0 to 64 and long ones, both directions, every alignment in a cache line, Gouraud and
 // fog values at and past their tables' ends, maps of a few texels to 256 × 256, every mip level),
-// and random faces of every member of both families, drawn once per path into the same buffer.
+// and random faces of every member of both families, drawn once per path into the same buffer;
+// and the scalar CLUT8 loops that leave their clamps out on some runs against the clamped loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,6 +154,75 @@ void checkClut8Member(SpanPath path, const char* name) {
 TEST_P(SpanPaths, PaintEveryClut8RunAsTheScalarLoop) {
 #define XELK_CHECK_CLUT8(name) checkClut8Member<clut8EffectsOfName(#name)>(GetParam(), #name);
   XELK_CLUT8_VECTOR_MEMBERS(XELK_CHECK_CLUT8)
+#undef XELK_CHECK_CLUT8
+}
+
+// A run whose last pixel's index lies just outside a table of last + 1 entries, the pixels
+// before it mostly inside.
+void lastPixelOutside(std::mt19937& random, int32_t last, int32_t length, int32_t& value,
+                      int32_t& step) {
+  const int32_t limit = (last + 1) << 16;
+  const bool above = random() % 2 == 0;
+  const int32_t end = above ? limit + int32_t(random() % 65536) : -1 - int32_t(random() % 65536);
+  const int32_t span = std::max(length - 1, 0);
+  const int32_t size = int32_t(random() % uint32_t(limit / std::max(span, 1) + 1));
+  step = above ? size : -size;
+  value = int32_t(uint32_t(end) - uint32_t(step) * uint32_t(span));
+}
+
+// The scalar loop of a member with a Gouraud or fog index, which leaves the clamps out on runs
+// whose indices stay inside their tables, against the clamped loop pixel by pixel on runs inside,
+// at and past the tables' ends, in both directions.
+template <uint32_t Effects>
+void checkClut8ClampFreeRuns(const char* name) {
+  using M = Clut8Member<Effects>;
+  if constexpr (M::kGur || M::kFog) {
+    SCOPED_TRACE(name);
+    Clut8Frame frame(8, 8);
+    frame.randomize(Effects);
+    Clut8Tables tables;
+    ASSERT_TRUE(gatherClut8Tables<M>(frame.owner(), tables));
+    std::mt19937 random(Effects);
+    for (const int32_t length : runLengths()) {
+      for (int repeat = 0; repeat < 8; ++repeat) {
+        const ptrdiff_t step = random() % 2 == 1 ? -1 : 1;
+        std::vector<uint8_t> start(size_t(length) + 2);
+        for (uint8_t& p : start) p = uint8_t(random());
+        InterpolantValues<M> v{};
+        InterpolantValues<M> increments{};
+        randomValues(random, v, increments);
+        const auto run = [&](int32_t last, int32_t& value, int32_t& increment) {
+          if (random() % 2 == 0) {
+            tableRun(random, last, length, value, increment);
+          } else {
+            lastPixelOutside(random, last, length, value, increment);
+          }
+        };
+        if constexpr (M::kGur) run(255, v[kLight], increments[kLight]);
+        if constexpr (M::kFog) run(kFogDepths - 1, v[kDepth], increments[kDepth]);
+        const size_t first = step > 0 ? 1 : size_t(length);
+        std::vector<uint8_t> split = start;
+        InterpolantValues<M> splitValues = v;
+        paintRun<M, SpanLoops::Scalar>(split.data() + first, step, length, splitValues, increments,
+                                       tables);
+        std::vector<uint8_t> clamped = start;
+        InterpolantValues<M> clampedValues = v;
+        uint8_t* p = clamped.data() + first;
+        for (int32_t n = 0; n < length; ++n, p += step) {
+          *p = shadePixel<M, true>(tables, clampedValues, *p);
+          forEachInterpolant<M>(
+              [&](auto a) { clampedValues[a] = wrapAdd(clampedValues[a], increments[a]); });
+        }
+        ASSERT_EQ(split, clamped) << "length " << length << (step < 0 ? " leftwards" : "");
+        ASSERT_EQ(valuesText(splitValues), valuesText(clampedValues)) << "length " << length;
+      }
+    }
+  }
+}
+
+TEST(Clut8ScalarRuns, LeaveTheClampsOutOnlyWhereTheIndicesStayInside) {
+#define XELK_CHECK_CLUT8(name) checkClut8ClampFreeRuns<clut8EffectsOfName(#name)>(#name);
+  XELK_CLUT8_EFFECT_FACES(XELK_CHECK_CLUT8)
 #undef XELK_CHECK_CLUT8
 }
 
