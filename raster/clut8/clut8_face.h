@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "numeric/fixed_point.h"
+#include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_face_tables.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
@@ -96,7 +97,7 @@ void stepRow(AffineInterpolants<M>& a) {
 }
 
 // Spans painted with constant per-pixel steps, taken where the middle row crosses the face.
-template <class M, SpanLoops Loops>
+template <class M>
 struct AffineSpans {
   using Pixel = uint8_t;
 
@@ -120,7 +121,7 @@ struct AffineSpans {
 
   void paint(const Span<uint8_t>& span) {
     InterpolantValues<M> v = interpolants.row;
-    paintRun<M, Loops>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
+    paintRun<M>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
   }
 
   void nextRow() { stepRow<M>(interpolants); }
@@ -129,7 +130,7 @@ struct AffineSpans {
 // Spans cut into sub-spans of 2^n pixels: the texture coordinates (and the depth, with fog) are
 // divided out exactly at each sub-span's far end and stepped linearly in between; the other
 // interpolants are affine as in AffineSpans.
-template <class M, SpanLoops Loops>
+template <class M>
 struct PerspectiveSpans {
   using Pixel = uint8_t;
 
@@ -188,7 +189,7 @@ struct PerspectiveSpans {
     uint8_t* first = span.first;
     paintSubSpans<M>(span.count, shift, row, subSpanStep, v, increments, divide,
                      [&](int32_t pixels, const InterpolantValues<M>& stepped) {
-                       paintRun<M, Loops>(first, span.step, pixels, v, stepped, tables);
+                       paintRun<M>(first, span.step, pixels, v, stepped, tables);
                        first += pixels * span.step;
                      });
   }
@@ -214,12 +215,28 @@ void drawFace(Face* face) {
   const SortedCorners corners = sortByScreenY(*face);
   const std::optional<IntegerEdges> edges = integerEdges(corners);
   if (!edges) return;
-  drawWithSpanLoops<hasClut8VectorSpan<M>()>(boxWidth(*edges), [&](auto loops) {
-    using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M, loops>, AffineSpans<M, loops>>;
-    static_assert(SpanPainter<Spans>);
-    std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
-    if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
-  });
+  // Faces narrower than kMinLanesFaceWidth spend their time in set-up and row walk; there the
+  // scalar loops are as fast.
+  if constexpr (hasClut8VectorFace<M>()) {
+    if (boxWidth(*edges) >= kMinLanesFaceWidth && activeSpanPath() == SpanPath::Avx512) {
+      const std::optional<AffineSpans<M>> spans =
+          AffineSpans<M>::setUp(corners, *edges, owner, tables);
+      if (!spans) return;
+      Clut8FaceRows rows{&*edges, spans->longIsLeft, paintedRows(), XELK_Chunky8,
+                         XELK_ChunkyWidth, 0, 0, 0};
+      if constexpr (M::kGur) {
+        rows.light = spans->interpolants.row[kLight];
+        rows.lightRowStep = spans->interpolants.rowStep[kLight];
+        rows.lightPixelStep = spans->interpolants.pixelStep[kLight];
+      }
+      Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
+      return;
+    }
+  }
+  using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
+  static_assert(SpanPainter<Spans>);
+  std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
+  if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
 }
 
 }  // namespace clut8
