@@ -222,8 +222,7 @@ void drawFace(Face* face) {
       const std::optional<AffineSpans<M>> spans =
           AffineSpans<M>::setUp(corners, *edges, owner, tables);
       if (!spans) return;
-      Clut8FaceRows rows{&*edges, spans->longIsLeft, paintedRows(), XELK_Chunky8,
-                         XELK_ChunkyWidth, 0, 0, 0};
+      Clut8FaceRows rows{&*edges, spans->longIsLeft, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0};
       if constexpr (M::kGur) {
         rows.light = spans->interpolants.row[kLight];
         rows.lightRowStep = spans->interpolants.rowStep[kLight];

@@ -10,16 +10,14 @@
 #include "raster/clut8/clut8_member_names.h"
 #include "raster/clut8/clut8_stages.h"
 #include "raster/core/integer_edges.h"
-#include "scene/band_rows.h"
 
 // What the rows of a face are painted from: the integer walk's edges and the long edge's side,
-// the rows of the thread's band, and with Gouraud the intensity (16.16) where the top row meets
-// the long edge, its step from row to row down the long edge, and its step from pixel to pixel
-// signed for the direction spans are painted in (from the long edge).
+// the buffer, and with Gouraud the intensity (16.16) where the top row meets the long edge, its
+// step from row to row down the long edge, and its step from pixel to pixel signed for the
+// direction spans are painted in (from the long edge).
 struct Clut8FaceRows {
   const IntegerEdges* edges;
   bool longIsLeft;
-  BandRows band;
   uint8_t* buffer;
   ptrdiff_t stride;
   int32_t light;
@@ -43,8 +41,8 @@ constexpr bool hasClut8VectorFace() {
   return false;
 }
 
-// Paints the face's rows as paintIntegerFace and the member's scalar loops paint them. Defined
-// in clut8_vector_stages.h.
+// Paints the face's rows of the thread's band as paintIntegerFace and the member's scalar loops
+// paint them. Defined in clut8_vector_stages.h.
 template <class L, class M>
 struct Clut8VectorFace {
   static void paint(const Clut8Tables& t, const Clut8FaceRows& rows);

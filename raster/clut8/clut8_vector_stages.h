@@ -13,6 +13,7 @@
 #include "raster/clut8/clut8_stages.h"
 #include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
+#include "raster/core/span_painter.h"
 
 namespace clut8_lanes {
 
@@ -54,59 +55,61 @@ template <class L, class M, bool Clamp>
   if (count > 0) block(count, std::true_type{});
 }
 
-// The face's rows as paintIntegerFace walks them, the long edge on the left or right: span(p,
-// count, light, lightStep) for each row of the band with pixels, from its leftmost pixel with
-// the Gouraud intensity there and its step to the right.
-template <class M, bool LongIsLeft, class Span>
-[[gnu::always_inline]] inline void walkFace(const Clut8FaceRows& f, Span&& span) {
-  int32_t light = f.light;
-  walkIntegerRows<M::kTrn, LongIsLeft ? LongEdge::Left : LongEdge::Right>(
-      *f.edges, LongIsLeft,
-      [&](int32_t y, int32_t left, int32_t right) {
-        const int32_t count = wrapSub(right, left) + (M::kTrn ? 0 : 1);
-        if (count > 0 && f.band.contains(y)) {
-          uint8_t* const leftmost = f.buffer + y * f.stride + left;
-          if constexpr (LongIsLeft) {
-            span(leftmost, count, light, f.lightPixelStep);
-          } else {
-            span(leftmost, count, wrapAdd(light, wrapMul(count - 1, f.lightPixelStep)),
-                 wrapNeg(f.lightPixelStep));
-          }
-        }
-        if constexpr (M::kGur) light = wrapAdd(light, f.lightRowStep);
-      },
-      f.band.end);
-}
-
-}  // namespace clut8_lanes
-
+// The painter of a face's spans in lanes for paintIntegerFace: each span from its leftmost pixel,
+// with the Gouraud intensity there and its step to the right.
 template <class L, class M>
-void Clut8VectorFace<L, M>::paint(const Clut8Tables& t, const Clut8FaceRows& f) {
-  const auto rows = [&](auto&& span) {
-    if (f.longIsLeft) {
-      clut8_lanes::walkFace<M, true>(f, span);
-    } else {
-      clut8_lanes::walkFace<M, false>(f, span);
-    }
-  };
-  if constexpr (M::kConstantPen) {
-    const auto pen = static_cast<uint8_t>(t.pen);
-    rows([&](uint8_t* p, int32_t count, int32_t, int32_t) {
+struct FacePainter {
+  using Pixel = uint8_t;
+
+  const Clut8Tables& tables;
+  bool longIsLeft;
+  typename L::ByteRow row;  // the member's 256-entry row (not read by a flat face)
+  int32_t light;
+  int32_t lightRowStep;
+  int32_t lightPixelStep;
+
+  [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
+    uint8_t* p = span.step > 0 ? span.first : span.first - (span.count - 1);
+    int32_t count = span.count;
+    if constexpr (M::kConstantPen) {
+      const auto pen = static_cast<uint8_t>(tables.pen);
       for (; count > L::kFillBytes; count -= L::kFillBytes, p += L::kFillBytes) {
         L::fillBytes(p, pen, L::kFillBytes);
       }
       L::fillBytes(p, pen, count);
-    });
-  } else {
-    const typename L::ByteRow row = L::byteRow(M::kGur ? t.shade + (t.pen << 8) : t.trans);
-    rows([&](uint8_t* p, int32_t count, int32_t light, int32_t lightStep) {
-      if (M::kGur && !staysInside(light, lightStep, count, 255)) {
-        clut8_lanes::paintRow<L, M, true>(row, p, count, light, lightStep);
-      } else {
-        clut8_lanes::paintRow<L, M, false>(row, p, count, light, lightStep);
+    } else {
+      int32_t at = light;
+      int32_t step = lightPixelStep;
+      if (span.step < 0) {
+        at = wrapAdd(light, wrapMul(count - 1, lightPixelStep));
+        step = wrapNeg(lightPixelStep);
       }
-    });
+      if (M::kGur && !staysInside(at, step, count, 255)) {
+        paintRow<L, M, true>(row, p, count, at, step);
+      } else {
+        paintRow<L, M, false>(row, p, count, at, step);
+      }
+    }
   }
+
+  void nextRow() {
+    if constexpr (M::kGur) light = wrapAdd(light, lightRowStep);
+  }
+};
+
+}  // namespace clut8_lanes
+
+// Flattened, as the members are: the walk, its rows and the lanes compiled together.
+template <class L, class M>
+[[gnu::flatten]] void Clut8VectorFace<L, M>::paint(const Clut8Tables& t, const Clut8FaceRows& f) {
+  const uint8_t* const row = M::kConstantPen ? nullptr : M::kGur ? t.shade + (t.pen << 8) : t.trans;
+  clut8_lanes::FacePainter<L, M> painter{t,
+                                         f.longIsLeft,
+                                         row ? L::byteRow(row) : typename L::ByteRow{},
+                                         f.light,
+                                         f.lightRowStep,
+                                         f.lightPixelStep};
+  paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
 }
 
 #define XELK_INSTANTIATE_CLUT8_VECTOR_FACE(name) \

@@ -197,17 +197,14 @@ void checkClut8VectorFace(SpanPath path, const char* name) {
     // Taken before the scalar walk steps the painter's values.
     const Clut8FaceRows rows{&*edges,
                              scalar.longIsLeft,
-                             band,
                              painted.data(),
                              kWidth,
                              scalar.row[kLight],
                              scalar.rowStep[kLight],
                              scalar.pixelStep[kLight]};
     std::vector<uint8_t> expected = start;
-    {
-      PaintedRowsScope only(band);
-      paintIntegerFace<M::kTrn>(*edges, scalar, expected.data(), kWidth);
-    }
+    PaintedRowsScope only(band);
+    paintIntegerFace<M::kTrn>(*edges, scalar, expected.data(), kWidth);
     Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
     ASSERT_EQ(painted, expected) << "face " << i;
   }
