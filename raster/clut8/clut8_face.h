@@ -200,12 +200,6 @@ struct PerspectiveSpans {
   }
 };
 
-// The width of the face's bounding box in whole pixels.
-inline float boxWidth(const IntegerEdges& e) {
-  return static_cast<float>(std::max({e.x0, e.x1, e.x2})) -
-         static_cast<float>(std::min({e.x0, e.x1, e.x2}));
-}
-
 template <uint32_t Effects>
 void drawFace(Face* face) {
   using M = Clut8Member<Effects>;
@@ -215,10 +209,8 @@ void drawFace(Face* face) {
   const SortedCorners corners = sortByScreenY(*face);
   const std::optional<IntegerEdges> edges = integerEdges(corners);
   if (!edges) return;
-  // Faces narrower than kMinLanesFaceWidth spend their time in set-up and row walk; there the
-  // scalar loops are as fast.
   if constexpr (hasClut8VectorFace<M>()) {
-    if (boxWidth(*edges) >= kMinLanesFaceWidth && activeSpanPath() == SpanPath::Avx512) {
+    if (activeSpanPath() == SpanPath::Avx512) {
       const std::optional<AffineSpans<M>> spans =
           AffineSpans<M>::setUp(corners, *edges, owner, tables);
       if (!spans) return;
