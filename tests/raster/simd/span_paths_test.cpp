@@ -66,24 +66,26 @@ std::vector<int32_t> runLengths() {
 
 // A 16.16 value and a per-pixel step for an index into a table of last + 1 entries: mostly inside,
 // often starting or ending at a table end or running past one.
+// The fog level table's limit, 2^31, is computed in 64 bits; values past it wrap round to
+// negative ones, which lie outside the table too.
 void tableRun(std::mt19937& random, int32_t last, int32_t length, int32_t& value, int32_t& step) {
-  const int32_t limit = (last + 1) << 16;
+  const int64_t limit = int64_t{last + 1} << 16;
   switch (random() % 4) {
     case 0:
-      value = int32_t(random() % uint32_t(limit));
+      value = int32_t(random() % uint64_t(limit));
       break;
     case 1:
       value = 0;
       break;
     case 2:
-      value = limit - 1;
+      value = int32_t(limit - 1);
       break;
     default:
-      value = int32_t(random() % uint32_t(limit + (8 << 16))) - (4 << 16);
+      value = int32_t(int64_t(random() % uint64_t(limit + (8 << 16))) - (4 << 16));
       break;
   }
   const int32_t span = std::max(length, 1);
-  const int32_t reach = int32_t(random() % uint32_t(limit / 2)) - limit / 4;
+  const int32_t reach = int32_t(int64_t(random() % uint64_t(limit / 2)) - limit / 4);
   step = random() % 3 == 0 ? int32_t(random()) >> 8 : reach / span;
 }
 
@@ -220,13 +222,14 @@ TEST_P(SpanPaths, PaintEveryClut8FaceOfLanesAsTheScalarLoops) {
 // before it mostly inside.
 void lastPixelOutside(std::mt19937& random, int32_t last, int32_t length, int32_t& value,
                       int32_t& step) {
-  const int32_t limit = (last + 1) << 16;
-  const bool above = random() % 2 == 0;
-  const int32_t end = above ? limit + int32_t(random() % 65536) : -1 - int32_t(random() % 65536);
+  const int64_t limit = int64_t{last + 1} << 16;
+  // Above the fog level table's end lies no 32-bit value.
+  const bool above = limit < (int64_t{1} << 31) && random() % 2 == 0;
+  const int64_t end = above ? limit + random() % 65536 : -1 - int64_t(random() % 65536);
   const int32_t span = std::max(length - 1, 0);
-  const int32_t size = int32_t(random() % uint32_t(limit / std::max(span, 1) + 1));
-  step = above ? size : -size;
-  value = int32_t(uint32_t(end) - uint32_t(step) * uint32_t(span));
+  const int64_t size = int64_t(random() % uint64_t(limit / std::max(span, 1) + 1));
+  step = int32_t(above ? size : -size);
+  value = int32_t(end - int64_t{step} * span);
 }
 
 // The scalar loop of a member with a Gouraud or fog index, which leaves the clamps out on runs
