@@ -20,17 +20,19 @@ inline int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - uint32_t(a)
 // a << 16: an integer turned into 16.16 fixed point.
 inline int32_t toFixed16(int32_t a) { return static_cast<int32_t>(uint32_t(a) << 16); }
 
-// A double truncated toward zero.
+// A float or double truncated toward zero.
 inline int32_t truncToInt32(double value) {
   if (!(value > -2147483649.0)) return std::numeric_limits<int32_t>::min();  // NaN too
   if (value >= 2147483648.0) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(value);
 }
 
-// A float truncated toward zero, as truncToInt32(double(value)) truncates it. The processor's
-// conversion gives the lowest value for NaN and for values beyond either end of the range, so
-// only values from 2^31 up need their own answer, which a select gives without a branch.
-inline int32_t truncToInt32(float value) {
+// A float truncated toward zero, as truncToInt32 truncates it. The processor's conversion gives
+// the lowest value for NaN and for values beyond either end of the range, so only values from
+// 2^31 up need their own answer, which a select gives without a branch. Named apart from
+// truncToInt32 so that each caller chooses: the plain textured CLUT8 member, whose set-up and
+// pixel loop share the registers, compiled to a slower pixel loop with it.
+inline int32_t truncFloatToInt32(float value) {
   const int32_t truncated = _mm_cvttss_si32(_mm_set_ss(value));
   return value >= 2147483648.0f ? std::numeric_limits<int32_t>::max() : truncated;
 }

@@ -56,9 +56,9 @@ CornerDeltas cornerDeltas(const SortedCorners& c) {
     const int32_t s = c.v0->Light;
     return {s, wrapSub(c.v1->Light, s), wrapSub(c.v2->Light, s)};
   } else {
-    const int32_t s = truncToInt32(cornerValue(*c.v0, A));
-    return {s, wrapSub(truncToInt32(cornerValue(*c.v1, A)), s),
-            truncToInt32(cornerValue(*c.v2, A) - static_cast<float>(s))};
+    const int32_t s = truncFloatToInt32(cornerValue(*c.v0, A));
+    return {s, wrapSub(truncFloatToInt32(cornerValue(*c.v1, A)), s),
+            truncFloatToInt32(cornerValue(*c.v2, A) - static_cast<float>(s))};
   }
 }
 
@@ -112,7 +112,7 @@ struct AffineSpans {
     const bool longIsLeft = middle.w < 0;
     const float perW = 65536.0f / static_cast<float>(middle.w);
     const auto pixelStep = [&](const CornerDeltas& d) {
-      return truncToInt32(
+      return truncFloatToInt32(
           static_cast<float>(wrapSub(wrapMul(middle.f, d.e2), toFixed16(d.e1))) * perW);
     };
     return AffineSpans{tables, longIsLeft,
@@ -168,7 +168,7 @@ struct PerspectiveSpans {
     steps(p0.u, p1.u, p2.u, s.rowStep.u, s.subSpanStep.u);
     steps(p0.v, p1.v, p2.v, s.rowStep.v, s.subSpanStep.v);
     const auto pixelStep = [&](const CornerDeltas& d) {
-      return truncToInt32(
+      return truncFloatToInt32(
           (t * static_cast<float>(d.e2) - static_cast<float>(d.e1)) * 65536.0f / wf);
     };
     s.interpolants = affineInterpolants<M>(c, e.height, longIsLeft, pixelStep);
@@ -178,9 +178,9 @@ struct PerspectiveSpans {
   // Texture coordinates (and depth) in 16.16 at a point of the span: one division for 1/q.
   static void divide(const PerspectivePoint& p, InterpolantValues<M>& v) {
     const float z = 1.0f / p.q;
-    v[kTexRow] = truncToInt32(p.u * z);
-    v[kTexCol] = truncToInt32(p.v * z);
-    if constexpr (M::kFog) v[kDepth] = truncToInt32(65536.0f * z);
+    v[kTexRow] = truncFloatToInt32(p.u * z);
+    v[kTexCol] = truncFloatToInt32(p.v * z);
+    if constexpr (M::kFog) v[kDepth] = truncFloatToInt32(65536.0f * z);
   }
 
   void paint(const Span<uint8_t>& span) {

@@ -23,12 +23,12 @@ struct IntegerEdges {
 // The edges of a face, or nothing for a face of zero height.
 inline std::optional<IntegerEdges> integerEdges(const SortedCorners& c) {
   IntegerEdges e{};
-  e.x0 = truncToInt32(c.v0->ScreenX);
-  e.y0 = truncToInt32(c.v0->ScreenY);
-  e.x1 = truncToInt32(c.v1->ScreenX);
-  e.y1 = truncToInt32(c.v1->ScreenY);
-  e.x2 = truncToInt32(c.v2->ScreenX);
-  e.y2 = truncToInt32(c.v2->ScreenY);
+  e.x0 = truncFloatToInt32(c.v0->ScreenX);
+  e.y0 = truncFloatToInt32(c.v0->ScreenY);
+  e.x1 = truncFloatToInt32(c.v1->ScreenX);
+  e.y1 = truncFloatToInt32(c.v1->ScreenY);
+  e.x2 = truncFloatToInt32(c.v2->ScreenX);
+  e.y2 = truncFloatToInt32(c.v2->ScreenY);
   e.height = wrapSub(e.y2, e.y0);
   if (e.height <= 0) return std::nullopt;
   e.longStep = toFixed16(wrapSub(e.x2, e.x0)) / e.height + 1;

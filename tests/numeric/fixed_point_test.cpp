@@ -52,7 +52,7 @@ TEST(FixedPoint, ConversionsTruncateOrRoundToNearestEvenAndSaturate) {
   }
 }
 
-// A float truncates as the same value does as a double: at and beside the range's ends, for
+// A float truncates by truncFloatToInt32 as the same value does as a double: at and beside the range's ends, for
 // infinities, NaN and zeros, and on floats of every size.
 TEST(FixedPoint, FloatsTruncateAsTheirDoubles) {
   const float inf = std::numeric_limits<float>::infinity();
@@ -69,7 +69,7 @@ TEST(FixedPoint, FloatsTruncateAsTheirDoubles) {
     values.push_back(random() % 2 ? magnitude : -magnitude);
   }
   for (const float value : values) {
-    ASSERT_EQ(truncToInt32(value), truncToInt32(double(value))) << value;
+    ASSERT_EQ(truncFloatToInt32(value), truncToInt32(double(value))) << value;
   }
 }
 
