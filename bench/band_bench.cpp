@@ -1,17 +1,12 @@
-// Frames drawn in bands on several threads: the frame benchmark's workload (every variant of
-// ours, both cell sizes, 640 × 480 and 1920 × 1080) drawn through a banded main pass, and the
-// demo scene's whole frame (transform, clear and render, each a call into the module's task)
-// in both models, each on 1, 2, 4, 8 and 15 threads. Prints one table of median frame times
-// and the speed-up over one thread.
+// Frames drawn in bands on several threads: the demo scene's whole frame (transform, clear and
+// render, each a call into the module's task) in both models, on 1, 2, 4, 8 and 15 threads.
+// Prints one table of median frame times and the speed-up over one thread. (The frame
+// benchmark's workload on several threads is frame_bench's.)
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench/engine_frame.h"
 #include "bench/frame_timing.h"
-#include "bench/frame_workload.h"
-#include "pipeline/banded_pass.h"
-#include "pipeline/render_threads.h"
 #include "toolkit/demo_scene.h"
 #include "xelk/color_model.h"
 #include "xelk/module_files.h"
@@ -21,15 +16,13 @@
 
 namespace {
 
-using namespace framebench;
+using framebench::medianFrameMs;
 
 constexpr uint32_t kThreadCounts[] = {1, 2, 4, 8, 15};
 
 struct Shape {
   uint32_t width, height, cell;
 };
-
-constexpr Shape kShapes[] = {{640, 480, 32}, {640, 480, 8}, {1920, 1080, 32}, {1920, 1080, 8}};
 
 void printHeader(const char* first) {
   std::printf("\n| %s | model | size |", first);
@@ -45,27 +38,6 @@ void printRow(const std::string& name, const char* model, uint32_t width, uint32
   for (double t : ms) std::printf(" %.3f |", t);
   std::printf(" %.2f | %.2f |\n", ms[0] / ms[3], ms[0] / ms[4]);
   std::fflush(stdout);
-}
-
-void printWorkloadFrames() {
-  printHeader("workload (cell px)");
-  for (const OurCase& c : kOurCases) {
-    for (const Shape& shape : kShapes) {
-      EngineFrame frame(makeWorkload(shape.width, shape.height, shape.cell), c.model, c.variant);
-      std::vector<double> ms;
-      for (uint32_t threads : kThreadCounts) {
-        renderWorkers().resize(threads);
-        ms.push_back(medianFrameMs([&] {
-          BandedPass pass(static_cast<int32_t>(shape.height));
-          frame.draw();
-          pass.draw();
-        }));
-      }
-      printRow(variantName(c.variant) + " (" + std::to_string(shape.cell) + ")", modelName(c.model),
-               shape.width, shape.height, ms);
-    }
-  }
-  renderWorkers().resize(1);
 }
 
 void printDemoFrames() {
@@ -88,10 +60,12 @@ void printDemoFrames() {
 
 }  // namespace
 
-// With an argument, "workload" or "demo", only that table.
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
-  if (only != "demo") printWorkloadFrames();
-  if (only != "workload") printDemoFrames();
+  // "demo", the one table, may be named.
+  if (argc > 2 || (argc == 2 && std::string(argv[1]) != "demo")) {
+    std::fprintf(stderr, "usage: band_bench [demo]\n");
+    return 2;
+  }
+  printDemoFrames();
   return 0;
 }

@@ -1,10 +1,14 @@
 #include "bench/engine_frame.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "bench/bench_palette.h"
 #include "bench/pixel_writes.h"
+#include "pipeline/banded_pass.h"
+#include "pipeline/deep_entry_type.h"
+#include "pipeline/publish_render_state.h"
 #include "scene/render_state.h"
 #include "toolkit/palette_file.h"
 #include "xelk/color_model.h"
@@ -14,6 +18,7 @@
 #include "xelk/map.h"
 #include "xelk/memory.h"
 #include "xelk/palette.h"
+#include "xelk/scene.h"
 
 namespace framebench {
 
@@ -51,6 +56,8 @@ struct EngineFrame::Records {
   ObjectEntity owners[kSurfaceCount]{};
   std::vector<Vertex> vertices;
   std::vector<Face> faces;
+  std::vector<DeepEntry> depthList;  // the faces far to near, as the scene transform leaves them
+  Scene scene{};                     // holds only the depth list
   std::vector<uint8_t> buffer;
   std::vector<uint16_t> buffer16;
   uint32_t width = 0, height = 0;
@@ -151,6 +158,9 @@ EngineFrame::EngineFrame(const Workload& workload, Model model, Variant variant)
       ++n;
     }
   }
+  for (Face& face : r.faces) r.depthList.push_back({kEntryFace, 100.0f, &face});
+  r.scene.DeepBuffer = r.depthList.data();
+  r.scene.DeepCount = r.scene.DeepCapacity = static_cast<uint32_t>(r.depthList.size());
 }
 
 EngineFrame::~EngineFrame() = default;
@@ -158,6 +168,7 @@ EngineFrame::~EngineFrame() = default;
 void EngineFrame::bindView() {
   Records& r = *records_;
   XELK_RenderColorModel = r.model == Model::CLUT8 ? XELK_CLUT8 : XELK_RGB15;
+  XELK_PixelSize = XELK_ChunkyPixelSize = r.model == Model::CLUT8 ? 1 : 2;
   XELK_RenderPhase = XELK_PhaseMain;
   XELK_RenderTypeMask = 0;
   XELK_Chunky = XELK_Chunky8 = r.buffer.data();
@@ -168,7 +179,13 @@ void EngineFrame::bindView() {
 
 void EngineFrame::draw() {
   bindView();
-  for (Face& face : records_->faces) XELK_RenderFace2(&face);
+  BandedPass pass(XELK_ChunkyHeight);
+  if (pass.kept()) {
+    pass.setUpDepthList(records_->scene, false, nullptr);
+  } else {
+    for (Face& face : records_->faces) XELK_RenderFace2(&face);
+  }
+  pass.draw();
 }
 
 uint64_t EngineFrame::writtenPixels() {
@@ -182,6 +199,25 @@ uint64_t EngineFrame::writtenPixels() {
   return r.model == Model::CLUT8
              ? countWrittenPixels(r.buffer, r.workload, kUnwritten, drawFace)
              : countWrittenPixels(r.buffer16, r.workload, kUnwritten16, drawFace);
+}
+
+std::string EngineFrame::target() const {
+  return records_->model == Model::CLUT8 ? "8-bit view" : "16-bit view";
+}
+
+uint64_t EngineFrame::viewChecksum() {
+  Records& r = *records_;
+  std::fill(r.buffer.begin(), r.buffer.end(), 0);
+  std::fill(r.buffer16.begin(), r.buffer16.end(), 0);
+  draw();
+  // FNV-1a over the view's bytes.
+  const auto* bytes = r.model == Model::CLUT8 ? r.buffer.data()
+                                              : reinterpret_cast<const uint8_t*>(r.buffer16.data());
+  const size_t size =
+      r.model == Model::CLUT8 ? r.buffer.size() : r.buffer16.size() * sizeof(uint16_t);
+  uint64_t sum = 0xCBF29CE484222325u;
+  for (size_t i = 0; i < size; ++i) sum = (sum ^ bytes[i]) * 0x100000001B3u;
+  return sum;
 }
 
 }  // namespace framebench

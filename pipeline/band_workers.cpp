@@ -6,9 +6,11 @@
 namespace {
 
 // How long a thread that waits for the next run or for the workers to finish polls before it
-// sleeps: the passes of a frame follow each other within this, and a thread woken from sleep
-// takes longer than that to start.
-constexpr std::chrono::microseconds kSpinTime{200};
+// sleeps: the passes of a frame, and the frames of a host that transforms, clears and renders
+// one after the other, follow each other within this, also across the steps of a frame that
+// run on the rendering thread alone; a worker woken from sleep takes tens of microseconds to
+// start, which a pass after such a step would wait for.
+constexpr std::chrono::microseconds kSpinTime{1000};
 
 // Polls `done` until it holds or the spin time has passed.
 template <class Done>

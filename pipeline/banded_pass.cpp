@@ -25,11 +25,13 @@ constexpr uint32_t kLeastStretch = 64;
 
 }  // namespace
 
-BandedPass::BandedPass(int32_t height) {
+BandedPass::BandedPass(int32_t height) : BandedPass(height, 0, height) {}
+
+BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) {
   const uint32_t threads = renderWorkers().threads();
   if (threads < 2) return;
   ScreenFaceList& faces = bandedFaces();
-  faces.start(threads * kBandsPerThread, height);
+  faces.start(threads * kBandsPerThread, height, first, end);
   keptScreenFaces = &faces.part(0);
 }
 
@@ -79,9 +81,5 @@ void BandedPass::setUpDepthList(Scene& scene, bool volumeFaces, PostEntries* pos
 }
 
 void BandedPass::draw() {
-  if (keptScreenFaces == nullptr) return;
-  keptScreenFaces = nullptr;
-  const ScreenFaceList& faces = bandedFaces();
-  auto job = [&faces](uint32_t band) { faces.drawBand(band); };
-  renderWorkers().run(faces.bands(), job);
+  draw([](uint32_t /*band*/, auto&& paint) { paint(); });
 }

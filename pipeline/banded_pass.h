@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pipeline/post_entries.h"
+#include "pipeline/render_threads.h"
 #include "pipeline/screen_faces.h"
 #include "xelk/scene.h"
 
@@ -17,6 +18,8 @@ class BandedPass {
   // Keeps the faces from now on when the frame, `height` rows, is drawn by more than one thread:
   // those the calling thread sets up go into one part.
   explicit BandedPass(int32_t height);
+  // The bands cut over rows first .. end - 1 alone, where all the faces lie.
+  BandedPass(int32_t height, int32_t first, int32_t end);
   ~BandedPass();
   BandedPass(const BandedPass&) = delete;
   BandedPass& operator=(const BandedPass&) = delete;
@@ -32,6 +35,11 @@ class BandedPass {
 
   // Paints the faces kept so far and stops keeping them.
   void draw();
+
+  // As draw(), each band painted by around(band, paint) calling paint() once: what the faces'
+  // rasterizers keep per band is set up around it.
+  template <class Around>
+  void draw(Around&& around);
 };
 
 // Where XELK_RenderFace2 puts the faces the calling thread is given instead of drawing them, or
@@ -46,3 +54,12 @@ struct KeptMarks {
   uint32_t words = 0;
 };
 extern KeptMarks keptMarks;
+
+template <class Around>
+void BandedPass::draw(Around&& around) {
+  if (keptScreenFaces == nullptr) return;
+  keptScreenFaces = nullptr;
+  const ScreenFaceList& faces = bandedFaces();
+  auto job = [&](uint32_t band) { around(band, [&] { faces.drawBand(band); }); };
+  renderWorkers().run(faces.bands(), job);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pipeline/background_target.h"
+#include "pipeline/pixel_fill.h"
 #include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "xelk/background.h"
@@ -22,7 +23,7 @@ void fill(const XView& view, void* target, Pixel pixel, size_t count) {
   const size_t width = view.Width;
   inRowBands(static_cast<int32_t>(view.Height), [&](int32_t first, int32_t end) {
     const size_t from = std::min(first * width, count);
-    std::fill(pixels + from, pixels + std::min(end * width, count), pixel);
+    fillValues(pixels + from, std::min(end * width, count) - from, pixel);
   });
 }
 

@@ -52,6 +52,13 @@ void startGlowFrame(Scene& scene, XView& view) {
   }
 }
 
+bool glowObjectPrepared(const ObjectEntity& object) {
+  const GlowDistBuffer* buffer = object.GlowBuffer;
+  return (object.SurfaceFlags & SFGlowMaskScaled) && buffer != nullptr &&
+         buffer->Color == object.Color && buffer->Intensity == object.Glow[1] &&
+         (buffer->Flags & GlowBufferCleared);
+}
+
 void prepareGlowObject(Scene& scene, ObjectEntity& object, XView& view) {
   if (!(object.SurfaceFlags & SFGlowMaskScaled)) XELK_ScaleGlowDistMask(&object, haloSize(object));
   keyBuffer(scene, object);

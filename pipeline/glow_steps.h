@@ -10,6 +10,9 @@ struct XView;
 // Every distance buffer of the scene given the view's size and its cleared bit taken away.
 void startGlowFrame(Scene& scene, XView& view);
 
+// Whether prepareGlowObject has nothing left to do for the object in this frame.
+bool glowObjectPrepared(const ObjectEntity& object);
+
 // The object's mask scaled to its halo size at its depth (once per frame), its buffer keyed by
 // its glow colour and intensity (kept, re-keyed or exchanged), and that buffer cleared with an
 // empty dirty rectangle at its first use in the frame.

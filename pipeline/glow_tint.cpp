@@ -74,7 +74,13 @@ void tintRows(const Scene& scene, int32_t first, int32_t end) {
 
 }  // namespace
 
-// The buffers tint in list order, each pixel by itself: the view's rows are tinted in bands.
+// The buffers tint in list order, each pixel by itself: the rows of their rectangles are tinted
+// in bands.
 void tintGlowBuffers(const Scene& scene) {
-  inRowBands(XELK_ChunkyHeight, [&](int32_t first, int32_t end) { tintRows(scene, first, end); });
+  int32_t first = INT32_MAX, last = INT32_MIN;
+  for (const GlowDistBuffer* b = scene.GlowBuffers; b != nullptr; b = b->Next) {
+    if (tintable(*b)) first = std::min(first, b->MinY), last = std::max(last, b->MaxY);
+  }
+  if (first > last) return;
+  inRowBands(first, last + 1, [&](int32_t from, int32_t end) { tintRows(scene, from, end); });
 }

@@ -1,14 +1,20 @@
 #include "pipeline/light_effect_pictures.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "numeric/fixed_point.h"
 #include "pipeline/deep_entry_type.h"
+#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "xelk/clut8_map_scale.h"
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/light_effect.h"
+#include "xelk/lut.h"
 #include "xelk/map.h"
 #include "xelk/rgb15_map_scale.h"
 #include "xelk/scene.h"
@@ -43,39 +49,87 @@ int32_t pictureStart(float point, int32_t centre, int32_t along, int32_t side) {
                       static_cast<float>(side >> 1));
 }
 
-void drawElement(const LEffectElement& e, const EffectPoint& p, float scale, XView& view) {
+// A picture placed: its element, where its top left corner lies and its size.
+struct Picture {
+  const LEffectElement* element;
+  int32_t x0, y0, w, h;
+};
+
+// The element's picture for the point, unless it has no pixel or lies wholly outside the view.
+std::optional<Picture> place(const LEffectElement& e, const EffectPoint& p, float scale,
+                             const XView& view) {
   const Map& map = *e.Map;
   const float q = scale * static_cast<float>(e.Size) / 65536.0f;
   const int32_t w = truncToInt32(static_cast<float>(map.Width) * q);
   const int32_t h = truncToInt32(static_cast<float>(map.Height) * q);
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return std::nullopt;
   const int32_t x0 = pictureStart(p.screenX, XELK_ChunkyWidth2, e.AxisPos, w);
   const int32_t y0 = pictureStart(p.screenY, XELK_ChunkyHeight2, e.AxisPos, h);
   if (x0 >= static_cast<int64_t>(view.Width) || int64_t{x0} + w <= 0 ||
       y0 >= static_cast<int64_t>(view.Height) || int64_t{y0} + h <= 0) {
-    return;
+    return std::nullopt;
   }
-  if (XELK_RenderColorModel == XELK_CLUT8) {
-    // An element without a table (blend mode 3, or loaded without a palette) draws nothing.
-    if (e.LUT != nullptr && e.LUT->Table != nullptr) {
-      XELK_MapScaleRect(&view, x0, y0, e.Map, w, h, e.LUT);
+  return Picture{&e, x0, y0, w, h};
+}
+
+// The pictures' pixels in rows first .. end - 1, in order, drawn into the view cut to those rows:
+// a picture's rows there take the texels they take in the whole view, as the scaled rectangle
+// steps its source from the picture's top row.
+void drawRows(const std::vector<Picture>& pictures, const XView& view, int32_t first, int32_t end) {
+  XView rows = view;
+  const size_t skipped = size_t{view.Width} * static_cast<size_t>(first) * view.PixelSize;
+  rows.Chunky = view.Chunky != nullptr ? static_cast<uint8_t*>(view.Chunky) + skipped : nullptr;
+  rows.Buffer2 = view.Buffer2 != nullptr ? static_cast<uint8_t*>(view.Buffer2) + skipped : nullptr;
+  rows.Height = static_cast<uint32_t>(end - first);
+  for (const Picture& picture : pictures) {
+    if (picture.y0 >= end || int64_t{picture.y0} + picture.h <= first) continue;
+    const LEffectElement& e = *picture.element;
+    if (XELK_RenderColorModel == XELK_CLUT8) {
+      XELK_MapScaleRect(&rows, picture.x0, picture.y0 - first, e.Map, picture.w, picture.h, e.LUT);
+    } else {
+      XELK_MapScaleRect15(&rows, picture.x0, picture.y0 - first, e.Map, picture.w, picture.h,
+                          e.Mode & LEffectModeMask, static_cast<uint32_t>(e.Level));
     }
-  } else {
-    XELK_MapScaleRect15(&view, x0, y0, e.Map, w, h, e.Mode & LEffectModeMask,
-                        static_cast<uint32_t>(e.Level));
   }
 }
 
 }  // namespace
 
+// Each picture's pixels blend with the pixel beneath alone: the rows the pictures reach are
+// drawn in bands, each band drawing all of them, in order, over its rows. Should a picture lie
+// so far above the view that its top row, counted from a band's first row, leaves 32 bits, the
+// pictures are drawn on the calling thread.
 void drawLightEffectPictures(const PostEntries& post, XView& view) {
+  std::vector<Picture> pictures;
   for (const DeepEntry& entry : post) {
     if (entry.Type != kEntryLight && entry.Type != kEntryEffectVertex) continue;
     const EffectPoint p = pointOf(entry);
     if (p.effect == nullptr) continue;
     const float scale = XELK_CameraDist / p.depth * p.factor;
     for (const LEffectElement* e = p.effect->Elements; e != nullptr; e = e->Next) {
-      if (e->Map != nullptr) drawElement(*e, p, scale, view);
+      if (e->Map == nullptr) continue;
+      // In CLUT8 an element without a table (blend mode 3, or loaded without a palette) draws
+      // nothing.
+      if (XELK_RenderColorModel == XELK_CLUT8 && (e->LUT == nullptr || e->LUT->Table == nullptr)) {
+        continue;
+      }
+      if (const std::optional<Picture> picture = place(*e, p, scale, view)) {
+        pictures.push_back(*picture);
+      }
     }
   }
+  if (pictures.empty()) return;
+  const auto height = static_cast<int32_t>(view.Height);
+  const bool fits = std::all_of(pictures.begin(), pictures.end(), [&](const Picture& picture) {
+    return int64_t{picture.y0} - height >= INT32_MIN;
+  });
+  if (!fits) return drawRows(pictures, view, 0, height);
+  int64_t top = height, bottom = 0;
+  for (const Picture& picture : pictures) {
+    top = std::min<int64_t>(top, picture.y0);
+    bottom = std::max(bottom, int64_t{picture.y0} + picture.h);
+  }
+  inRowBands(static_cast<int32_t>(std::max<int64_t>(top, 0)),
+             static_cast<int32_t>(std::min<int64_t>(bottom, height)),
+             [&](int32_t first, int32_t end) { drawRows(pictures, view, first, end); });
 }

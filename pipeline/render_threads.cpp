@@ -9,6 +9,8 @@ namespace {
 struct RenderThreads {
   BandWorkers workers;
   ScreenFaceList faces;
+  KeptGlowStamps glowStamps;
+  SceneTransformScratch transform;
 };
 
 RenderThreads* threads = nullptr;
@@ -23,6 +25,10 @@ RenderThreads& renderThreads() {
 BandWorkers& renderWorkers() { return renderThreads().workers; }
 
 ScreenFaceList& bandedFaces() { return renderThreads().faces; }
+
+KeptGlowStamps& glowStamps() { return renderThreads().glowStamps; }
+
+SceneTransformScratch& sceneTransformScratch() { return renderThreads().transform; }
 
 void releaseRenderThreads() {
   delete threads;

@@ -1,13 +1,33 @@
 // The threads XELK_RenderScene draws with: the module's band workers and the calling thread, and
-// the screen faces the bands draw, kept from frame to frame so a frame reuses the storage of the
-// last. Made when first used; the module's server releases them when it ends.
+// the screen faces the bands draw, the glow stamps of a frame and the scene transform's entries,
+// kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
+// module's server releases them when it ends.
 #pragma once
 
 #include "pipeline/band_workers.h"
+#include "pipeline/glow_stamps.h"
 #include "pipeline/screen_faces.h"
+#include "xelk/entity.h"
+#include "xelk/scene.h"
 
 BandWorkers& renderWorkers();
 ScreenFaceList& bandedFaces();
+KeptGlowStamps& glowStamps();
+
+// What the scene transform keeps while it spreads the entities over the threads: the visible
+// entities in order, each with the first of its entries and how many it added, the objects
+// among them, and the entries.
+struct SceneTransformScratch {
+  struct Reached {
+    Entity* entity;
+    uint64_t first;
+    uint32_t count;
+  };
+  std::vector<Reached> reached;
+  std::vector<uint32_t> objects;
+  std::vector<DeepEntry> entries;
+};
+SceneTransformScratch& sceneTransformScratch();
 
 // Stops the workers and frees the storage. Nothing of them is left to a destructor at exit,
 // which could run while another thread unloads the module.

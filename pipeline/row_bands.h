@@ -6,16 +6,23 @@
 
 #include "pipeline/render_threads.h"
 
-// Calls rows(first, end) for bands of rows that together cover 0 .. height - 1 once: one call on
-// the calling thread when it renders alone, else one band per render thread.
+// Calls rows(first, end) for bands of rows that together cover `first` .. `end` - 1 once: one
+// call on the calling thread when it renders alone, else one band per render thread.
 template <class Rows>
-void inRowBands(int32_t height, Rows&& rows) {
+void inRowBands(int32_t first, int32_t end, Rows&& rows) {
   BandWorkers& workers = renderWorkers();
   const uint32_t bands = workers.threads();
-  if (bands < 2 || height < 2) return rows(int32_t{0}, height);
+  const int64_t count = int64_t{end} - first;
+  if (bands < 2 || count < 2) return rows(first, end);
   auto band = [&](uint32_t b) {
-    rows(static_cast<int32_t>(int64_t{height} * b / bands),
-         static_cast<int32_t>(int64_t{height} * (b + 1) / bands));
+    rows(static_cast<int32_t>(first + count * b / bands),
+         static_cast<int32_t>(first + count * (b + 1) / bands));
   };
   workers.run(bands, band);
+}
+
+// The same over rows 0 .. height - 1.
+template <class Rows>
+void inRowBands(int32_t height, Rows&& rows) {
+  inRowBands(0, height, rows);
 }

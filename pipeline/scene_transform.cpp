@@ -1,10 +1,14 @@
 #include "xelk/scene_transform.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "pipeline/clip_code.h"
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/light_transform.h"
 #include "pipeline/object_transform.h"
 #include "pipeline/publish_render_state.h"
+#include "pipeline/render_threads.h"
 #include "xelk/deep_buffer.h"
 #include "xelk/entity.h"
 #include "xelk/scene.h"
@@ -19,9 +23,12 @@ class DepthList {
  public:
   explicit DepthList(Scene& scene)
       : entries_(scene.DeepBuffer), room_(scene.DeepBuffer != nullptr ? scene.DeepCapacity : 0) {}
+  // A list of its own over `room` entries.
+  DepthList(DeepEntry* entries, uint32_t room) : entries_(entries), room_(room) {}
   void add(uint32_t type, float depth, void* item) {
     if (count_ < room_) entries_[count_++] = {type, depth, item};
   }
+  void add(const DeepEntry& entry) { add(entry.Type, entry.Depth, entry.Item); }
   uint32_t count() const { return count_; }
 
  private:
@@ -83,6 +90,82 @@ void transformVolume(VolumeEntity& volume, DepthList& list) {
   if (volume.Faces != nullptr) faceLoop(volume, kEntryVolumeFace, false, list);
 }
 
+// One entity's transform, adding its entries to the list.
+void transformEntity(const Scene& scene, Entity& entity, DepthList& list) {
+  switch (entity.Kind) {
+    case XELK_KindObject:
+    case XELK_KindMorph:
+      transformObject(scene, static_cast<ObjectEntity&>(entity), list);
+      break;
+    case XELK_KindLight:
+      transformLight(static_cast<LightEntity&>(entity), list);
+      break;
+    case XELK_KindVolume:
+      transformVolume(static_cast<VolumeEntity&>(entity), list);
+      break;
+    default:
+      break;
+  }
+}
+
+bool isObject(const Entity& entity) {
+  return entity.Kind == XELK_KindObject || entity.Kind == XELK_KindMorph;
+}
+
+// The most entries an entity may add: one per face, one for a light, two per slice of a
+// volume's largest stack (the stack it uses is chosen by its transform).
+uint32_t roomOf(const Entity& entity) {
+  switch (entity.Kind) {
+    case XELK_KindObject:
+    case XELK_KindMorph: {
+      const auto& object = static_cast<const ObjectEntity&>(entity);
+      return object.Faces != nullptr ? object.FaceCount : 0;
+    }
+    case XELK_KindLight:
+      return 1;
+    case XELK_KindVolume: {
+      uint32_t slices = 0;
+      for (uint32_t res : static_cast<const VolumeEntity&>(entity).VolumeRes) {
+        slices = std::max(slices, res);
+      }
+      return static_cast<uint32_t>(std::min<uint64_t>(2 * uint64_t{slices}, UINT32_MAX));
+    }
+    default:
+      return 0;
+  }
+}
+
+// The visible entities' transforms on the render threads: each object (its vertices and faces
+// are its own) on one thread into entries of its own, the lights and volumes on the calling
+// thread; then every entity's entries appended to the depth list in the entities' order, as one
+// thread appends them.
+void transformOnThreads(Scene& scene, BandWorkers& workers, DepthList& list) {
+  SceneTransformScratch& scratch = sceneTransformScratch();
+  scratch.reached.clear();
+  scratch.objects.clear();
+  uint64_t slots = 0;
+  for (Entity* entity = scene.Entities; entity != nullptr; entity = entity->Next) {
+    if ((entity->Flags & EFVisible) == 0) continue;
+    if (isObject(*entity)) scratch.objects.push_back(static_cast<uint32_t>(scratch.reached.size()));
+    scratch.reached.push_back({entity, slots, 0});
+    slots += roomOf(*entity);
+  }
+  scratch.entries.resize(slots);
+  auto transform = [&](SceneTransformScratch::Reached& r) {
+    DepthList own(scratch.entries.data() + r.first, roomOf(*r.entity));
+    transformEntity(scene, *r.entity, own);
+    r.count = own.count();
+  };
+  for (SceneTransformScratch::Reached& r : scratch.reached) {
+    if (!isObject(*r.entity)) transform(r);
+  }
+  auto object = [&](uint32_t i) { transform(scratch.reached[scratch.objects[i]]); };
+  workers.run(static_cast<uint32_t>(scratch.objects.size()), object);
+  for (const SceneTransformScratch::Reached& r : scratch.reached) {
+    for (uint32_t i = 0; i < r.count; ++i) list.add(scratch.entries[r.first + i]);
+  }
+}
+
 }  // namespace
 
 void XELK_TransformScene(Scene* scene, Entity* camera, XView* view) {
@@ -90,21 +173,12 @@ void XELK_TransformScene(Scene* scene, Entity* camera, XView* view) {
   XELK_PublishRenderState(scene, static_cast<CameraEntity*>(camera), view);
   XELK_CalcTransMatrices(scene, camera);
   DepthList list(*scene);
-  for (Entity* entity = scene->Entities; entity != nullptr; entity = entity->Next) {
-    if ((entity->Flags & EFVisible) == 0) continue;
-    switch (entity->Kind) {
-      case XELK_KindObject:
-      case XELK_KindMorph:
-        transformObject(*scene, static_cast<ObjectEntity&>(*entity), list);
-        break;
-      case XELK_KindLight:
-        transformLight(static_cast<LightEntity&>(*entity), list);
-        break;
-      case XELK_KindVolume:
-        transformVolume(static_cast<VolumeEntity&>(*entity), list);
-        break;
-      default:
-        break;
+  BandWorkers& workers = renderWorkers();
+  if (workers.threads() > 1) {
+    transformOnThreads(*scene, workers, list);
+  } else {
+    for (Entity* entity = scene->Entities; entity != nullptr; entity = entity->Next) {
+      if ((entity->Flags & EFVisible) != 0) transformEntity(*scene, *entity, list);
     }
   }
   scene->DeepCount = list.count();

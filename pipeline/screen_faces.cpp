@@ -23,13 +23,15 @@ void ScreenFacePart::start(const ScreenFaceList& list) {
   for (std::vector<uint32_t>& faces : bandFaces_) faces.clear();
 }
 
-void ScreenFaceList::start(uint32_t bands, int32_t height) {
+void ScreenFaceList::start(uint32_t bands, int32_t height, int32_t first, int32_t end) {
   const int32_t rows = std::max(height, 1);
+  const int32_t from = std::clamp(first, 0, rows - 1);
+  const int64_t cut = std::clamp(end, from + 1, rows) - from;
   marks_.clear();
   bandMarks_.resize(bands);
   bandStarts_.resize(bands + 1);
   for (uint32_t b = 0; b <= bands; ++b) {
-    bandStarts_[b] = static_cast<int32_t>(int64_t{rows} * b / bands);
+    bandStarts_[b] = b == 0 ? 0 : b == bands ? rows : static_cast<int32_t>(from + cut * b / bands);
   }
   rowBands_.resize(static_cast<size_t>(rows));
   lastRow_ = static_cast<float>(rows - 1);
@@ -42,8 +44,10 @@ void ScreenFaceList::start(uint32_t bands, int32_t height) {
 void ScreenFaceList::useParts(uint32_t count) {
   marks_.clear();
   for (std::vector<BandMark>& list : bandMarks_) list.clear();
-  parts_.resize(count);
-  for (ScreenFacePart& part : parts_) part.start(*this);
+  // Parts beyond the count keep their storage for a later pass.
+  if (parts_.size() < count) parts_.resize(count);
+  partsUsed_ = count;
+  for (uint32_t p = 0; p < count; ++p) parts_[p].start(*this);
 }
 
 BandRows ScreenFaceList::rowsOf(uint32_t band) const {
@@ -71,7 +75,7 @@ void ScreenFaceList::drawBand(uint32_t band) const {
   Vertex corners[3]{};
   Face face{};
   for (int i = 0; i < 3; ++i) face.Vert[i] = &corners[i];
-  for (uint32_t p = 0; p < parts_.size(); ++p) {
+  for (uint32_t p = 0; p < partsUsed_; ++p) {
     const ScreenFacePart& part = parts_[p];
     for (const uint32_t index : part.bandFaces_[band]) {
       drawMarksBefore(p, index);

@@ -98,9 +98,12 @@ class ScreenFacePart {
 
 class ScreenFaceList {
  public:
-  // Empties the list for a view of `height` rows cut into `bands` bands of nearly equal height,
-  // with one part.
-  void start(uint32_t bands, int32_t height);
+  // Empties the list for a view of `height` rows, rows `first` .. `end` - 1 of them cut into
+  // `bands` bands of nearly equal height (the first band taking the rows above them too, the
+  // last those below), with one part.
+  void start(uint32_t bands, int32_t height, int32_t first, int32_t end);
+  // The same with every row cut into bands.
+  void start(uint32_t bands, int32_t height) { start(bands, height, 0, height); }
 
   // Empties the list into `count` parts, drawn one after another.
   void useParts(uint32_t count);
@@ -140,7 +143,8 @@ class ScreenFaceList {
     return rowBands_[static_cast<size_t>(inside)];
   }
 
-  std::vector<ScreenFacePart> parts_;
+  std::vector<ScreenFacePart> parts_;  // the first partsUsed_ are the pass's
+  uint32_t partsUsed_ = 0;
   std::vector<PointMark> marks_;
   std::vector<std::vector<BandMark>> bandMarks_;  // each band's marks in the order they came
   std::vector<uint32_t> rowBands_;                // the band of each row of the view

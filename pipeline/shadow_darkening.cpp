@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "pipeline/row_bands.h"
 #include "scene/render_state.h"
@@ -12,12 +13,40 @@
 
 namespace {
 
+// Pixels taken a block at a time: a block whose counters are all 0, as most are, is passed over
+// after one test of its counters read as words; in the others every pixel takes black or keeps
+// its value, a loop of fixed length the compiler writes as vector selects.
+constexpr size_t kBlock = 64;
+
+bool anyCounterSet(const uint8_t* counters) {
+  uint64_t any = 0;
+  for (size_t k = 0; k < kBlock; k += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, counters + k, sizeof word);
+    any |= word;
+  }
+  return any != 0;
+}
+
+// (The buffers never overlap: said so, the loop needs no run-time test to be vectorized.)
+template <typename Pixel>
+void blackenBlock(Pixel* __restrict pixels, const uint8_t* __restrict counters, Pixel black) {
+  for (size_t k = 0; k < kBlock; ++k) pixels[k] = counters[k] != 0 ? black : pixels[k];
+}
+
 template <typename Pixel>
 void paintShadowed(Pixel* pixels, const XView& view, Pixel black) {
   const size_t width = view.Width;
+  const uint8_t* const stencil = XELK_StencilBuffer;
   inRowBands(static_cast<int32_t>(view.Height), [&](int32_t first, int32_t end) {
-    for (size_t i = first * width; i < end * width; ++i) {
-      if (XELK_StencilBuffer[i] != 0) pixels[i] = black;
+    size_t i = first * width;
+    const size_t last = end * width;
+    for (; i + kBlock <= last; i += kBlock) {
+      if (!anyCounterSet(stencil + i)) continue;
+      blackenBlock(pixels + i, stencil + i, black);
+    }
+    for (; i < last; ++i) {
+      if (stencil[i] != 0) pixels[i] = black;
     }
   });
 }

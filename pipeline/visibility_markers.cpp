@@ -52,6 +52,10 @@ void markPoint(size_t index, uint16_t& saved) { markOrKeep(index, &saved); }
 void markPoint(size_t index, uint32_t& saved) { markOrKeep(index, &saved); }
 void remarkPoint(size_t index) { markOrKeep(index, static_cast<uint16_t*>(nullptr)); }
 
+bool mayBeGlowMarker(uint32_t saved) {
+  return saved > (XELK_RenderColorModel == XELK_CLUT8 ? kMarker8 : kMarker16);
+}
+
 bool unmarkIfVisible(size_t index, uint32_t saved) {
   if (XELK_RenderColorModel == XELK_CLUT8) {
     if (XELK_Chunky8[index] != kMarker8) return false;

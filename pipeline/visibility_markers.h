@@ -22,5 +22,8 @@ void remarkPoint(size_t index);
 template <class Saved>
 void markPointNow(size_t index, Saved* saved);
 
+// Whether a saved pixel may be one of the glow pass's markers, which lie above the point marker.
+bool mayBeGlowMarker(uint32_t saved);
+
 // True when the marker is still at the index; then the saved pixel is put back.
 bool unmarkIfVisible(size_t index, uint32_t saved);

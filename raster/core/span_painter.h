@@ -62,13 +62,14 @@ void paintIntegerFace(const IntegerEdges& e, P& painter, typename P::Pixel* buff
 
 // The float edge walk painting every row of the thread's band: each span from its long-edge
 // end, with the distance from the long edge to that pixel for the painter's horizontal prestep.
-template <FloatEdgeRules R, SpanPainter P>
-void paintFloatFace(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer,
-                    ptrdiff_t stride) {
-  const bool longIsLeft = walk.longIsLeft();
+// LongIsLeft is a bool, or a std::bool_constant when the side is fixed while compiling: then the
+// walk's row loop is the one made for that side.
+template <FloatEdgeRules R, SpanPainter P, class LongIsLeft>
+void paintFloatRows(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer, ptrdiff_t stride,
+                    LongIsLeft longIsLeft) {
   const ptrdiff_t step = longIsLeft ? 1 : -1;
   const BandRows band = paintedRows();
-  walk.walk([&](const FloatRow& row) {
+  auto paintRow = [&](const FloatRow& row) {
     if (row.y >= band.end) return false;
     const int32_t count = wrapSub(row.right, row.left) + 1;
     if (count > 0 && row.y >= band.first) {
@@ -77,5 +78,32 @@ void paintFloatFace(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffe
     }
     painter.nextRow();
     return true;
-  });
+  };
+  if constexpr (std::is_same_v<LongIsLeft, bool>) {
+    walk.walk(paintRow);
+  } else {
+    walk.template walkSided<LongIsLeft::value>(paintRow);
+  }
+}
+
+template <FloatEdgeRules R, SpanPainter P>
+void paintFloatFace(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer,
+                    ptrdiff_t stride) {
+  paintFloatRows(walk, painter, buffer, stride, walk.longIsLeft());
+}
+
+// The same with the row loop made for each side of the long edge, the walk inlined into it, and
+// the walk and the painter copied so that no call reaches them and their values stay in
+// registers: for painters of short spans, where the row's own work is a large share of it. The
+// walk and the painter are left as they were.
+template <FloatEdgeRules R, SpanPainter P>
+[[gnu::flatten]] void paintFloatFaceBySide(const FloatEdgeWalk<R>& walk, const P& painter,
+                                           typename P::Pixel* buffer, ptrdiff_t stride) {
+  FloatEdgeWalk<R> rows = walk;
+  P spans = painter;
+  if (walk.longIsLeft()) {
+    paintFloatRows(rows, spans, buffer, stride, std::true_type{});
+  } else {
+    paintFloatRows(rows, spans, buffer, stride, std::false_type{});
+  }
 }

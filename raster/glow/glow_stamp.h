@@ -6,10 +6,12 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "numeric/fixed_point.h"
+#include "pipeline/glow_stamps.h"
 #include "scene/band_rows.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -33,17 +35,10 @@ inline constexpr GlowMarkers<uint16_t> kRgb15GlowMarkers{0xFF00, 0xFE00, 0xFDFF}
 template <class Pixel>
 struct GlowStampTarget {
   Pixel* pixels;
-  int32_t width, height;
   GlowDistBuffer* buffer;
-  const uint8_t* mask;
-  int32_t maskSize;
+  GlowStampMask mask;
   int32_t radius;
   GlowMarkers<Pixel> markers;
-
-  bool isGlow(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return pixels[ptrdiff_t{y} * width + x] > markers.lastOrdinary;
-  }
 
   // The face's reach: r around the corners' whole x positions and the top and bottom corners' y.
   void widenDirtyRect(const Face& face) const {
@@ -56,29 +51,54 @@ struct GlowStampTarget {
     const auto clampTo = [](int64_t value, int32_t end) {
       return static_cast<int32_t>(std::clamp<int64_t>(value, 0, end - 1));
     };
-    buffer->MinX = std::min(buffer->MinX, clampTo(int64_t{minX} - radius, width));
-    buffer->MaxX = std::max(buffer->MaxX, clampTo(int64_t{maxX} + radius, width));
-    buffer->MinY = std::min(buffer->MinY, clampTo(int64_t{minY} - radius, height));
-    buffer->MaxY = std::max(buffer->MaxY, clampTo(int64_t{maxY} + radius, height));
+    const DirtyRect rect{clampTo(int64_t{minX} - radius, mask.width),
+                         clampTo(int64_t{maxX} + radius, mask.width),
+                         clampTo(int64_t{minY} - radius, mask.height),
+                         clampTo(int64_t{maxY} + radius, mask.height)};
+    if (keptGlowStamps != nullptr) return keptGlowStamps->widen(*buffer, rect);
+    buffer->MinX = std::min(buffer->MinX, rect.minX);
+    buffer->MaxX = std::max(buffer->MaxX, rect.maxX);
+    buffer->MinY = std::min(buffer->MinY, rect.minY);
+    buffer->MaxY = std::max(buffer->MaxY, rect.maxY);
   }
 
-  void stamp(int32_t x, int32_t y) const {
-    const bool left = isGlow(x - 1, y), right = isGlow(x + 1, y);
-    const bool above = isGlow(x, y - 1), below = isGlow(x, y + 1);
-    uint8_t* dist = buffer->Dist;
-    if (!(left && right && above && below)) {
-      const int32_t x0 = std::max(left ? x : x - radius, 0);
-      const int32_t x1 = std::min(right ? x : x + radius, width - 1);
-      const int32_t y0 = std::max(above ? y : y - radius, 0);
-      const int32_t y1 = std::min(below ? y : y + radius, height - 1);
-      for (int32_t row = y0; row <= y1; ++row) {
-        const uint8_t* m = mask + ptrdiff_t{row - (y - radius)} * maskSize;
-        uint8_t* d = dist + ptrdiff_t{row} * width;
-        for (int32_t col = x0; col <= x1; ++col) d[col] = std::max(d[col], m[col - (x - radius)]);
+  // A row of the face within the calling thread's rows: each drawn marker of left .. right gets
+  // the distance 255 and becomes a stamped marker, and unless its four neighbours all glow (one
+  // outside the buffer does not) stamps the mask cut on the sides of those that do: kept while
+  // the collected entries run, else stamped at once. Drawn in bands, a band reads the rows next
+  // to its own while their band marks them stamped: those reads and the marks are atomic (a
+  // neighbour glows whether drawn or stamped).
+  void stampRow(int32_t y, int32_t left, int32_t right) const {
+    if (!paintedRows().contains(y)) return;
+    const ptrdiff_t width = mask.width;
+    Pixel* const row = pixels + ptrdiff_t{y} * width;
+    uint8_t* const dist = mask.dist + ptrdiff_t{y} * width;
+    Pixel* const up = y > 0 ? row - width : nullptr;
+    Pixel* const down = y + 1 < mask.height ? row + width : nullptr;
+    const auto glows = [this](Pixel& p) {
+      return std::atomic_ref<Pixel>(p).load(std::memory_order_relaxed) > markers.lastOrdinary;
+    };
+    for (int32_t x = left; x <= right; ++x) {
+      if (row[x] != markers.drawn) continue;
+      const bool toLeft = x > 0 && row[x - 1] > markers.lastOrdinary;
+      const bool toRight = x + 1 < width && row[x + 1] > markers.lastOrdinary;
+      const bool above = up != nullptr && glows(up[x]);
+      const bool below = down != nullptr && glows(down[x]);
+      dist[x] = 255;
+      std::atomic_ref<Pixel>(row[x]).store(markers.stamped, std::memory_order_relaxed);
+      if (toLeft && toRight && above && below) continue;
+      const GlowStamp area{x,
+                           y,
+                           std::max(toLeft ? x : x - radius, 0),
+                           std::min(toRight ? x : x + radius, mask.width - 1),
+                           std::max(above ? y : y - radius, 0),
+                           std::min(below ? y : y + radius, mask.height - 1)};
+      if (keptGlowStamps != nullptr) {
+        keptGlowStamps->keep(mask, area);
+      } else {
+        stampRows(mask, area, area.y0, area.y1 + 1, nullptr);
       }
     }
-    dist[ptrdiff_t{y} * width + x] = 255;
-    pixels[ptrdiff_t{y} * width + x] = markers.stamped;
   }
 };
 
@@ -98,15 +118,13 @@ void stampGlowFace(const Face& face, Pixel* pixels, const GlowMarkers<Pixel>& ma
     return;
   }
   const auto size = static_cast<int32_t>(owner.GlowMaskSize);
-  const GlowStampTarget<Pixel> target{pixels,         width, height,    buffer,
-                                      owner.GlowMask, size,  size >> 1, markers};
+  const GlowStampTarget<Pixel> target{pixels,
+                                      buffer,
+                                      {buffer->Dist, width, height, owner.GlowMask, size},
+                                      size >> 1,
+                                      markers};
   target.widenDirtyRect(face);
-  walkRows([&](int32_t y, int32_t left, int32_t right) {
-    Pixel* row = pixels + ptrdiff_t{y} * width;
-    for (int32_t x = left; x <= right; ++x) {
-      if (row[x] == markers.drawn) target.stamp(x, y);
-    }
-  });
+  walkRows([&](int32_t y, int32_t left, int32_t right) { target.stampRow(y, left, right); });
 }
 
 // The main pass of a face: its rows filled with the drawn marker.

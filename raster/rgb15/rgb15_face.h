@@ -23,6 +23,7 @@
 #include "raster/core/vertex_sort.h"
 #include "raster/face_member.h"
 #include "raster/rgb15/rgb15_member_traits.h"
+#include "raster/rgb15/rgb15_packed_values.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
@@ -76,48 +77,59 @@ float cornerValue(const Vertex& v, Rgb15Interpolant a, uint32_t colour, const Fo
 
 // The affinely interpolated values: where the current row meets the long edge, their steps
 // from row to row down the long edge, their per-pixel gradients, and those signed for the
-// direction spans are painted in.
+// direction spans are painted in; packed, so that a member keeps only its own.
 template <class M>
 struct AffineInterpolants {
-  InterpolantValues<M> row{};
-  InterpolantValues<M> rowStep{};
-  InterpolantValues<M> perPixel{};
-  InterpolantValues<M> pixelStep{};
+  using Values = AffineValues<M>;
+  Values row;
+  Values rowStep;
+  Values perPixel;
+  Values pixelStep;
+
+  // Calls f(interpolant) for each affine interpolant of the member.
+  template <class F>
+  static void forEach(F&& f) {
+    forEachInterpolant<M>([&](auto a) {
+      if constexpr (!M::perspective(a)) f(a);
+    });
+  }
 
   static AffineInterpolants setUp(const SortedCorners& c, const PlaneGradients& plane,
                                   bool longIsLeft, uint32_t colour) {
     const FogRamp fog = FogRamp::current();
     AffineInterpolants r;
-    forEachInterpolant<M>([&](auto a) {
-      if constexpr (!M::perspective(a)) {
-        const float a0 = cornerValue<M>(*c.v0, a, colour, fog);
-        const float a1 = cornerValue<M>(*c.v1, a, colour, fog);
-        const float a2 = cornerValue<M>(*c.v2, a, colour, fog);
-        const FloatEdge e = prestepped<kEdgeRules>(plane.y0, a0, plane.perRow(a0, a2));
-        r.row[a] = e.at;
-        r.rowStep[a] = e.step;
-        r.perPixel[a] = fixedFromFloat<kEdgeRules>(plane.perPixel(a0, a1, a2));
-        r.pixelStep[a] = longIsLeft ? r.perPixel[a] : wrapNeg(r.perPixel[a]);
-      }
+    forEach([&](auto a) {
+      const float a0 = cornerValue<M>(*c.v0, a, colour, fog);
+      const float a1 = cornerValue<M>(*c.v1, a, colour, fog);
+      const float a2 = cornerValue<M>(*c.v2, a, colour, fog);
+      const FloatEdge e = prestepped<kEdgeRules>(plane.y0, a0, plane.perRow(a0, a2));
+      r.row[a] = e.at;
+      r.rowStep[a] = e.step;
+      r.perPixel[a] = fixedFromFloat<kEdgeRules>(plane.perPixel(a0, a1, a2));
+      r.pixelStep[a] = longIsLeft ? r.perPixel[a] : wrapNeg(r.perPixel[a]);
     });
     return r;
   }
 
   // The values at a span's first pixel, `prestep` (16.16) from the long edge: the prestep is
-  // taken in 1/256 pixel, (xp << 8) - (xlong >> 8), times the gradient >> 8.
+  // taken in 1/256 pixel, (xp << 8) - (xlong >> 8), times the gradient >> 8. The perspective
+  // ones are left 0.
   InterpolantValues<M> atSpan(int32_t prestep) const {
     const int64_t p = wrapNeg(wrapNeg(prestep) >> 8);
-    InterpolantValues<M> v = row;
-    forEachInterpolant<M>([&](auto a) {
-      if constexpr (!M::perspective(a)) {
-        v[a] = wrapAdd(row[a], static_cast<int32_t>((p * perPixel[a]) >> 8));
-      }
-    });
+    InterpolantValues<M> v{};
+    forEach([&](auto a) { v[a] = wrapAdd(row[a], static_cast<int32_t>((p * perPixel[a]) >> 8)); });
+    return v;
+  }
+
+  // The per-pixel steps in the painting direction; the perspective ones 0.
+  InterpolantValues<M> steps() const {
+    InterpolantValues<M> v{};
+    forEach([&](auto a) { v[a] = pixelStep[a]; });
     return v;
   }
 
   void nextRow() {
-    forEachInterpolant<M>([&](auto a) { row[a] = wrapAdd(row[a], rowStep[a]); });
+    forEach([&](auto a) { row[a] = wrapAdd(row[a], rowStep[a]); });
   }
 };
 
@@ -137,15 +149,16 @@ struct AffineSpans {
                   AffineInterpolants<M>::setUp(c, plane, longIsLeft, owner.Color)};
     if constexpr (M::kMip) {
       const MipLevels mips(*texelMap);
-      const InterpolantValues<M>& d = s.interpolants.perPixel;
-      s.surface.texels = mips.level(mips.levelFor(magnitude(d[kTexRow]) + magnitude(d[kTexCol])));
+      const auto& d = s.interpolants.perPixel;
+      s.surface.texels = mips.level(
+          mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>])));
     }
     return s;
   }
 
   void paint(const Span<uint16_t>& span) {
     InterpolantValues<M> v = interpolants.atSpan(span.prestep);
-    paintRun<M>(span.first, span.step, span.count, v, interpolants.pixelStep, surface);
+    paintRun<M>(span.first, span.step, span.count, v, interpolants.steps(), surface);
   }
 
   void nextRow() { interpolants.nextRow(); }
@@ -208,19 +221,20 @@ struct PerspectiveSpans {
     const PerspectivePoint first{row.q + dx * perPixel.q, row.u + dx * perPixel.u,
                                  row.v + dx * perPixel.v};
     InterpolantValues<M> v = interpolants.atSpan(span.prestep);
-    InterpolantValues<M> increments = interpolants.pixelStep;
+    InterpolantValues<M> increments = interpolants.steps();
     uint16_t* pixel = span.first;
-    Rgb15Surface s = surface;
-    paintSubSpans<M>(span.count, shift, first, subSpanStep, v, increments, divide,
-                     [&](int32_t pixels, const InterpolantValues<M>& stepped) {
-                       if constexpr (M::kMip) {
-                         const MipLevels mips(*texelMap);
-                         s.texels = mips.level(mips.levelFor(magnitude(stepped[kTexRow]) +
-                                                             magnitude(stepped[kTexCol])));
-                       }
-                       paintRun<M>(pixel, span.step, pixels, v, stepped, s);
-                       pixel += pixels * span.step;
-                     });
+    paintSubSpans<M>(
+        span.count, shift, first, subSpanStep, v, increments,
+        [](const PerspectivePoint& at, InterpolantValues<M>& values) { divide(at, values); },
+        [&](int32_t pixels, const InterpolantValues<M>& stepped) {
+          if constexpr (M::kMip) {
+            const MipLevels mips(*texelMap);
+            surface.texels = mips.level(
+                mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol])));
+          }
+          paintRun<M>(pixel, span.step, pixels, v, stepped, surface);
+          pixel += pixels * span.step;
+        });
   }
 
   void nextRow() {

@@ -11,10 +11,10 @@
 
 #include "numeric/fixed_point.h"
 #include "raster/core/interpolants.h"
-#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
+#include "raster/rgb15/rgb15_packed_values.h"
 #include "raster/simd/vector_spans.h"
 
 namespace rgb15 {
@@ -49,7 +49,8 @@ inline uint16_t shadePixel(const Rgb15Surface& s, const InterpolantValues<M>& v,
   } else if constexpr (M::kWeight == Weight::Alpha) {
     pixel = blend(under, pixel, s.alpha.weight(v[kTexRow], v[kTexCol]));
   }
-  if constexpr (M::kFog) pixel = unspread(blendSpread(spread(pixel), s.fog, byteOf(v[kFogLevel]) >> 3));
+  if constexpr (M::kFog)
+    pixel = unspread(blendSpread(spread(pixel), s.fog, byteOf(v[kFogLevel]) >> 3));
   return static_cast<uint16_t>(pixel);
 }
 
@@ -59,38 +60,6 @@ inline void fillPixels(uint16_t* p, int32_t count, uint16_t pixel) {
   for (; count >= 4; count -= 4, p += 4) std::memcpy(p, &four, sizeof four);
   for (; count > 0; --count) *p++ = pixel;
 }
-
-// The members with vector span loops (rgb15_vector_stages.h), by name: the ones frames are mostly
-// drawn with. The others, and every member on the scalar path, paint with paintRun's own loop.
-// clang-format off
-#define XELK_RGB15_VECTOR_MEMBERS(X)                                                    \
-  X(ClrFace) X(ClrGurFace) X(ClrFogFace) X(TrnFace_const) X(TrnFace_1TPP)               \
-  X(TxtFace_1TPP) X(TxtFace_4TPP) X(TxtFace_M1TPP) X(TxtFace_M4TPP) X(TxtGurFace)       \
-  X(TrnTxtFace_const) X(TxtFogFace_1TPP) X(TxtFogFace_4TPP) X(TxtPrsFace_1TPP)          \
-  X(TxtPrsFace_4TPP) X(TxtPrsGurFace)
-// clang-format on
-
-#define XELK_RGB15_VECTOR_MEMBER(name) rgb15MemberOfName("XELK_RGB15" #name),
-inline constexpr FaceMember kRgb15VectorMembers[] = {
-    XELK_RGB15_VECTOR_MEMBERS(XELK_RGB15_VECTOR_MEMBER)};
-#undef XELK_RGB15_VECTOR_MEMBER
-
-template <class M>
-constexpr bool hasRgb15VectorSpan() {
-  for (const FaceMember& member : kRgb15VectorMembers) {
-    if (member == M::kMember) return true;
-  }
-  return false;
-}
-
-// A run of a member in lanes of L: count pixels from the leftmost one on, with the member's
-// interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to the right.
-// Defined in rgb15_vector_stages.h.
-template <class L, class M>
-struct Rgb15VectorSpan {
-  static void paint(const Rgb15Surface& s, uint16_t* leftmost, int32_t count, const int32_t* values,
-                    const int32_t* steps);
-};
 
 // The lanes read whole 32-bit words around a texel or alpha byte: a level of one texel, or an
 // alpha plane under four bytes, stays in the scalar loop.
@@ -105,9 +74,64 @@ inline bool lanesCanRead(const Rgb15Surface& s) {
   return true;
 }
 
-// Runs shorter than this stay in the scalar loop, inlined into the member: the call and the
-// lanes' set-up cost more than they save there.
-inline constexpr int32_t kMinRgb15VectorRun = 4;
+// Runs shorter than this stay in the scalar loop. A nearest texel is one load in the scalar
+// loop, so there the lanes' set-up costs more than it saves on runs under four pixels; every
+// other member's pixel costs more than that.
+template <class M>
+constexpr int32_t minVectorRun() {
+  const bool nearestTexel = (M::kTxt || M::kEnv) && !M::kBilinear;
+  return nearestTexel ? 4 : 1;
+}
+
+// The scalar loop, the reference: a run of count pixels from its leftmost one, p, with the
+// member's values there and their steps to the right.
+struct ScalarRuns {
+  template <class M>
+  static void paint(uint16_t* p, int32_t count, InterpolantValues<M> v,
+                    const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
+    if constexpr (M::kConstantPixel) {
+      fillPixels(p, count, surface.colour);
+    } else {
+      for (int32_t i = 0; i < count; ++i) {
+        p[i] = shadePixel<M>(surface, v, p[i]);
+        forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
+      }
+    }
+  }
+};
+
+// A run in the lanes of L: count pixels from the leftmost one, p, with the member's values there
+// and their steps to the right, packed. Defined in rgb15_vector_stages.h for every member and
+// instantiated in the sources compiled for each instruction set; it reads maps the lanes can
+// read (lanesCanRead).
+template <class L, class M>
+struct Rgb15VectorSpan {
+  static void paint(uint16_t* p, int32_t count, const int32_t* values, const int32_t* steps,
+                    const Rgb15Surface& surface);
+};
+
+// The runs of a face on the active path: each in the lanes, a call into the source compiled for
+// them, where they can read the maps and the run is long enough to pay; else, and on the scalar
+// path, in the scalar loop. The face's set-up and row walk stay in the engine's own code, so
+// that nothing shared with the rest of the engine is compiled for the wider instructions.
+struct ActivePathRuns {
+  template <class M>
+  static void paint(uint16_t* p, int32_t count, const InterpolantValues<M>& v,
+                    const InterpolantValues<M>& forward, const Rgb15Surface& surface) {
+    if (count >= minVectorRun<M>() && lanesCanRead<M>(surface)) {
+      OwnValues<M> first, steps;
+      forEachInterpolant<M>([&](auto a) {
+        first[a] = v[a];
+        steps[a] = forward[a];
+      });
+      if (vectorRun<Rgb15VectorSpan, M>(p, count, first.slots.data(), steps.slots.data(),
+                                        surface)) {
+        return;
+      }
+    }
+    ScalarRuns::paint<M>(p, count, v, forward, surface);
+  }
+};
 
 // Paints count pixels from p, p + step, ..., shading each and then stepping every interpolant
 // of the member by its per-pixel increment; `values` are left where the run ends. A run drawn
@@ -116,36 +140,16 @@ inline constexpr int32_t kMinRgb15VectorRun = 4;
 template <class M>
 inline void paintRun(uint16_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& values,
                      const InterpolantValues<M>& increments, const Rgb15Surface& surface) {
-  // A copy of its own: the pixel stores could otherwise alias the surface's 16-bit fields and
-  // force them to be reloaded at every pixel.
-  const Rgb15Surface s = surface;
-  InterpolantValues<M> v = values;
-  InterpolantValues<M> forward = increments;
-  if (step < 0) {
-    p -= count - 1;
-    forEachInterpolant<M>([&](auto a) {
-      v[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
-      forward[a] = wrapNeg(increments[a]);
-    });
-  }
-  if constexpr (hasRgb15VectorSpan<M>()) {
-    if (count >= kMinRgb15VectorRun && lanesCanRead<M>(s) &&
-        vectorRun<Rgb15VectorSpan, M>(s, p, count, v.data(), forward.data())) {
-      forEachInterpolant<M>(
-          [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
-      return;
-    }
-  }
-  if constexpr (M::kConstantPixel) {
-    fillPixels(p, count, s.colour);
-    return;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    p[i] = shadePixel<M>(s, v, p[i]);
-    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], forward[a]); });
-  }
-  forEachInterpolant<M>(
-      [&](auto a) { values[a] = wrapAdd(values[a], wrapMul(count, increments[a])); });
+  const bool leftwards = step < 0;
+  if (leftwards) p -= count - 1;
+  InterpolantValues<M> v{};
+  InterpolantValues<M> forward{};
+  forEachInterpolant<M>([&](auto a) {
+    v[a] = leftwards ? wrapAdd(values[a], wrapMul(count - 1, increments[a])) : values[a];
+    forward[a] = leftwards ? wrapNeg(increments[a]) : increments[a];
+    values[a] = wrapAdd(values[a], wrapMul(count, increments[a]));
+  });
+  ActivePathRuns::paint<M>(p, count, v, forward, surface);
 }
 
 }  // namespace rgb15

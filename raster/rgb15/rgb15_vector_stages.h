@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "raster/core/interpolants.h"
+#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_pixels.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
+#include "xelk/rgb15_faces.h"
 
 namespace rgb15 {
 namespace lanes {
@@ -17,11 +19,23 @@ namespace lanes {
 template <class L>
 using I32 = typename L::I32;
 
-template <class L>
+// The spread form of the pixel in bits Shift .. Shift + 14 of each lane (Shift 0 or 16). Lanes
+// with byte-field selection (VBMI) pick each byte of the spread form from its place in the pixel,
+// (Shift + 0, + 3, + 6, + 14 for bytes 0 to 3, the odd lane of a 64-bit pair 32 further on) and
+// keep the channels' bits; the others mask and shift each channel into place.
+template <class L, int Shift = 0>
 [[gnu::always_inline]] inline I32<L> spread(I32<L> p) {
-  return L::bitOr(L::bitOr(L::template shiftLeft<10>(L::bitAnd(p, L::splat(0x7C00))),
-                           L::template shiftLeft<5>(L::bitAnd(p, L::splat(0x03E0)))),
-                  L::bitAnd(p, L::splat(0x001F)));
+  if constexpr (requires { L::selectBitFields(p, p); }) {
+    constexpr auto field = [](int offset) { return int64_t(Shift + offset); };
+    constexpr int64_t fields = field(0) | field(3) << 8 | field(6) << 16 | field(14) << 24;
+    const I32<L> offsets = L::splat64(fields | (fields + 0x20202020) << 32);
+    return L::bitAnd(L::selectBitFields(offsets, p), L::splat(int32_t(kSpreadMask)));
+  } else {
+    if constexpr (Shift != 0) p = L::template shiftRight<Shift>(p);
+    return L::bitOr(L::bitOr(L::template shiftLeft<10>(L::bitAnd(p, L::splat(0x7C00))),
+                             L::template shiftLeft<5>(L::bitAnd(p, L::splat(0x03E0)))),
+                    L::bitAnd(p, L::splat(0x001F)));
+  }
 }
 
 template <class L>
@@ -51,43 +65,50 @@ template <class L, bool LevelZero>
   return L::add(row, L::bitAnd(column, L::splat(int32_t(index.columnMask))));
 }
 
-// TexelLevel::sample in lanes.
-template <class L, bool Bilinear, bool LevelZero>
-[[gnu::always_inline]] inline I32<L> sample(const TexelLevel& level, I32<L> u, I32<L> v) {
+// TexelLevel::sample in lanes; with SpreadForm the texel's spread form (spread() of it, which
+// the bilinear blend gives without going through the pixel).
+template <class L, bool Bilinear, bool LevelZero, bool SpreadForm>
+[[gnu::always_inline]] inline I32<L> sample(const TexelLevel& level, I32<L> u, I32<L> v,
+                                            typename L::Live live) {
   if constexpr (!Bilinear) {
-    return L::gatherWords(level.pixels, texelIndex<L, LevelZero>(level.index, u, v));
+    const I32<L> texel =
+        L::gatherWords(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), live);
+    return SpreadForm ? spread<L>(texel) : texel;
   } else {
     const int32_t endPair = int32_t(uint32_t{level.endPair[0]} | uint32_t{level.endPair[1]} << 16);
     const int32_t last = int32_t(level.last);
     const I32<L> below = L::add(u, L::splat(LevelZero ? 65536 : level.oneRow));
     const I32<L> top =
-        L::gatherPairs(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), last, endPair);
+        L::gatherPairs(level.pixels, texelIndex<L, LevelZero>(level.index, u, v), last, endPair, live);
     const I32<L> bottom = L::gatherPairs(
-        level.pixels, texelIndex<L, LevelZero>(level.index, below, v), last, endPair);
+        level.pixels, texelIndex<L, LevelZero>(level.index, below, v), last, endPair, live);
     const uint32_t weightBits = LevelZero ? 11 : level.weightShift;
     const I32<L> wu = L::bitAnd(L::shiftRight(u, weightBits), L::splat(31));
     const I32<L> wv = L::bitAnd(L::shiftRight(v, weightBits), L::splat(31));
-    const I32<L> low = L::splat(0xFFFF);
+    // Each word holds a texel in its low half and the next in its high half.
     const I32<L> mask = L::splat(int32_t(kSpreadMask));
-    const I32<L> a = L::bitAnd(
-        blendSpread<L>(spread<L>(L::bitAnd(top, low)), spread<L>(L::bitAnd(bottom, low)), wu),
-        mask);
-    const I32<L> b = L::bitAnd(blendSpread<L>(spread<L>(L::template shiftRight<16>(top)),
-                                              spread<L>(L::template shiftRight<16>(bottom)), wu),
-                               mask);
-    return unspread<L>(blendSpread<L>(a, b, wv));
+    const I32<L> a = L::bitAnd(blendSpread<L>(spread<L>(top), spread<L>(bottom), wu), mask);
+    const I32<L> b =
+        L::bitAnd(blendSpread<L>(spread<L, 16>(top), spread<L, 16>(bottom), wu), mask);
+    const I32<L> blended = blendSpread<L>(a, b, wv);
+    return SpreadForm ? L::bitAnd(blended, mask) : unspread<L>(blended);
   }
 }
 
-// shadePixel for L::kCount pixels: v the interpolants, under the pixels in the buffer.
+// shadePixel for L::kCount pixels: v the interpolants, under the pixels in the buffer; maps are
+// read for the live lanes only.
 template <class L, class M>
 [[gnu::always_inline]] inline I32<L> shadeLanes(const Rgb15Surface& s, const I32<L>* v,
-                                                I32<L> under) {
-  I32<L> pixel;
+                                                I32<L> under, typename L::Live live) {
+  // The blends of transparency and fog take the spread form, which a texel then comes in
+  // straight from the sampler: spread(unspread(m)) is m with its spare bits cleared.
+  constexpr bool kBlends = M::kWeight != Weight::None || M::kFog;
+  constexpr bool kSpreadTexel = kBlends && !M::kLitTexel;
+  I32<L> pixel;  // a pixel, or a texel's spread form where kSpreadTexel
   if constexpr (M::kTxt) {
-    pixel = sample<L, M::kBilinear, !M::kMip>(s.texels, v[kTexRow], v[kTexCol]);
+    pixel = sample<L, M::kBilinear, !M::kMip, kSpreadTexel>(s.texels, v[kTexRow], v[kTexCol], live);
   } else if constexpr (M::kEnv) {
-    pixel = sample<L, M::kBilinear, true>(s.texels, v[kEnvRow], v[kEnvCol]);
+    pixel = sample<L, M::kBilinear, true, kSpreadTexel>(s.texels, v[kEnvRow], v[kEnvCol], live);
   } else if constexpr (M::kLitColour) {
     pixel = L::bitOr(
         L::bitOr(L::template shiftLeft<10>(L::template shiftRight<3>(byteOf<L>(v[kRed]))),
@@ -105,46 +126,73 @@ template <class L, class M>
                                   L::splat(0x1F00));
     pixel = L::template shiftRight<8>(L::add(L::add(red, green), blue));
   }
-  if constexpr (M::kWeight == Weight::Const) {
-    pixel = unspread<L>(
-        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::splat(int32_t(s.weight))));
-  } else if constexpr (M::kWeight == Weight::Alpha) {
-    const I32<L> alpha =
-        L::gatherBytes(s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]));
-    pixel = unspread<L>(
-        blendSpread<L>(spread<L>(under), spread<L>(pixel), L::template shiftRight<3>(alpha)));
+  if constexpr (!kBlends) {
+    return pixel;
+  } else {
+    constexpr bool texelSpread = kSpreadTexel && (M::kTxt || M::kEnv);
+    I32<L> m = texelSpread ? pixel : spread<L>(pixel);
+    const I32<L> mask = L::splat(int32_t(kSpreadMask));
+    if constexpr (M::kWeight == Weight::Const) {
+      m = L::bitAnd(blendSpread<L>(spread<L>(under), m, L::splat(int32_t(s.weight))), mask);
+    } else if constexpr (M::kWeight == Weight::Alpha) {
+      const I32<L> alpha = L::gatherBytes(
+          s.alpha.alpha, texelIndex<L, true>(s.alpha.index, v[kTexRow], v[kTexCol]), live);
+      m = L::bitAnd(blendSpread<L>(spread<L>(under), m, L::template shiftRight<3>(alpha)), mask);
+    }
+    if constexpr (M::kFog) {
+      m = blendSpread<L>(m, L::splat(int32_t(s.fog)),
+                         L::template shiftRight<3>(byteOf<L>(v[kFogLevel])));
+    }
+    return unspread<L>(m);
   }
-  if constexpr (M::kFog) {
-    pixel = unspread<L>(blendSpread<L>(spread<L>(pixel), L::splat(int32_t(s.fog)),
-                                       L::template shiftRight<3>(byteOf<L>(v[kFogLevel]))));
-  }
-  return pixel;
 }
 
-}  // namespace lanes
-
+// A run in lanes: count pixels from the leftmost one, p, with the member's values there and
+// their steps to the right, packed (OwnValues). Lanes past the run's end compute too, but read
+// no map, and only the run's pixels are stored.
 template <class L, class M>
-void Rgb15VectorSpan<L, M>::paint(const Rgb15Surface& s, uint16_t* p, int32_t count,
-                                  const int32_t* values, const int32_t* steps) {
-  using lanes::I32;
+[[gnu::always_inline]] inline void paintLanes(uint16_t* p, int32_t count, const int32_t* values,
+                                              const int32_t* steps, const Rgb15Surface& s) {
   I32<L> v[M::kInterpolantCount];
   I32<L> stride[M::kInterpolantCount];
   forEachInterpolant<M>([&](auto a) {
-    v[a] = L::ramp(values[a], steps[a]);
-    stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[a]) * L::kCount));
+    constexpr size_t slot = packedSlot<M, Packing::Own>(a);
+    v[a] = L::ramp(values[slot], steps[slot]);
+    stride[a] = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[slot]) * L::kCount));
   });
-  // Lanes past the run's end compute too; their indices are masked into the level like every
-  // other lane's, and only the run's pixels are stored.
   for (; count > 0; count -= L::kCount, p += L::kCount) {
     const int32_t n = count < L::kCount ? count : L::kCount;
     const I32<L> under = M::kWeight != Weight::None ? L::loadWords(p, n) : L::splat(0);
-    L::storeWords(p, lanes::shadeLanes<L, M>(s, v, under), n);
+    L::storeWords(p, shadeLanes<L, M>(s, v, under, L::live(n)), n);
     forEachInterpolant<M>([&](auto a) { v[a] = L::add(v[a], stride[a]); });
   }
 }
 
+}  // namespace lanes
+
+// Whether a member's short runs go to narrower lanes where the path has them: for members whose
+// pixel is many operations (the bilinear filter, a lit texel), the lanes no run stores cost more
+// than the extra branch.
+template <class M>
+constexpr bool narrowLanesPay() {
+  return M::kBilinear || M::kLitTexel;
+}
+
+// A run in L's lanes, or in the narrower ones where it fits them and they pay.
+template <class L, class M>
+void Rgb15VectorSpan<L, M>::paint(uint16_t* p, int32_t count, const int32_t* values,
+                                  const int32_t* steps, const Rgb15Surface& surface) {
+  if constexpr (narrowLanesPay<M>() && requires { typename L::Narrow; }) {
+    if (count <= L::Narrow::kCount) {
+      lanes::paintLanes<typename L::Narrow, M>(p, count, values, steps, surface);
+      return;
+    }
+  }
+  lanes::paintLanes<L, M>(p, count, values, steps, surface);
+}
+
 }  // namespace rgb15
 
-#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name) \
-  template struct rgb15::Rgb15VectorSpan<        \
-      Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>>;
+#define XELK_INSTANTIATE_RGB15_VECTOR_SPAN(name, variant) \
+  template struct rgb15::Rgb15VectorSpan<                \
+      Lanes, rgb15::Rgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>>;

@@ -1,6 +1,5 @@
 // The shadow mask of a frame: the depth pass over the frame's depth list, then the stencil pass
 // over the quads of every shadow-casting light.
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "pipeline/banded_pass.h"
 #include "pipeline/clip_face.h"
 #include "pipeline/deep_entry_type.h"
+#include "pipeline/pixel_fill.h"
 #include "pipeline/row_bands.h"
 #include "raster/shadow/quad_faces.h"
 #include "scene/render_state.h"
@@ -31,7 +31,7 @@ template <typename T>
 void fillPerPixel(T* buffer, T value) {
   const auto width = static_cast<size_t>(XELK_ChunkyWidth);
   inRowBands(XELK_ChunkyHeight, [&](int32_t first, int32_t end) {
-    std::fill(buffer + first * width, buffer + end * width, value);
+    fillValues(buffer + first * width, (end - first) * width, value);
   });
 }
 

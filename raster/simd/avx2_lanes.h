@@ -47,23 +47,32 @@ struct Avx2Lanes {
     return _mm256_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
   }
 
-  // The bytes table[index] of a table whose size is a multiple of four: each lane reads the
-  // aligned word that holds its byte, so no read leaves the table.
-  static I32 gatherBytes(const uint8_t* table, I32 index) {
-    const I32 words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
-                                             _mm256_andnot_si256(splat(3), index), 1);
+  // The lanes a run stores: the first n, as all-ones lanes.
+  using Live = I32;
+  static Live live(int32_t n) {
+    return _mm256_cmpgt_epi32(splat(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+
+  // Gathers read for the live lanes only; the others are 0 (atLast for gatherPairs). The bytes
+  // table[index] of a table whose size is a multiple of four: each lane reads the aligned word
+  // that holds its byte, so no read leaves the table.
+  static I32 gatherBytes(const uint8_t* table, I32 index, Live live) {
+    const I32 words =
+        _mm256_mask_i32gather_epi32(splat(0), reinterpret_cast<const int*>(table),
+                                    _mm256_andnot_si256(splat(3), index), live, 1);
     return bitAnd(_mm256_srlv_epi32(words, shiftLeft<3>(bitAnd(index, splat(3)))), splat(0xFF));
   }
   // The 16-bit entries table[index] of a table of an even number of entries, the same way.
-  static I32 gatherWords(const uint16_t* table, I32 index) {
-    const I32 words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
-                                             _mm256_andnot_si256(splat(3), shiftLeft<1>(index)), 1);
+  static I32 gatherWords(const uint16_t* table, I32 index, Live live) {
+    const I32 words =
+        _mm256_mask_i32gather_epi32(splat(0), reinterpret_cast<const int*>(table),
+                                    _mm256_andnot_si256(splat(3), shiftLeft<1>(index)), live, 1);
     return bitAnd(_mm256_srlv_epi32(words, shiftLeft<4>(bitAnd(index, splat(1)))), splat(0xFFFF));
   }
   // table[index] and table[index + 1] as one 32-bit word, the first in the low half, where the
   // index is not `last`; lanes at `last` get `atLast` and read nothing.
-  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast) {
-    const I32 inside = _mm256_xor_si256(_mm256_cmpeq_epi32(index, splat(last)), splat(-1));
+  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast, Live live) {
+    const I32 inside = _mm256_andnot_si256(_mm256_cmpeq_epi32(index, splat(last)), live);
     return _mm256_mask_i32gather_epi32(splat(atLast), reinterpret_cast<const int*>(table), index,
                                        inside, 2);
   }
@@ -90,5 +99,36 @@ struct Avx2Lanes {
     alignas(16) uint16_t part[kCount];
     _mm_store_si128(reinterpret_cast<__m128i*>(part), words);
     for (int32_t i = 0; i < n; ++i) p[i] = part[i];
+  }
+
+  // Eight floats, and lanes picked by all bits set.
+  using F32 = __m256;
+  using Mask = __m256i;
+
+  static F32 splatFloat(float a) { return _mm256_set1_ps(a); }
+  // start + k × step in lane k, the product and the sum each rounded.
+  static F32 rampFloat(float start, float step) {
+    return _mm256_add_ps(splatFloat(start),
+                         _mm256_mul_ps(splatFloat(step), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
+  }
+  static F32 addFloat(F32 a, F32 b) { return _mm256_add_ps(a, b); }
+  // The first n (1..8) lanes.
+  static Mask first(int32_t n) {
+    return _mm256_cmpgt_epi32(splat(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  // n (1..8) floats from p; the other lanes 0, read from nowhere.
+  static F32 loadFloats(const float* p, int32_t n) { return _mm256_maskload_ps(p, first(n)); }
+  // The lanes among the first n where a < b (false where either is NaN).
+  static Mask lessWithin(F32 a, F32 b, int32_t n) {
+    return _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ)), first(n));
+  }
+  static void storeFloatsWhere(float* p, F32 a, Mask where) { _mm256_maskstore_ps(p, where, a); }
+  // p[k] += step (modulo 256) for the lanes k picked; the other bytes are not touched.
+  static void addBytesWhere(uint8_t* p, Mask where, uint8_t step) {
+    for (auto bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(where)));
+         bits != 0; bits &= bits - 1) {
+      uint8_t& counter = p[__builtin_ctz(bits)];
+      counter = static_cast<uint8_t>(counter + step);
+    }
   }
 };

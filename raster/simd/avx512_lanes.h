@@ -13,8 +13,11 @@
 
 #include <cstdint>
 
+struct Avx512NarrowLanes;
 struct Avx512Lanes {
   static constexpr int32_t kCount = 16;
+  // The lanes for runs that fill half of these or less.
+  using Narrow = Avx512NarrowLanes;
   using I32 = __m512i;
 
   static I32 splat(int32_t a) { return _mm512_set1_epi32(a); }
@@ -48,18 +51,27 @@ struct Avx512Lanes {
   static I32 shiftRightSigned(I32 a, uint32_t n) {
     return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n)));
   }
+  static I32 splat64(int64_t a) { return _mm512_set1_epi64(a); }
+  // Byte k of each 64-bit lane: the 8 bits of a's lane from bit offsets[k] on (VBMI).
+  static I32 selectBitFields(I32 offsets, I32 a) { return _mm512_multishift_epi64_epi8(offsets, a); }
 
-  static I32 gatherBytes(const uint8_t* table, I32 index) {
-    const I32 words = _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), index), table, 1);
+  // The lanes a run stores: the first n.
+  using Live = __mmask16;
+  static Live live(int32_t n) { return first(n); }
+
+  // Gathers read for the live lanes only; the others are 0 (atLast for gatherPairs).
+  static I32 gatherBytes(const uint8_t* table, I32 index, Live live) {
+    const I32 words = _mm512_mask_i32gather_epi32(splat(0), live,
+                                                  _mm512_andnot_si512(splat(3), index), table, 1);
     return bitAnd(_mm512_srlv_epi32(words, shiftLeft<3>(bitAnd(index, splat(3)))), splat(0xFF));
   }
-  static I32 gatherWords(const uint16_t* table, I32 index) {
-    const I32 words =
-        _mm512_i32gather_epi32(_mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
+  static I32 gatherWords(const uint16_t* table, I32 index, Live live) {
+    const I32 words = _mm512_mask_i32gather_epi32(
+        splat(0), live, _mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
     return bitAnd(_mm512_srlv_epi32(words, shiftLeft<4>(bitAnd(index, splat(1)))), splat(0xFFFF));
   }
-  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast) {
-    const __mmask16 inside = _mm512_cmpneq_epi32_mask(index, splat(last));
+  static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast, Live live) {
+    const __mmask16 inside = _mm512_mask_cmpneq_epi32_mask(live, index, splat(last));
     return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
   }
 
@@ -99,5 +111,31 @@ struct Avx512Lanes {
   }
   static void storeWords(uint16_t* p, I32 a, int32_t n) {
     _mm256_mask_storeu_epi16(p, first(n), _mm512_cvtepi32_epi16(a));
+  }
+
+  // Sixteen floats, and lanes picked by a bit each.
+  using F32 = __m512;
+  using Mask = __mmask16;
+
+  static F32 splatFloat(float a) { return _mm512_set1_ps(a); }
+  // start + k × step in lane k, the product and the sum each rounded.
+  static F32 rampFloat(float start, float step) {
+    return _mm512_add_ps(
+        splatFloat(start),
+        _mm512_mul_ps(splatFloat(step),
+                      _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
+  }
+  static F32 addFloat(F32 a, F32 b) { return _mm512_add_ps(a, b); }
+  // n (1..16) floats from p; the other lanes 0, read from nowhere.
+  static F32 loadFloats(const float* p, int32_t n) { return _mm512_maskz_loadu_ps(first(n), p); }
+  // The lanes among the first n where a < b (false where either is NaN).
+  static Mask lessWithin(F32 a, F32 b, int32_t n) {
+    return _mm512_mask_cmp_ps_mask(first(n), a, b, _CMP_LT_OQ);
+  }
+  static void storeFloatsWhere(float* p, F32 a, Mask where) { _mm512_mask_storeu_ps(p, where, a); }
+  // p[k] += step (modulo 256) for the lanes k picked; the other bytes are not touched.
+  static void addBytesWhere(uint8_t* p, Mask where, uint8_t step) {
+    const __m128i bytes = _mm_maskz_loadu_epi8(where, p);
+    _mm_mask_storeu_epi8(p, where, _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(step))));
   }
 };

@@ -6,11 +6,14 @@
 #endif
 #include "raster/clut8/clut8_vector_stages.h"
 #include "raster/rgb15/rgb15_vector_stages.h"
+#include "raster/shadow/shadow_vector_stages.h"
 #include "raster/simd/avx512_lanes.h"
+#include "raster/simd/avx512_narrow_lanes.h"
 
 namespace {
 using Lanes = Avx512Lanes;
 }
 
 XELK_CLUT8_VECTOR_FACES(XELK_INSTANTIATE_CLUT8_VECTOR_FACE)
-XELK_RGB15_VECTOR_MEMBERS(XELK_INSTANTIATE_RGB15_VECTOR_SPAN)
+XELK_RGB15_MEMBER_FACES(XELK_INSTANTIATE_RGB15_VECTOR_SPAN)
+XELK_INSTANTIATE_SHADOW_VECTOR_RUNS

@@ -85,8 +85,8 @@ struct VolumeSpans {
       uint32_t w = weight;
       if constexpr (FromMap) {
         w = sampler.opacity(v[kTexRow], v[kTexCol]) >> 3;
-        v[kTexRow] = wrapAdd(v[kTexRow], interpolants.pixelStep[kTexRow]);
-        v[kTexCol] = wrapAdd(v[kTexCol], interpolants.pixelStep[kTexCol]);
+        v[kTexRow] = wrapAdd(v[kTexRow], interpolants.pixelStep[rgb15::constant<kTexRow>]);
+        v[kTexCol] = wrapAdd(v[kTexCol], interpolants.pixelStep[rgb15::constant<kTexCol>]);
       }
       *pixel = rgb15::unspread(rgb15::blendSpread(rgb15::spread(*pixel), colour, w));
     }

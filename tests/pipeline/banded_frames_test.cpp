@@ -95,7 +95,8 @@ size_t threadsAfterTheEngine(uint32_t renderThreads) {
 
 // The workers end with the engine's task, before the host unloads the module: the process is
 // left with the threads it had after an engine without workers (which lets the runtime start
-// threads of its own), though a thread that has ended may linger in the list for a moment.
+// threads of its own), though a thread that has ended may linger in the list for a moment: in
+// either count, so the later one may also come out lower.
 TEST(RenderWorkers, EndWithTheEnginesTask) {
   const size_t before = threadsAfterTheEngine(1);
   size_t after = threadsAfterTheEngine(8);
@@ -103,7 +104,7 @@ TEST(RenderWorkers, EndWithTheEnginesTask) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     after = processThreads();
   }
-  EXPECT_EQ(after, before);
+  EXPECT_LE(after, before);
 }
 
 TEST(RenderWorkers, CountsOutsideOneToTheMostAreTakenAsTheNearestEnd) {

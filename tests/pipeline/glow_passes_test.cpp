@@ -1,6 +1,7 @@
 // The render driver's glow steps: the halo size of an object at its depth, its distance buffer
 // keyed, re-keyed or exchanged and cleared once a frame, the end-of-frame tint in both models,
-// and whole frames in which a hidden glowing object leaves no halo.
+// whole frames in which a hidden glowing object leaves no halo, halos drawn in bands, and a
+// point putting a glow marker back between the glowing faces around it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "pipeline/collected_entries.h"
 #include "pipeline/glow_steps.h"
 #include "pipeline/glow_tint.h"
+#include "pipeline/post_entries.h"
+#include "pipeline/render_threads.h"
+#include "pipeline/visibility_markers.h"
 #include "tests/pipeline/after_pass_frame.h"
 #include "tests/support/chunky_frame.h"
 #include "tests/support/palette_fixture.h"
@@ -263,6 +268,97 @@ TEST_F(GlowFrameTest, AHiddenGlowingObjectMakesNoHaloAndAVisibleOneDoes) {
       << "the halo left of it";
   EXPECT_EQ(with[size_t(10) * kWidth + 26], without[size_t(10) * kWidth + 26]) << "beyond the halo";
   for (uint16_t p : with) EXPECT_FALSE(p & 0x8000) << "no marker left";
+}
+
+// The glow faces walked and their stamps stamped in bands: a halo reaching across every band's
+// edges, beside a nearer face that cuts into it, as on one thread.
+TEST_F(GlowFrameTest, AHaloDrawnInBandsIsTheHaloOfOneThread) {
+  TestFace aside(&cover_, {{{14, 11}, {30, 11}, {14, 23}}});
+  ASSERT_EQ(renderWorkers().resize(1), 1u);
+  const std::vector<uint16_t> alone = render(true, aside);
+  const auto reach = [this] {
+    const GlowDistBuffer& b = *glow_.GlowBuffer;
+    return std::array<int32_t, 4>{b.MinX, b.MaxX, b.MinY, b.MaxY};
+  };
+  const std::array<int32_t, 4> reachAlone = reach();
+  EXPECT_EQ(reachAlone, (std::array<int32_t, 4>{9, 21, 5, 17}));
+  ASSERT_NE(alone, render(false, aside));
+  for (const uint32_t threads : {2u, 3u, 8u}) {
+    ASSERT_EQ(renderWorkers().resize(threads), threads);
+    EXPECT_EQ(render(true, aside), alone) << threads << " threads";
+    EXPECT_EQ(reach(), reachAlone) << threads << " threads";
+  }
+  renderWorkers().resize(1);
+}
+
+// The collected entries near to far over a state the main pass could leave: a point whose saved
+// pixel is a glow marker lies inside a nearer glowing face of one object and a farther one of
+// another. Taken one at a time, the nearer face walks while the point's marker is there, the
+// point puts the marker back, and the farther face stamps it; so on any thread count.
+TEST_F(GlowFrameTest, APointThatPutsAGlowMarkerBackFallsBetweenTheFacesAroundIt) {
+  ObjectEntity other = glow_;
+  other.Color = 0x0000FFFF;
+  TestFace nearer(&other, {{{6, 6}, {16, 6}, {6, 16}}});
+  TestFace farther(&glow_, {{{8, 8}, {20, 8}, {8, 20}}});
+  LightEntity point{};
+  point.Kind = XELK_KindLight;
+  point.ScreenX = point.ScreenY = 9.5f;
+  point.SavedPixel = 0xFF00;
+  std::fill(frame_.pixels().begin(), frame_.pixels().end(), rgb15(4, 4, 4));
+  XELK_RenderPhase = XELK_PhaseMain;
+  XELK_RGB15GlowFace(&farther.face);
+  XELK_RGB15GlowFace(&nearer.face);
+  frame_.pixel(9, 9) = 0xFD00;
+  const std::vector<uint16_t> start = frame_.pixels();
+
+  Scene& scene = frame_.scene();
+  XView& view = frame_.view();
+  std::array<DeepEntry, 3> entries{};
+  DeepEntry* const postBuffer = scene.PostBuffer;
+  scene.PostBuffer = entries.data();
+  scene.PostCapacity = uint32_t(entries.size());
+  struct Result {
+    std::vector<uint16_t> pixels;
+    std::vector<uint8_t> farther, nearer;
+  };
+  const auto collect = [&](bool oneAtATime) {
+    frame_.pixels() = start;
+    glow_.SurfaceFlags = other.SurfaceFlags = SFGlow;
+    startGlowFrame(scene, view);
+    XELK_RenderPhase = XELK_PhaseCollected;
+    if (oneAtATime) {
+      prepareGlowObject(scene, other, view);
+      XELK_RGB15GlowFace(&nearer.face);
+      unmarkIfVisible(chunkyIndex(point.ScreenX, point.ScreenY), point.SavedPixel);
+      prepareGlowObject(scene, glow_, view);
+      XELK_RGB15GlowFace(&farther.face);
+    } else {
+      PostEntries post(scene);
+      post.append({kEntryGlowFace, 0.0f, &farther.face});
+      post.append({kEntryLight, 0.0f, &point});
+      post.append({kEntryGlowFace, 0.0f, &nearer.face});
+      runCollectedEntries(scene, view, post);
+    }
+    const auto dist = [](const ObjectEntity& o) {
+      return std::vector<uint8_t>(o.GlowBuffer->Dist, o.GlowBuffer->Dist + kWidth * kHeight);
+    };
+    return Result{frame_.pixels(), dist(glow_), dist(other)};
+  };
+  const Result alone = collect(true);
+  ASSERT_NE(glow_.GlowBuffer, other.GlowBuffer);
+  EXPECT_EQ(alone.farther[size_t(9) * kWidth + 9], 255) << "the point's pixel, the farther's";
+  EXPECT_NE(alone.nearer[size_t(9) * kWidth + 9], 255);
+  for (const uint32_t threads : {1u, 3u, 8u}) {
+    ASSERT_EQ(renderWorkers().resize(threads), threads);
+    const Result banded = collect(false);
+    EXPECT_EQ(banded.pixels, alone.pixels) << threads << " threads";
+    EXPECT_EQ(banded.farther, alone.farther) << threads << " threads";
+    EXPECT_EQ(banded.nearer, alone.nearer) << threads << " threads";
+  }
+  renderWorkers().resize(1);
+  scene.PostBuffer = postBuffer;
+  XELK_FreeGlowDistBuffer(&scene, &other);
+  XELK_free(other.GlowMask);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // shows its pictures only when no nearer face covered it, and gets its pixel back; a shared
 // vertex is tested once and marked again when its object draws over it; the effect angle
 // decides which vertices show; pictures too narrow to draw are skipped; and a full post buffer
-// drops points without leaving markers behind.
+// drops points without leaving markers behind; pictures drawn in bands are those of one thread.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pipeline/post_entries.h"
+#include "pipeline/render_threads.h"
 #include "tests/pipeline/after_pass_frame.h"
 #include "tests/support/chunky_frame.h"
 #include "xelk/entity.h"
@@ -153,6 +154,39 @@ TYPED_TEST(LightEffectPassTest, AnElementScaledBelowOnePixelWideDrawsNothing) {
     this->frame_.render();
     EXPECT_EQ(this->changed(), c.drawn) << std::hex << c.size;
   }
+}
+
+// Pictures drawn in bands of rows are those drawn on one thread: pictures of texels that differ
+// row by row, reaching above, below or into the view, across the bands' edges.
+TYPED_TEST(LightEffectPassTest, PicturesDrawnInBandsAreThoseOfOneThread) {
+  for (size_t i = 0; i < this->flare_.texels.size(); ++i) {
+    this->flare_.texels[i] = static_cast<TypeParam>(i * 0x0421 + 1);
+  }
+  const struct {
+    int32_t size, along;  // 16.16
+  } cases[] = {{0x70000, 0}, {0x38000, 0x8000}, {0xB0000, 0x20000}, {0x28000, -0x10000}};
+  for (const auto& c : cases) {
+    this->flare_.element.Size = c.size;
+    this->flare_.element.AxisPos = c.along;
+    std::vector<TypeParam> alone;
+    for (const uint32_t threads : {1u, 3u, 8u}) {
+      ASSERT_EQ(renderWorkers().resize(threads), threads);
+      std::fill(this->frame_.pixels().begin(), this->frame_.pixels().end(),
+                TestFixture::M::kBackground);
+      this->lightCount_ = 0;
+      this->frame_.clearList();
+      this->frame_.add(kEntryLight, &this->light(5.5f, 4.5f));
+      this->frame_.add(kEntryLight, &this->light(27.5f, 21.5f));
+      this->frame_.render();
+      if (threads == 1) {
+        alone = this->frame_.pixels();
+        EXPECT_GT(this->changed(), 0) << std::hex << c.size;
+      } else {
+        EXPECT_EQ(this->frame_.pixels(), alone) << std::hex << c.size << " on " << threads;
+      }
+    }
+  }
+  renderWorkers().resize(1);
 }
 
 TYPED_TEST(LightEffectPassTest, AFullPostBufferDropsPointsAndLeavesNoMarker) {

@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,16 +26,20 @@
 #include "raster/core/integer_edges.h"
 #include "raster/core/span_painter.h"
 #include "raster/core/vertex_sort.h"
+#include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
+#include "raster/shadow/inverse_depth_spans.h"
 #include "raster/simd/span_path.h"
+#include "scene/band_rows.h"
 #include "tests/support/clut8_frame.h"
 #include "tests/support/rgb15_frame.h"
+#include "tests/support/scoped_global.h"
 #include "xelk/clut8_faces.h"
-#include "scene/band_rows.h"
 #include "xelk/fog.h"
 #include "xelk/rgb15_faces.h"
+#include "xelk/shadow.h"
 
 namespace {
 
@@ -345,9 +353,10 @@ void checkRgb15Member(SpanPath path, const char* name) {
 }
 
 TEST_P(SpanPaths, PaintEveryRgb15RunAsTheScalarLoop) {
-#define XELK_CHECK_RGB15(name) \
-  checkRgb15Member<rgb15MemberOfName("XELK_RGB15" #name)>(GetParam(), #name);
-  XELK_RGB15_VECTOR_MEMBERS(XELK_CHECK_RGB15)
+#define XELK_CHECK_RGB15(name, variant)                                           \
+  checkRgb15Member<rgb15MemberOfName("XELK_RGB15" #name "Face" #variant)>(GetParam(), \
+                                                                           #name #variant);
+  XELK_RGB15_MEMBER_FACES(XELK_CHECK_RGB15)
 #undef XELK_CHECK_RGB15
 }
 
@@ -411,6 +420,131 @@ TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
                                      #name #variant);
   XELK_RGB15_MEMBER_FACES(XELK_CHECK_RGB15)
 #undef XELK_CHECK_RGB15
+}
+
+// An inverse depth and a step across the span for the shadow passes: ordinary values of any
+// magnitude down to the least normal one, values at and just below a power of two (the step crosses a binade at once),
+// steps of exactly half the value's spacing or an odd number of halves (each addition a tie),
+// steps of no size, of the value's size and beyond, and values that are not numbers.
+void shadowRunValues(std::mt19937& random, float& w, float& s) {
+  const float magnitude = std::ldexp(1.0f + float(random() % 1000) / 1000.0f, int(random() % 40) - 20);
+  w = random() % 2 ? magnitude : -magnitude;
+  switch (random() % 9) {
+    case 0: w = std::ldexp(1.0f, int(random() % 40) - 20); break;
+    case 1: w = std::nextafter(std::ldexp(1.0f, int(random() % 40) - 20), 0.0f); break;
+    case 2: w = std::numeric_limits<float>::denorm_min() * float(random() % 100); break;
+    case 3:
+      if (random() % 4 == 0) w = random() % 2 ? std::numeric_limits<float>::quiet_NaN()
+                                              : std::numeric_limits<float>::infinity();
+      break;
+    case 4: w = std::ldexp(magnitude, -110); break;  // near the least normal value
+    default: break;
+  }
+  const int exponent = std::isfinite(w) && w != 0.0f ? std::ilogb(w) : 0;
+  const float halfSpacing = std::ldexp(1.0f, exponent - 24);
+  switch (random() % 6) {
+    case 0: s = halfSpacing * float(2 * (random() % 8) + 1); break;
+    case 1: s = 0.0f; break;
+    case 2: s = w * (float(random() % 3000) / 1000.0f - 1.5f); break;
+    case 3: s = random() % 2 ? std::numeric_limits<float>::quiet_NaN() : 1e30f; break;
+    default: s = std::ldexp(w, -int(random() % 30)) * (random() % 2 ? 1.0f : -1.0f); break;
+  }
+}
+
+// The depth under a span's pixel: the span's own value there (so that the test is decided by
+// equality), one step of the spacing either side of it, no surface, or anything.
+float depthAround(std::mt19937& random, float w) {
+  switch (random() % 6) {
+    case 0: return w;
+    case 1: return std::nextafter(w, std::numeric_limits<float>::infinity());
+    case 2: return std::nextafter(w, -std::numeric_limits<float>::infinity());
+    case 3: return std::bit_cast<float>(uint32_t{0x007FFFFF});
+    case 4: return std::bit_cast<float>(uint32_t(random()));
+    default: return w * (0.5f + float(random() % 1000) / 1000.0f);
+  }
+}
+
+// Runs of both shadow passes over random depths, painted by the pixel loop and by the path from
+// the same painter: the depths (bit for bit) and the stencil counters must agree.
+template <ShadowPass P>
+void compareShadowRuns(SpanPath path) {
+  std::mt19937 random(P == ShadowPass::Depth ? 31 : 32);
+  for (const int32_t length : runLengths()) {
+    for (int repeat = 0; repeat < 24; ++repeat) {
+      const bool longIsLeft = random() % 2 == 0;
+      InverseDepthSpans<P> painter{longIsLeft, 0, 0, 0, uint8_t(random() % 2 ? 1 : 255)};
+      float s = 0;
+      shadowRunValues(random, painter.row, s);
+      painter.perPixel = longIsLeft ? s : -s;
+      const int32_t prestep = int32_t(random() % 65536);
+      const size_t first = size_t(random() % 64) + (longIsLeft || length == 0 ? 0 : length - 1);
+      std::vector<float> depths(size_t(length) + 128);
+      float w = painter.row + float(prestep) * painter.perPixel * (1.0f / 65536.0f);
+      for (float& d : depths) d = depthAround(random, w);
+      for (int32_t i = 0; i < length; ++i, w += s) {
+        depths[first + (longIsLeft ? i : -i)] = depthAround(random, w);
+      }
+      std::vector<uint8_t> counters(depths.size());
+      for (uint8_t& c : counters) c = uint8_t(random());
+      const auto paint = [&](SpanPath taken, std::vector<float>& depth,
+                             std::vector<uint8_t>& stencil) {
+        ScopedGlobal<float*> depthBuffer(XELK_ZBuffer, depth.data());
+        ScopedGlobal<uint8_t*> stencilBuffer(XELK_Chunky8, stencil.data());
+        PathInUse in(taken);
+        InverseDepthSpans<P> copy = painter;
+        if (length > 0) copy.paint({depth.data() + first, longIsLeft ? 1 : -1, length, prestep});
+      };
+      std::vector<float> scalarDepths = depths, vectorDepths = depths;
+      std::vector<uint8_t> scalarCounters = counters, vectorCounters = counters;
+      paint(SpanPath::Scalar, scalarDepths, scalarCounters);
+      paint(path, vectorDepths, vectorCounters);
+      ASSERT_EQ(std::memcmp(scalarDepths.data(), vectorDepths.data(), depths.size() * sizeof(float)),
+                0)
+          << "length " << length << " w " << painter.row << " step " << s;
+      ASSERT_EQ(scalarCounters, vectorCounters)
+          << "length " << length << " w " << painter.row << " step " << s;
+    }
+  }
+}
+
+TEST_P(SpanPaths, PaintShadowRunsAsThePixelLoop) {
+  compareShadowRuns<ShadowPass::Depth>(GetParam());
+  compareShadowRuns<ShadowPass::Stencil>(GetParam());
+}
+
+// Random faces through both shadow passes over a depth buffer the depth pass has filled.
+TEST_P(SpanPaths, DrawShadowFacesAsThePixelLoop) {
+  constexpr int32_t kWidth = 160, kHeight = 100;
+  ScopedGlobal<int32_t> width(XELK_ChunkyWidth, kWidth);
+  ScopedGlobal<int32_t> height(XELK_ChunkyHeight, kHeight);
+  std::vector<float> depth(size_t{kWidth} * kHeight, std::bit_cast<float>(uint32_t{0x007FFFFF}));
+  std::vector<uint8_t> stencil(depth.size());
+  ScopedGlobal<float*> depthBuffer(XELK_ZBuffer, depth.data());
+  ScopedGlobal<uint8_t*> stencilBuffer(XELK_Chunky8, stencil.data());
+  std::mt19937 random(33);
+  for (const XELK_FaceFunc draw : {&XELK_Shadow1Face, &XELK_Shadow2Face}) {
+    for (int i = 0; i < 300; ++i) {
+      TestFace face(nullptr, randomCorners(random, kWidth, kHeight));
+      face.face.StencilStep = random() % 2 ? 1 : 255;
+      const std::vector<float> depthBefore = depth;
+      const std::vector<uint8_t> stencilBefore = stencil;
+      {
+        PathInUse scalar(SpanPath::Scalar);
+        draw(&face.face);
+      }
+      const std::vector<float> scalarDepth = depth;
+      const std::vector<uint8_t> scalarStencil = stencil;
+      depth = depthBefore;
+      stencil = stencilBefore;
+      {
+        PathInUse vector(GetParam());
+        draw(&face.face);
+      }
+      ASSERT_EQ(std::memcmp(depth.data(), scalarDepth.data(), depth.size() * sizeof(float)), 0)
+          << "face " << i;
+      ASSERT_EQ(stencil, scalarStencil) << "face " << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vector, SpanPaths, testing::Values(SpanPath::Avx2, SpanPath::Avx512),
