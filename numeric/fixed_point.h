@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <xmmintrin.h>
+
 inline int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) + uint32_t(b)); }
 inline int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) - uint32_t(b)); }
 inline int32_t wrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(uint32_t(a) * uint32_t(b)); }
@@ -23,6 +25,16 @@ inline int32_t truncToInt32(double value) {
   if (!(value > -2147483649.0)) return std::numeric_limits<int32_t>::min();  // NaN too
   if (value >= 2147483648.0) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(value);
+}
+
+// A float truncated toward zero, as truncToInt32 truncates it. The processor's conversion gives
+// the lowest value for NaN and for values beyond either end of the range, so only values from
+// 2^31 up need their own answer, which a select gives without a branch. Named apart from
+// truncToInt32 so that each caller chooses: the plain textured CLUT8 member, whose set-up and
+// pixel loop share the registers, compiled to a slower pixel loop with it.
+inline int32_t truncFloatToInt32(float value) {
+  const int32_t truncated = _mm_cvttss_si32(_mm_set_ss(value));
+  return value >= 2147483648.0f ? std::numeric_limits<int32_t>::max() : truncated;
 }
 
 // A float or double rounded to the nearest integer, halfway cases to the even one (the

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "numeric/fixed_point.h"
+#include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_face_tables.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
@@ -55,9 +56,9 @@ CornerDeltas cornerDeltas(const SortedCorners& c) {
     const int32_t s = c.v0->Light;
     return {s, wrapSub(c.v1->Light, s), wrapSub(c.v2->Light, s)};
   } else {
-    const int32_t s = truncToInt32(cornerValue(*c.v0, A));
-    return {s, wrapSub(truncToInt32(cornerValue(*c.v1, A)), s),
-            truncToInt32(cornerValue(*c.v2, A) - static_cast<float>(s))};
+    const int32_t s = truncFloatToInt32(cornerValue(*c.v0, A));
+    return {s, wrapSub(truncFloatToInt32(cornerValue(*c.v1, A)), s),
+            truncFloatToInt32(cornerValue(*c.v2, A) - static_cast<float>(s))};
   }
 }
 
@@ -96,7 +97,7 @@ void stepRow(AffineInterpolants<M>& a) {
 }
 
 // Spans painted with constant per-pixel steps, taken where the middle row crosses the face.
-template <class M, SpanLoops Loops>
+template <class M>
 struct AffineSpans {
   using Pixel = uint8_t;
 
@@ -111,7 +112,7 @@ struct AffineSpans {
     const bool longIsLeft = middle.w < 0;
     const float perW = 65536.0f / static_cast<float>(middle.w);
     const auto pixelStep = [&](const CornerDeltas& d) {
-      return truncToInt32(
+      return truncFloatToInt32(
           static_cast<float>(wrapSub(wrapMul(middle.f, d.e2), toFixed16(d.e1))) * perW);
     };
     return AffineSpans{tables, longIsLeft,
@@ -120,7 +121,7 @@ struct AffineSpans {
 
   void paint(const Span<uint8_t>& span) {
     InterpolantValues<M> v = interpolants.row;
-    paintRun<M, Loops>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
+    paintRun<M>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
   }
 
   void nextRow() { stepRow<M>(interpolants); }
@@ -129,7 +130,7 @@ struct AffineSpans {
 // Spans cut into sub-spans of 2^n pixels: the texture coordinates (and the depth, with fog) are
 // divided out exactly at each sub-span's far end and stepped linearly in between; the other
 // interpolants are affine as in AffineSpans.
-template <class M, SpanLoops Loops>
+template <class M>
 struct PerspectiveSpans {
   using Pixel = uint8_t;
 
@@ -167,7 +168,7 @@ struct PerspectiveSpans {
     steps(p0.u, p1.u, p2.u, s.rowStep.u, s.subSpanStep.u);
     steps(p0.v, p1.v, p2.v, s.rowStep.v, s.subSpanStep.v);
     const auto pixelStep = [&](const CornerDeltas& d) {
-      return truncToInt32(
+      return truncFloatToInt32(
           (t * static_cast<float>(d.e2) - static_cast<float>(d.e1)) * 65536.0f / wf);
     };
     s.interpolants = affineInterpolants<M>(c, e.height, longIsLeft, pixelStep);
@@ -177,9 +178,9 @@ struct PerspectiveSpans {
   // Texture coordinates (and depth) in 16.16 at a point of the span: one division for 1/q.
   static void divide(const PerspectivePoint& p, InterpolantValues<M>& v) {
     const float z = 1.0f / p.q;
-    v[kTexRow] = truncToInt32(p.u * z);
-    v[kTexCol] = truncToInt32(p.v * z);
-    if constexpr (M::kFog) v[kDepth] = truncToInt32(65536.0f * z);
+    v[kTexRow] = truncFloatToInt32(p.u * z);
+    v[kTexCol] = truncFloatToInt32(p.v * z);
+    if constexpr (M::kFog) v[kDepth] = truncFloatToInt32(65536.0f * z);
   }
 
   void paint(const Span<uint8_t>& span) {
@@ -188,7 +189,7 @@ struct PerspectiveSpans {
     uint8_t* first = span.first;
     paintSubSpans<M>(span.count, shift, row, subSpanStep, v, increments, divide,
                      [&](int32_t pixels, const InterpolantValues<M>& stepped) {
-                       paintRun<M, Loops>(first, span.step, pixels, v, stepped, tables);
+                       paintRun<M>(first, span.step, pixels, v, stepped, tables);
                        first += pixels * span.step;
                      });
   }
@@ -199,12 +200,6 @@ struct PerspectiveSpans {
   }
 };
 
-// The width of the face's bounding box in whole pixels.
-inline float boxWidth(const IntegerEdges& e) {
-  return static_cast<float>(std::max({e.x0, e.x1, e.x2})) -
-         static_cast<float>(std::min({e.x0, e.x1, e.x2}));
-}
-
 template <uint32_t Effects>
 void drawFace(Face* face) {
   using M = Clut8Member<Effects>;
@@ -214,12 +209,25 @@ void drawFace(Face* face) {
   const SortedCorners corners = sortByScreenY(*face);
   const std::optional<IntegerEdges> edges = integerEdges(corners);
   if (!edges) return;
-  drawWithSpanLoops<hasClut8VectorSpan<M>()>(boxWidth(*edges), [&](auto loops) {
-    using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M, loops>, AffineSpans<M, loops>>;
-    static_assert(SpanPainter<Spans>);
-    std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
-    if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
-  });
+  if constexpr (hasClut8VectorFace<M>()) {
+    if (activeSpanPath() == SpanPath::Avx512) {
+      const std::optional<AffineSpans<M>> spans =
+          AffineSpans<M>::setUp(corners, *edges, owner, tables);
+      if (!spans) return;
+      Clut8FaceRows rows{&*edges, spans->longIsLeft, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0};
+      if constexpr (M::kGur) {
+        rows.light = spans->interpolants.row[kLight];
+        rows.lightRowStep = spans->interpolants.rowStep[kLight];
+        rows.lightPixelStep = spans->interpolants.pixelStep[kLight];
+      }
+      Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
+      return;
+    }
+  }
+  using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
+  static_assert(SpanPainter<Spans>);
+  std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
+  if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
 }
 
 }  // namespace clut8

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "numeric/fixed_point.h"
-#include "raster/clut8/clut8_member_names.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/core/interpolants.h"
 #include "raster/simd/vector_spans.h"
@@ -37,14 +37,17 @@ inline uint32_t mapIndex(int32_t row, int32_t column) {
 
 // The integer part of a 16.16 value, limited to 0 .. last. The steps are taken at the middle row
 // and so can run a little past the corner values on thin faces; the clamp keeps the index inside
-// its table and compiles to two conditional moves.
+// its table and compiles to two conditional moves. Without Clamp the value must lie inside.
+template <bool Clamp = true>
 inline uint32_t integerIndex(int32_t value, int32_t last) {
+  if constexpr (!Clamp) return static_cast<uint32_t>(value >> 16);
   return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
 }
 
 // The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
-// `under` is the pen already in the buffer.
-template <class M>
+// `under` is the pen already in the buffer. Without Clamp the Gouraud and fog indices must lie
+// inside their tables.
+template <class M, bool Clamp = true>
 inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
   uint32_t texel = 0;
   uint32_t texIndex = 0;
@@ -68,76 +71,25 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
   } else {
     pen = t.pen;
   }
-  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex(v[kLight], 255)];
+  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex<Clamp>(v[kLight], 255)];
   if constexpr (M::kFlatTrn) {
     pen = t.trans[under];
   } else if constexpr (M::kTrn) {
     pen = t.trans[(pen << 8) | under];
   }
   if constexpr (M::kFog) {
-    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex(v[kDepth], int32_t{kFogDepths} - 1)]];
+    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex<Clamp>(v[kDepth], int32_t{kFogDepths} - 1)]];
   }
   return static_cast<uint8_t>(pen);
 }
 
-// The members with vector span loops (clut8_vector_stages.h): those whose one table is a
-// 256-entry row, the Gouraud row of the flat colour and the flat transparency table, which the
-// AVX-512 lanes hold in registers and permute. Every other member reads a table a stage at a
-// pen that varies per pixel: there lanes gain nothing, since a gather costs what the separate
-// loads of the scalar loop cost, and measured, lanes that only compute the indices saved under
-// a tenth on long spans while the mere branch to them slowed short spans by a fifth.
-#define XELK_CLUT8_VECTOR_MEMBERS(X) X(ClrGur) X(Trn)
-
-#define XELK_CLUT8_VECTOR_EFFECTS(name) clut8EffectsOfName(#name),
-inline constexpr uint32_t kClut8VectorEffects[] = {
-    XELK_CLUT8_VECTOR_MEMBERS(XELK_CLUT8_VECTOR_EFFECTS)};
-#undef XELK_CLUT8_VECTOR_EFFECTS
-
-template <class M>
-constexpr bool hasClut8VectorSpan() {
-  for (const uint32_t effects : kClut8VectorEffects) {
-    if (effects == M::kEffects) return true;
-  }
-  return false;
-}
-
-// A run of a member in AVX-512 lanes (L): count pixels from the leftmost one on, with the
-// member's interpolants (16.16, indexed as InterpolantValues) at that pixel and their steps to
-// the right. Clamp: some Gouraud index may leave the row within the run, so the indices are
-// clamped as integerIndex does. Defined in clut8_vector_stages.h.
-template <class L, class M>
-struct Clut8VectorSpan {
-  static void paint(const Clut8Tables& t, uint8_t* leftmost, int32_t count, const int32_t* values,
-                    const int32_t* steps, bool clamp);
-};
-
-// Runs shorter than this stay in the scalar loop: the call and the lanes' set-up cost more than
-// they save there.
-inline constexpr int32_t kMinClut8VectorRun = 4;
-
-// Paints a run in the AVX-512 lanes, from its leftmost pixel left to right with the values
-// there (exact: the steps are whole numbers modulo 2^32), and steps v past the run.
-template <class M>
-inline void paintVectorRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& v,
-                           const InterpolantValues<M>& increments, const Clut8Tables& t) {
-  InterpolantValues<M> leftmost = v;
-  InterpolantValues<M> forward = increments;
-  if (step < 0) {
-    forEachInterpolant<M>([&](auto a) {
-      leftmost[a] = wrapAdd(v[a], wrapMul(count - 1, increments[a]));
-      forward[a] = wrapNeg(increments[a]);
-    });
-  }
-  bool clamp = false;
-  if constexpr (M::kGur) clamp = !staysInside(leftmost[kLight], forward[kLight], count, 255);
-  Clut8VectorSpan<Avx512Lanes, M>::paint(t, step > 0 ? p : p - (count - 1), count, leftmost.data(),
-                                         forward.data(), clamp);
-  forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], wrapMul(count, increments[a])); });
-}
-
 // Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
-// the member by its per-pixel increment; with Loops WithLanes, long runs go to the lanes.
-template <class M, SpanLoops Loops>
+// the member by its per-pixel increment. (The members of one pen or one 256-entry row paint wide
+// faces in AVX-512 lanes, clut8_face_rows.h; every other member reads a table a stage at a pen
+// that varies per pixel, and there lanes gained nothing: a gather costs what the separate loads
+// of the scalar loop cost, and lanes that only computed the indices saved under a tenth on long
+// spans while the mere branch to them slowed short spans by a fifth.)
+template <class M>
 inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValues<M>& v,
                      const InterpolantValues<M>& increments, const Clut8Tables& t) {
   if constexpr (M::kConstantPen) {
@@ -145,15 +97,24 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
     std::memset(step > 0 ? p : p - (count - 1), static_cast<int>(t.pen), size_t(count));
     return;
   }
-  if constexpr (Loops == SpanLoops::WithLanes && hasClut8VectorSpan<M>()) {
-    if (count >= kMinClut8VectorRun && activeSpanPath() == SpanPath::Avx512) {
-      paintVectorRun<M>(p, step, count, v, increments, t);
+  // The clamps are taken only where a run's Gouraud or fog index leaves its table.
+  const auto loop = [&](auto clamp) {
+    for (; count > 0; --count) {
+      *p = shadePixel<M, decltype(clamp)::value>(t, v, *p);
+      p += step;
+      forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
+    }
+  };
+  if constexpr (M::kGur || M::kFog) {
+    bool inside = true;
+    if constexpr (M::kGur) inside = staysInside(v[kLight], increments[kLight], count, 255);
+    if constexpr (M::kFog) {
+      inside = inside && staysInside(v[kDepth], increments[kDepth], count, kFogDepths - 1);
+    }
+    if (inside) {
+      loop(std::false_type{});
       return;
     }
   }
-  for (; count > 0; --count) {
-    *p = shadePixel<M>(t, v, *p);
-    p += step;
-    forEachInterpolant<M>([&](auto a) { v[a] = wrapAdd(v[a], increments[a]); });
-  }
+  loop(std::true_type{});
 }

@@ -1,15 +1,19 @@
-// The CLUT8 span loop in AVX-512 lanes for the members whose one table is a 256-entry row (the
-// Gouraud row of the flat colour, the flat transparency table): the row is held in four
-// registers and looked up with byte permutes, L::kCount pixels at a time. Written over the lanes
-// type and included only by the source compiled for AVX-512 (raster/simd/vector_spans.h).
+// The CLUT8 faces in AVX-512 lanes (clut8_face_rows.h) for the members of one pen or one
+// 256-entry row (the Gouraud row of the flat colour, the flat transparency table): the row is
+// held in four registers and looked up with byte permutes, L::kCount pixels at a time; a flat
+// face's spans are masked stores. Written over the lanes type and included only by the source
+// compiled for AVX-512 (raster/simd/vector_spans.h).
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
+#include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
+#include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
+#include "raster/core/span_painter.h"
 
 namespace clut8_lanes {
 
@@ -24,43 +28,89 @@ template <class L, bool Clamp>
   return whole;
 }
 
+// A run of a member of one 256-entry row, the row already in registers; light and lightStep
+// the Gouraud intensity at the leftmost pixel and its step to the right.
 template <class L, class M, bool Clamp>
-[[gnu::always_inline]] inline void paintRow(const Clut8Tables& t, uint8_t* p, int32_t count,
-                                            const int32_t* values, const int32_t* steps) {
+[[gnu::always_inline]] inline void paintRow(const typename L::ByteRow& row, uint8_t* p,
+                                                int32_t count, int32_t light, int32_t lightStep) {
   static_assert(!M::kTxt && !M::kEnv && !M::kFog && (M::kGur != M::kFlatTrn),
                 "a member of one 256-entry row");
-  const typename L::ByteRow row = L::byteRow(M::kGur ? t.shade + (t.pen << 8) : t.trans);
-  I32<L> light = L::splat(0);
+  I32<L> lights = L::splat(0);
   I32<L> stride = L::splat(0);
   if constexpr (M::kGur) {
-    light = L::ramp(values[kLight], steps[kLight]);
-    stride = L::splat(static_cast<int32_t>(static_cast<uint32_t>(steps[kLight]) * L::kCount));
+    lights = L::ramp(light, lightStep);
+    stride = L::splat(static_cast<int32_t>(static_cast<uint32_t>(lightStep) * L::kCount));
   }
   // Gouraud: the row at the intensity; flat transparency: the row at the pen under the pixel.
   const auto block = [&](int32_t n, auto clamp) {
     const I32<L> index =
-        M::kGur ? integerIndex<L, decltype(clamp)::value>(light, 255) : L::loadBytes(p, n);
+        M::kGur ? integerIndex<L, decltype(clamp)::value>(lights, 255) : L::loadBytes(p, n);
     L::storeBytes(p, L::lookUp(row, index), n);
   };
   for (; count >= L::kCount; count -= L::kCount, p += L::kCount) {
     block(L::kCount, std::bool_constant<Clamp>{});
-    light = L::add(light, stride);
+    lights = L::add(lights, stride);
   }
   // The lanes past the run's end still look up: clamped, they stay inside the row.
   if (count > 0) block(count, std::true_type{});
 }
 
+// The painter of a face's spans in lanes for paintIntegerFace: each span from its leftmost pixel,
+// with the Gouraud intensity there and its step to the right.
+template <class L, class M>
+struct FacePainter {
+  using Pixel = uint8_t;
+
+  const Clut8Tables& tables;
+  bool longIsLeft;
+  typename L::ByteRow row;  // the member's 256-entry row (not read by a flat face)
+  int32_t light;
+  int32_t lightRowStep;
+  int32_t lightPixelStep;
+
+  [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
+    uint8_t* p = span.step > 0 ? span.first : span.first - (span.count - 1);
+    int32_t count = span.count;
+    if constexpr (M::kConstantPen) {
+      const auto pen = static_cast<uint8_t>(tables.pen);
+      for (; count > L::kFillBytes; count -= L::kFillBytes, p += L::kFillBytes) {
+        L::fillBytes(p, pen, L::kFillBytes);
+      }
+      L::fillBytes(p, pen, count);
+    } else {
+      int32_t at = light;
+      int32_t step = lightPixelStep;
+      if (span.step < 0) {
+        at = wrapAdd(light, wrapMul(count - 1, lightPixelStep));
+        step = wrapNeg(lightPixelStep);
+      }
+      if (M::kGur && !staysInside(at, step, count, 255)) {
+        paintRow<L, M, true>(row, p, count, at, step);
+      } else {
+        paintRow<L, M, false>(row, p, count, at, step);
+      }
+    }
+  }
+
+  void nextRow() {
+    if constexpr (M::kGur) light = wrapAdd(light, lightRowStep);
+  }
+};
+
 }  // namespace clut8_lanes
 
+// Flattened, as the members are: the walk, its rows and the lanes compiled together.
 template <class L, class M>
-void Clut8VectorSpan<L, M>::paint(const Clut8Tables& t, uint8_t* leftmost, int32_t count,
-                                  const int32_t* values, const int32_t* steps, bool clamp) {
-  if (clamp) {
-    clut8_lanes::paintRow<L, M, true>(t, leftmost, count, values, steps);
-  } else {
-    clut8_lanes::paintRow<L, M, false>(t, leftmost, count, values, steps);
-  }
+[[gnu::flatten]] void Clut8VectorFace<L, M>::paint(const Clut8Tables& t, const Clut8FaceRows& f) {
+  const uint8_t* const row = M::kConstantPen ? nullptr : M::kGur ? t.shade + (t.pen << 8) : t.trans;
+  clut8_lanes::FacePainter<L, M> painter{t,
+                                         f.longIsLeft,
+                                         row ? L::byteRow(row) : typename L::ByteRow{},
+                                         f.light,
+                                         f.lightRowStep,
+                                         f.lightPixelStep};
+  paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
 }
 
-#define XELK_INSTANTIATE_CLUT8_VECTOR_SPAN(name) \
-  template struct Clut8VectorSpan<Lanes, Clut8Member<clut8EffectsOfName(#name)>>;
+#define XELK_INSTANTIATE_CLUT8_VECTOR_FACE(name) \
+  template struct Clut8VectorFace<Lanes, Clut8Member<clut8EffectsOfName(#name)>>;

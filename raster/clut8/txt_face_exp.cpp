@@ -109,7 +109,10 @@ void paintFace(FloatEdgeWalk<kEdgeRules>& walk, FloatEdge longU, FloatEdge longV
 
 }  // namespace
 
-[[gnu::flatten]] void XELK_CLUT8TxtFace_exp(Face* face) {
+// Aligned to a cache line, so that where the linker puts it does not move its pixel loop across
+// the processor's fetch blocks: placed 16 bytes apart, the same code drew 32-pixel cells 10 to
+// 18 % slower.
+[[gnu::flatten, gnu::aligned(64)]] void XELK_CLUT8TxtFace_exp(Face* face) {
   const Map* map = static_cast<const ObjectEntity*>(face->Owner)->TxtMap;
   if (!hasPowerOfTwoSides(map)) return;
   const SortedCorners c = sortByScreenY(*face);

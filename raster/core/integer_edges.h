@@ -23,12 +23,12 @@ struct IntegerEdges {
 // The edges of a face, or nothing for a face of zero height.
 inline std::optional<IntegerEdges> integerEdges(const SortedCorners& c) {
   IntegerEdges e{};
-  e.x0 = truncToInt32(c.v0->ScreenX);
-  e.y0 = truncToInt32(c.v0->ScreenY);
-  e.x1 = truncToInt32(c.v1->ScreenX);
-  e.y1 = truncToInt32(c.v1->ScreenY);
-  e.x2 = truncToInt32(c.v2->ScreenX);
-  e.y2 = truncToInt32(c.v2->ScreenY);
+  e.x0 = truncFloatToInt32(c.v0->ScreenX);
+  e.y0 = truncFloatToInt32(c.v0->ScreenY);
+  e.x1 = truncFloatToInt32(c.v1->ScreenX);
+  e.y1 = truncFloatToInt32(c.v1->ScreenY);
+  e.x2 = truncFloatToInt32(c.v2->ScreenX);
+  e.y2 = truncFloatToInt32(c.v2->ScreenY);
   e.height = wrapSub(e.y2, e.y0);
   if (e.height <= 0) return std::nullopt;
   e.longStep = toFixed16(wrapSub(e.x2, e.x0)) / e.height + 1;
@@ -55,9 +55,13 @@ inline MiddleRow middleRow(const IntegerEdges& e) {
 // the walk stops before y2, so a row shared by two transparent faces is blended once. left and
 // right are the edge x positions floored to pixels (arithmetic shift); the span convention is
 // the caller's. Rows from stopRow on are not walked: nothing above them depends on them.
-template <bool ExcludeLastRow, class Row>
+// LongIsLeft fixes the long edge's side while compiling, or leaves it to longIsLeft.
+enum class LongEdge : uint8_t { AtRunTime, Left, Right };
+
+template <bool ExcludeLastRow, LongEdge Side = LongEdge::AtRunTime, class Row>
 void walkIntegerRows(const IntegerEdges& e, bool longIsLeft, Row&& row,
                      int32_t stopRow = std::numeric_limits<int32_t>::max()) {
+  if constexpr (Side != LongEdge::AtRunTime) longIsLeft = Side == LongEdge::Left;
   int32_t longX = toFixed16(e.x0);
   int32_t shortX = longX;
   const auto part = [&](int32_t from, int32_t to, int32_t shortStep) {

@@ -32,24 +32,32 @@ concept SpanPainter = requires(P& painter, const Span<typename P::Pixel>& span) 
 
 // The integer edge walk painting every row of the thread's band. Opaque faces fill left ..
 // right; transparent ones (SharedEdgesOnce) left .. right - 1 and stop before the last row, so
-// the pixels on an edge shared by two transparent faces are blended once.
+// the pixels on an edge shared by two transparent faces are blended once. The row loop is
+// instantiated for each side of the long edge, so that it picks neither edge nor direction at
+// run time.
 template <bool SharedEdgesOnce, SpanPainter P>
 void paintIntegerFace(const IntegerEdges& e, P& painter, typename P::Pixel* buffer,
                       ptrdiff_t stride) {
-  const bool longIsLeft = painter.longIsLeft;
-  const ptrdiff_t step = longIsLeft ? 1 : -1;
   const BandRows band = paintedRows();
-  walkIntegerRows<SharedEdgesOnce>(
-      e, longIsLeft,
-      [&](int32_t y, int32_t left, int32_t right) {
-        const int32_t count = wrapSub(right, left) + (SharedEdgesOnce ? 0 : 1);
-        if (count > 0 && band.contains(y)) {
-          const int32_t first = longIsLeft ? left : left + count - 1;
-          painter.paint({buffer + y * stride + first, step, count, 0});
-        }
-        painter.nextRow();
-      },
-      band.end);
+  const auto walk = [&](auto longIsLeft) {
+    constexpr ptrdiff_t kStep = longIsLeft ? 1 : -1;
+    walkIntegerRows<SharedEdgesOnce, longIsLeft ? LongEdge::Left : LongEdge::Right>(
+        e, longIsLeft,
+        [&](int32_t y, int32_t left, int32_t right) {
+          const int32_t count = wrapSub(right, left) + (SharedEdgesOnce ? 0 : 1);
+          if (count > 0 && band.contains(y)) {
+            const int32_t first = longIsLeft ? left : left + count - 1;
+            painter.paint({buffer + y * stride + first, kStep, count, 0});
+          }
+          painter.nextRow();
+        },
+        band.end);
+  };
+  if (painter.longIsLeft) {
+    walk(std::true_type{});
+  } else {
+    walk(std::false_type{});
+  }
 }
 
 // The float edge walk painting every row of the thread's band: each span from its long-edge

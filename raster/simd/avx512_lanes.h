@@ -100,6 +100,12 @@ struct Avx512Lanes {
   static I32 loadWords(const uint16_t* p, int32_t n) {
     return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(first(n), p));
   }
+  // n bytes from p, at most kFillBytes, set to value.
+  static constexpr int32_t kFillBytes = 64;
+  static void fillBytes(uint8_t* p, uint8_t value, int32_t n) {
+    const __mmask64 mask = n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+    _mm512_mask_storeu_epi8(p, mask, _mm512_set1_epi8(static_cast<char>(value)));
+  }
   static void storeBytes(uint8_t* p, I32 a, int32_t n) {
     _mm_mask_storeu_epi8(p, first(n), _mm512_cvtepi32_epi8(a));
   }

@@ -4,12 +4,13 @@
 // operations named alike in Avx2Lanes and Avx512Lanes) and instantiated only in the sources
 // compiled for each instruction set (spans_avx2.cpp, spans_avx512.cpp). Those sources define
 // nothing but these instantiations and call only the lanes and each other's inline templates,
-// so no function compiled there for wider instructions is shared with the rest of the engine.
-// A member calls its loop through vectorRun, which picks the lanes by the active path.
+// so no function compiled there for wider instructions is shared with the rest of the engine
+// (the templates they instantiate all carry a lanes type). A member calls its loop through
+// vectorRun, which picks the lanes by the active path; the CLUT8 members of one pen or one
+// 256-entry row hand whole faces to the AVX-512 lanes instead (raster/clut8/clut8_face_rows.h).
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "raster/simd/span_path.h"
 
@@ -40,27 +41,4 @@ inline bool staysInside(int32_t first, int32_t step, int32_t count, int32_t last
   const int64_t end = int64_t{first} + int64_t{step} * (count - 1);
   const int64_t limit = (int64_t{last} + 1) << 16;
   return first >= 0 && int64_t{first} < limit && end >= 0 && end < limit;
-}
-
-// Which span loops a member's face function is compiled with: the scalar loops alone, or with
-// the branch to the lanes. A face of short spans spends its time in set-up and row walk, and
-// there the mere branch to the lanes (fewer registers left to the walk) costs more than they
-// save; such faces run the instantiation without it.
-enum class SpanLoops : uint8_t { Scalar, WithLanes };
-
-// Faces whose bounding box is narrower than this many pixels have no span long enough for the
-// lanes to pay off.
-inline constexpr float kMinLanesFaceWidth = 16.0f;
-
-// Calls draw(std::integral_constant<SpanLoops, ...>) once: with the lanes when the member has
-// them and the face is wide enough, else with the scalar loops.
-template <bool MemberHasLanes, class Draw>
-inline void drawWithSpanLoops(float faceWidth, Draw&& draw) {
-  if constexpr (MemberHasLanes) {
-    if (faceWidth >= kMinLanesFaceWidth) {
-      draw(std::integral_constant<SpanLoops, SpanLoops::WithLanes>{});
-      return;
-    }
-  }
-  draw(std::integral_constant<SpanLoops, SpanLoops::Scalar>{});
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "numeric/fixed_point.h"
 
@@ -48,6 +49,27 @@ TEST(FixedPoint, ConversionsTruncateOrRoundToNearestEvenAndSaturate) {
   for (const ConversionCase& c : cases) {
     EXPECT_EQ(truncToInt32(c.value), c.truncated) << c.value;
     EXPECT_EQ(roundToInt32(c.value), c.rounded) << c.value;
+  }
+}
+
+// A float truncates by truncFloatToInt32 as the same value does as a double: at and beside the range's ends, for
+// infinities, NaN and zeros, and on floats of every size.
+TEST(FixedPoint, FloatsTruncateAsTheirDoubles) {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values{2147483648.0f, -2147483648.0f, inf, -inf, std::nanf(""), 0.0f, -0.0f,
+                            0.99999994f, -0.99999994f, 1.5f, -1.5f};
+  for (const float end : {2147483648.0f, -2147483648.0f}) {
+    values.push_back(std::nextafter(end, 0.0f));
+    values.push_back(std::nextafter(end, 2 * end));
+  }
+  std::mt19937 random(2026);
+  std::uniform_real_distribution<float> exponent(-30.0f, 34.0f);
+  for (int i = 0; i < 200000; ++i) {
+    const float magnitude = std::pow(2.0f, exponent(random)) * (1.0f + float(random() % 997) / 997);
+    values.push_back(random() % 2 ? magnitude : -magnitude);
+  }
+  for (const float value : values) {
+    ASSERT_EQ(truncFloatToInt32(value), truncToInt32(double(value))) << value;
   }
 }
 

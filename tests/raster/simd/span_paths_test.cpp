@@ -1,29 +1,38 @@
 // Every vector span path against the scalar loops it stands in for, on the paths this processor
-// supports (a path it lacks is skipped by name): random runs of every member with a vector loop
-// (lengths 0 to 64 and long ones, both directions, every alignment in a cache line, Gouraud and
-// fog values at and past their tables' ends, maps of a few texels to 256 × 256, every mip level),
-// and random faces of every member of both families, drawn once per path into the same buffer.
+// supports (a path it lacks is skipped by name): random runs of every RGB15 member with a vector
+// loop (lengths 0 to 64 and long ones, both directions, every alignment in a cache line, Gouraud
+// and fog values at and past their tables' ends, maps of a few texels to 256 × 256, every mip
+// level), the CLUT8 faces painted whole in lanes against the integer walk and the scalar loops,
+// and random faces of every member of both families, drawn once per path into the same buffer;
+// and the scalar CLUT8 loops that leave their clamps out on some runs against the clamped loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_face_tables.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
+#include "raster/core/integer_edges.h"
+#include "raster/core/span_painter.h"
+#include "raster/core/vertex_sort.h"
 #include "raster/rgb15/rgb15_member_names.h"
 #include "raster/rgb15/rgb15_member_traits.h"
 #include "raster/rgb15/rgb15_sampling.h"
 #include "raster/rgb15/rgb15_stages.h"
 #include "raster/shadow/inverse_depth_spans.h"
 #include "raster/simd/span_path.h"
+#include "scene/band_rows.h"
 #include "tests/support/clut8_frame.h"
 #include "tests/support/rgb15_frame.h"
 #include "tests/support/scoped_global.h"
@@ -65,24 +74,26 @@ std::vector<int32_t> runLengths() {
 
 // A 16.16 value and a per-pixel step for an index into a table of last + 1 entries: mostly inside,
 // often starting or ending at a table end or running past one.
+// The fog level table's limit, 2^31, is computed in 64 bits; values past it wrap round to
+// negative ones, which lie outside the table too.
 void tableRun(std::mt19937& random, int32_t last, int32_t length, int32_t& value, int32_t& step) {
-  const int32_t limit = (last + 1) << 16;
+  const int64_t limit = int64_t{last + 1} << 16;
   switch (random() % 4) {
     case 0:
-      value = int32_t(random() % uint32_t(limit));
+      value = int32_t(random() % uint64_t(limit));
       break;
     case 1:
       value = 0;
       break;
     case 2:
-      value = limit - 1;
+      value = int32_t(limit - 1);
       break;
     default:
-      value = int32_t(random() % uint32_t(limit + (8 << 16))) - (4 << 16);
+      value = int32_t(int64_t(random() % uint64_t(limit + (8 << 16))) - (4 << 16));
       break;
   }
   const int32_t span = std::max(length, 1);
-  const int32_t reach = int32_t(random() % uint32_t(limit / 2)) - limit / 4;
+  const int32_t reach = int32_t(int64_t(random() % uint64_t(limit / 2)) - limit / 4);
   step = random() % 3 == 0 ? int32_t(random()) >> 8 : reach / span;
 }
 
@@ -134,33 +145,154 @@ std::string valuesText(const V& values) {
   return text;
 }
 
+// The scalar painter of a member's face as the family's affine spans paint it: every row from
+// the Gouraud intensity where it meets the long edge.
+template <class M>
+struct ScalarRows {
+  using Pixel = uint8_t;
+
+  const Clut8Tables& tables;
+  bool longIsLeft;
+  InterpolantValues<M> row;
+  InterpolantValues<M> rowStep;
+  InterpolantValues<M> pixelStep;
+
+  void paint(const Span<uint8_t>& span) {
+    InterpolantValues<M> v = row;
+    paintRun<M>(span.first, span.step, span.count, v, pixelStep, tables);
+  }
+  void nextRow() { row[kLight] = wrapAdd(row[kLight], rowStep[kLight]); }
+};
+
+// The faces the AVX-512 lanes paint whole, against the integer walk and the scalar loops on a
+// buffer of random pixels: random corners giving spans of no pixel to a few hundred at every
+// alignment, both sides of the long edge, Gouraud intensities inside, at and past the row's ends
+// along and down the face, and the rows of a band.
 template <uint32_t Effects>
-void checkClut8Member(SpanPath path, const char* name) {
+void checkClut8VectorFace(SpanPath path, const char* name) {
   using M = Clut8Member<Effects>;
   SCOPED_TRACE(name);
+  if (path != SpanPath::Avx512) return;  // these faces have AVX-512 lanes only
   Clut8Frame frame(8, 8);
   frame.randomize(Effects);
   Clut8Tables tables;
   ASSERT_TRUE(gatherClut8Tables<M>(frame.owner(), tables));
-  compareRuns<uint8_t>(path, Effects,
-                       [&](uint8_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
-                         if (count == 0) return std::string();
-                         std::mt19937 random(seed);
-                         InterpolantValues<M> v{};
-                         InterpolantValues<M> increments{};
-                         randomValues(random, v, increments);
-                         if constexpr (M::kGur)
-                           tableRun(random, 255, count, v[kLight], increments[kLight]);
-                         if constexpr (M::kFog)
-                           tableRun(random, kFogDepths - 1, count, v[kDepth], increments[kDepth]);
-                         paintRun<M, SpanLoops::WithLanes>(p, step, count, v, increments, tables);
-                         return valuesText(v);
-                       });
+  constexpr int32_t kWidth = 333;
+  constexpr int32_t kHeight = 50;
+  std::mt19937 random(Effects + 1);
+  const auto uniform = [&](int32_t lo, int32_t hi) { return lo + int32_t(random() % (hi - lo + 1)); };
+  for (int i = 0; i < 600; ++i) {
+    const int32_t reach = random() % 3 == 0 ? kWidth : uniform(1, 24);
+    const int32_t cx = uniform(0, kWidth - 1), cy = uniform(0, kHeight - 1);
+    std::array<Vertex, 3> corners{};
+    Face face{};
+    for (int k = 0; k < 3; ++k) {
+      corners[k].ScreenX = float(std::clamp(cx + uniform(-reach, reach), 0, kWidth - 1)) + 0.5f;
+      corners[k].ScreenY = float(std::clamp(cy + uniform(-reach, reach), 0, kHeight - 1)) + 0.5f;
+      face.Vert[k] = &corners[k];
+    }
+    const std::optional<IntegerEdges> edges = integerEdges(sortByScreenY(face));
+    if (!edges || middleRow(*edges).w == 0) continue;
+    ScalarRows<M> scalar{tables, middleRow(*edges).w < 0, {}, {}, {}};
+    if constexpr (M::kGur) {
+      tableRun(random, 255, edges->height, scalar.row[kLight], scalar.rowStep[kLight]);
+      int32_t unused = 0;
+      tableRun(random, 255, reach, unused, scalar.pixelStep[kLight]);
+    }
+    const BandRows band = random() % 3 == 0 ? BandRows{uniform(0, kHeight), uniform(0, kHeight)}
+                                            : kEveryRow;
+    std::vector<uint8_t> start(size_t(kWidth) * kHeight);
+    for (uint8_t& p : start) p = uint8_t(random());
+    std::vector<uint8_t> painted = start;
+    // Taken before the scalar walk steps the painter's values.
+    const Clut8FaceRows rows{&*edges,
+                             scalar.longIsLeft,
+                             painted.data(),
+                             kWidth,
+                             scalar.row[kLight],
+                             scalar.rowStep[kLight],
+                             scalar.pixelStep[kLight]};
+    std::vector<uint8_t> expected = start;
+    PaintedRowsScope only(band);
+    paintIntegerFace<M::kTrn>(*edges, scalar, expected.data(), kWidth);
+    Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
+    ASSERT_EQ(painted, expected) << "face " << i;
+  }
 }
 
-TEST_P(SpanPaths, PaintEveryClut8RunAsTheScalarLoop) {
-#define XELK_CHECK_CLUT8(name) checkClut8Member<clut8EffectsOfName(#name)>(GetParam(), #name);
-  XELK_CLUT8_VECTOR_MEMBERS(XELK_CHECK_CLUT8)
+TEST_P(SpanPaths, PaintEveryClut8FaceOfLanesAsTheScalarLoops) {
+#define XELK_CHECK_CLUT8(name) checkClut8VectorFace<clut8EffectsOfName(#name)>(GetParam(), #name);
+  XELK_CLUT8_VECTOR_FACES(XELK_CHECK_CLUT8)
+#undef XELK_CHECK_CLUT8
+}
+
+// A run whose last pixel's index lies just outside a table of last + 1 entries, the pixels
+// before it mostly inside.
+void lastPixelOutside(std::mt19937& random, int32_t last, int32_t length, int32_t& value,
+                      int32_t& step) {
+  const int64_t limit = int64_t{last + 1} << 16;
+  // Above the fog level table's end lies no 32-bit value.
+  const bool above = limit < (int64_t{1} << 31) && random() % 2 == 0;
+  const int64_t end = above ? limit + random() % 65536 : -1 - int64_t(random() % 65536);
+  const int32_t span = std::max(length - 1, 0);
+  const int64_t size = int64_t(random() % uint64_t(limit / std::max(span, 1) + 1));
+  step = int32_t(above ? size : -size);
+  value = int32_t(end - int64_t{step} * span);
+}
+
+// The scalar loop of a member with a Gouraud or fog index, which leaves the clamps out on runs
+// whose indices stay inside their tables, against the clamped loop pixel by pixel on runs inside,
+// at and past the tables' ends, in both directions.
+template <uint32_t Effects>
+void checkClut8ClampFreeRuns(const char* name) {
+  using M = Clut8Member<Effects>;
+  if constexpr (M::kGur || M::kFog) {
+    SCOPED_TRACE(name);
+    Clut8Frame frame(8, 8);
+    frame.randomize(Effects);
+    Clut8Tables tables;
+    ASSERT_TRUE(gatherClut8Tables<M>(frame.owner(), tables));
+    std::mt19937 random(Effects);
+    for (const int32_t length : runLengths()) {
+      for (int repeat = 0; repeat < 8; ++repeat) {
+        const ptrdiff_t step = random() % 2 == 1 ? -1 : 1;
+        std::vector<uint8_t> start(size_t(length) + 2);
+        for (uint8_t& p : start) p = uint8_t(random());
+        InterpolantValues<M> v{};
+        InterpolantValues<M> increments{};
+        randomValues(random, v, increments);
+        const auto run = [&](int32_t last, int32_t& value, int32_t& increment) {
+          if (random() % 2 == 0) {
+            tableRun(random, last, length, value, increment);
+          } else {
+            lastPixelOutside(random, last, length, value, increment);
+          }
+        };
+        if constexpr (M::kGur) run(255, v[kLight], increments[kLight]);
+        if constexpr (M::kFog) run(kFogDepths - 1, v[kDepth], increments[kDepth]);
+        const size_t first = step > 0 ? 1 : size_t(length);
+        std::vector<uint8_t> split = start;
+        InterpolantValues<M> splitValues = v;
+        paintRun<M>(split.data() + first, step, length, splitValues, increments,
+                                       tables);
+        std::vector<uint8_t> clamped = start;
+        InterpolantValues<M> clampedValues = v;
+        uint8_t* p = clamped.data() + first;
+        for (int32_t n = 0; n < length; ++n, p += step) {
+          *p = shadePixel<M, true>(tables, clampedValues, *p);
+          forEachInterpolant<M>(
+              [&](auto a) { clampedValues[a] = wrapAdd(clampedValues[a], increments[a]); });
+        }
+        ASSERT_EQ(split, clamped) << "length " << length << (step < 0 ? " leftwards" : "");
+        ASSERT_EQ(valuesText(splitValues), valuesText(clampedValues)) << "length " << length;
+      }
+    }
+  }
+}
+
+TEST(Clut8ScalarRuns, LeaveTheClampsOutOnlyWhereTheIndicesStayInside) {
+#define XELK_CHECK_CLUT8(name) checkClut8ClampFreeRuns<clut8EffectsOfName(#name)>(#name);
+  XELK_CLUT8_EFFECT_FACES(XELK_CHECK_CLUT8)
 #undef XELK_CHECK_CLUT8
 }
 

@@ -1,0 +1,49 @@
+// A whole CLUT8 face handed to the AVX-512 lanes: the members of one pen or one 256-entry row
+// (flat, Gouraud on a flat colour, flat transparency) walk their rows in the lanes' source, so
+// that the row is loaded into registers once per face and each span is a few masked vector
+// operations with no call per row. Their scalar loops stay the reference.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/clut8/clut8_member_names.h"
+#include "raster/clut8/clut8_stages.h"
+#include "raster/core/integer_edges.h"
+
+// What the rows of a face are painted from: the integer walk's edges and the long edge's side,
+// the buffer, and with Gouraud the intensity (16.16) where the top row meets the long edge, its
+// step from row to row down the long edge, and its step from pixel to pixel signed for the
+// direction spans are painted in (from the long edge).
+struct Clut8FaceRows {
+  const IntegerEdges* edges;
+  bool longIsLeft;
+  uint8_t* buffer;
+  ptrdiff_t stride;
+  int32_t light;
+  int32_t lightRowStep;
+  int32_t lightPixelStep;
+};
+
+// The members painted whole in lanes.
+#define XELK_CLUT8_VECTOR_FACES(X) X(Clr) X(ClrGur) X(Trn)
+
+#define XELK_CLUT8_VECTOR_FACE_EFFECTS(name) clut8EffectsOfName(#name),
+inline constexpr uint32_t kClut8VectorFaceEffects[] = {
+    XELK_CLUT8_VECTOR_FACES(XELK_CLUT8_VECTOR_FACE_EFFECTS)};
+#undef XELK_CLUT8_VECTOR_FACE_EFFECTS
+
+template <class M>
+constexpr bool hasClut8VectorFace() {
+  for (const uint32_t effects : kClut8VectorFaceEffects) {
+    if (effects == M::kEffects) return true;
+  }
+  return false;
+}
+
+// Paints the face's rows of the thread's band as paintIntegerFace and the member's scalar loops
+// paint them. Defined in clut8_vector_stages.h.
+template <class L, class M>
+struct Clut8VectorFace {
+  static void paint(const Clut8Tables& t, const Clut8FaceRows& rows);
+};
