@@ -2,9 +2,7 @@
 # nothing another object could link to but their own lane loops: an inline function emitted there
 # as a weak symbol could be the copy the linker keeps for every caller, and would then run the
 # wider instructions on processors without them. Every global symbol must name a lanes type, but
-# for what builds without inlining (the sanitizer builds) leave there without wider instructions in
-# them: a type's run-time type data, and std::integral_constant's conversion, which returns its
-# constant.
+# for the run-time type data the sanitizers emit (data, no instructions).
 #   cmake -DXELK_NM=<nm> -DXELK_OBJECT_DIR=<xelkengine's object folder> -P check_wide_objects.cmake
 file(GLOB_RECURSE objects "${XELK_OBJECT_DIR}/*spans_avx*.o")
 if(NOT objects)
@@ -23,8 +21,7 @@ foreach(object IN LISTS objects)
     if(line MATCHES "^[0-9a-f]* ([A-Zuvw]) (.*)$")
       set(name "${CMAKE_MATCH_2}")
       if(NOT name MATCHES "Avx2Lanes|Avx512Lanes|Avx512NarrowLanes"
-         AND NOT name MATCHES "^typeinfo (name )?for "
-         AND NOT name MATCHES "^std::integral_constant<.*>::operator [A-Za-z0-9_:]*\\(\\) const$")
+         AND NOT name MATCHES "^typeinfo (name )?for ")
         list(APPEND failures "${object}: ${name}")
       endif()
     endif()
