@@ -11,6 +11,7 @@ struct RenderThreads {
   ScreenFaceList faces;
   KeptGlowStamps glowStamps;
   SceneTransformScratch transform;
+  DepthSortScratch depthSort;
 };
 
 RenderThreads* threads = nullptr;
@@ -29,6 +30,8 @@ ScreenFaceList& bandedFaces() { return renderThreads().faces; }
 KeptGlowStamps& glowStamps() { return renderThreads().glowStamps; }
 
 SceneTransformScratch& sceneTransformScratch() { return renderThreads().transform; }
+
+DepthSortScratch& depthSortScratch() { return renderThreads().depthSort; }
 
 void releaseRenderThreads() {
   delete threads;

@@ -1,8 +1,11 @@
 // The threads XELK_RenderScene draws with: the module's band workers and the calling thread, and
-// the screen faces the bands draw, the glow stamps of a frame and the scene transform's entries,
-// kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
+// the screen faces the bands draw, the glow stamps of a frame, the scene transform's entries and
+// the depth list sort's keys, kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
 // module's server releases them when it ends.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "pipeline/band_workers.h"
 #include "pipeline/glow_stamps.h"
@@ -28,6 +31,15 @@ struct SceneTransformScratch {
   std::vector<DeepEntry> entries;
 };
 SceneTransformScratch& sceneTransformScratch();
+
+// What the depth list's sort keeps: the keys with the entries' places, sorted through a spare
+// array, and the entries gathered in their sorted order.
+struct DepthSortScratch {
+  std::vector<uint64_t> keys;
+  std::vector<uint64_t> spare;
+  std::vector<DeepEntry> entries;
+};
+DepthSortScratch& depthSortScratch();
 
 // Stops the workers and frees the storage. Nothing of them is left to a destructor at exit,
 // which could run while another thread unloads the module.
