@@ -191,15 +191,15 @@ TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
     std::vector<std::pair<double, float>> placed = {};  // depths put at these fractions of the list
   };
   const Case cases[] = {
-      {"distinct depths", {63, 64, 65, 1000, 4097, 60000}, {}},
-      {"many ties", {64, 300, 5000}, {1, 2, 3, 4.5f, -7}},
-      {"a few ties among distinct depths", {100, 3000}, {}, true},
-      {"zeros of both signs", {64, 200}, {0.0f, -0.0f, 1.0f, -1.0f}},
-      {"infinities", {64, 500}, {inf, -inf, 3.0f, 1e30f, -1e30f, 0.0f}},
-      {"NaNs", {64, 500}, {nan, 2.0f, -2.0f, 8.0f}, false, {{0, nan}, {1, nan}}},
-      {"one NaN among distinct depths", {64, 500}, {}, false, {{0.5, nan}}},
-      {"NaNs at both ends of distinct depths", {64, 500}, {}, false, {{0, nan}, {1, nan}}},
-      {"one zero of each sign among distinct depths", {64, 500}, {}, false, {{0.3, -0.0f}, {0.6, 0.0f}}},
+      {"distinct depths", {1000, 2047, 2048, 2049, 4097, 60000}, {}},
+      {"many ties", {2, 17, 300, 2048, 5000}, {1, 2, 3, 4.5f, -7}},
+      {"a few ties among distinct depths", {100, 3000, 9000}, {}, true},
+      {"zeros of both signs", {200, 3000}, {0.0f, -0.0f, 1.0f, -1.0f}},
+      {"infinities", {500, 3000}, {inf, -inf, 3.0f, 1e30f, -1e30f, 0.0f}},
+      {"NaNs", {500, 3000}, {nan, 2.0f, -2.0f, 8.0f}, false, {{0, nan}, {1, nan}}},
+      {"one NaN among distinct depths", {500, 3000}, {}, false, {{0.5, nan}}},
+      {"NaNs at both ends of distinct depths", {500, 3000}, {}, false, {{0, nan}, {1, nan}}},
+      {"one zero of each sign among distinct depths", {500, 3000}, {}, false, {{0.3, -0.0f}, {0.6, 0.0f}}},
   };
   std::mt19937 random(22);
   std::uniform_real_distribution<float> anyDepth(-1000, 40000);
