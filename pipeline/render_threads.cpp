@@ -12,6 +12,7 @@ struct RenderThreads {
   KeptGlowStamps glowStamps;
   SceneTransformScratch transform;
   DepthSortScratch depthSort;
+  std::vector<ObjectEntity*> litObjects;
 };
 
 RenderThreads* threads = nullptr;
@@ -32,6 +33,8 @@ KeptGlowStamps& glowStamps() { return renderThreads().glowStamps; }
 SceneTransformScratch& sceneTransformScratch() { return renderThreads().transform; }
 
 DepthSortScratch& depthSortScratch() { return renderThreads().depthSort; }
+
+std::vector<ObjectEntity*>& litObjects() { return renderThreads().litObjects; }
 
 void releaseRenderThreads() {
   delete threads;

@@ -1,6 +1,6 @@
 // The threads XELK_RenderScene draws with: the module's band workers and the calling thread, and
-// the screen faces the bands draw, the glow stamps of a frame, the scene transform's entries and
-// the depth list sort's keys, kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
+// the screen faces the bands draw, the glow stamps of a frame, the scene transform's entries,
+// the depth list sort's keys and the objects the lights fall on, kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
 // module's server releases them when it ends.
 #pragma once
 
@@ -40,6 +40,9 @@ struct DepthSortScratch {
   std::vector<DeepEntry> entries;
 };
 DepthSortScratch& depthSortScratch();
+
+// The objects whose shine maps or vertex lights a frame's lights change.
+std::vector<ObjectEntity*>& litObjects();
 
 // Stops the workers and frees the storage. Nothing of them is left to a destructor at exit,
 // which could run while another thread unloads the module.

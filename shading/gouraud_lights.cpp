@@ -3,6 +3,7 @@
 
 #include "numeric/fixed_point.h"
 #include "scene/render_state.h"
+#include "shading/gouraud_lights.h"
 #include "shading/shining_light.h"
 #include "shading/square_root.h"
 #include "xelk/entity.h"
@@ -10,12 +11,6 @@
 #include "xelk/scene.h"
 
 namespace {
-
-bool isLitObject(const Entity& entity) {
-  if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
-  return (entity.Flags & EFVisible) != 0 &&
-         (static_cast<const ObjectEntity&>(entity).SurfaceFlags & SFGur) != 0;
-}
 
 // Adds a term to a lighting value and clamps the sum, which cannot overflow on the way.
 int32_t addClamped(int32_t value, int32_t term, int32_t low, int32_t high) {
@@ -74,13 +69,21 @@ void lightObject(ObjectEntity& object, const LightEntity& light) {
 
 }  // namespace
 
+bool isLitObject(const Entity& entity) {
+  if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
+  return (entity.Flags & EFVisible) != 0 &&
+         (static_cast<const ObjectEntity&>(entity).SurfaceFlags & SFGur) != 0;
+}
+
+void lightVertices(const Scene& scene, ObjectEntity& object) {
+  for (const Entity* light = scene.Entities; light != nullptr; light = light->Next) {
+    if (isShiningLight(*light)) lightObject(object, static_cast<const LightEntity&>(*light));
+  }
+}
+
 void XELK_CalcGouraudLights(Scene* scene) {
   if (scene == nullptr) return;
   for (Entity* object = scene->Entities; object != nullptr; object = object->Next) {
-    if (!isLitObject(*object)) continue;
-    for (Entity* light = scene->Entities; light != nullptr; light = light->Next) {
-      if (!isShiningLight(*light)) continue;
-      lightObject(static_cast<ObjectEntity&>(*object), static_cast<const LightEntity&>(*light));
-    }
+    if (isLitObject(*object)) lightVertices(*scene, static_cast<ObjectEntity&>(*object));
   }
 }
