@@ -1,28 +1,64 @@
 #include "pipeline/object_lights.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "pipeline/render_threads.h"
 #include "shading/env_light_maps.h"
 #include "shading/gouraud_lights.h"
+#include "shading/shining_light.h"
 #include "xelk/lights.h"
+
+namespace {
+
+// Vertices lit in one job: an object's vertices are lit one by one, so a large object is shared
+// out in runs of this many.
+constexpr uint32_t kVerticesPerJob = 512;
+
+// Less light work than this (a vertex lit by one light counting 1, a shine map kShineMapWork)
+// is done sooner on one thread: the demo's 2,254 vertex lights take about 22 us there and
+// longer on 8 threads; 42,000 vertices under 3 lights and 9 shine maps go from 1.8 ms on one
+// thread to 0.4 ms on 8.
+constexpr uint64_t kShineMapWork = 2048;
+constexpr uint64_t kFewestForThreads = 8192;
+
+}  // namespace
 
 void lightObjects(Scene& scene) {
   BandWorkers& workers = renderWorkers();
-  if (workers.threads() == 1) {
+  std::vector<LightJob>& jobs = lightJobs();
+  jobs.clear();
+  uint64_t work = 0;
+  uint64_t lights = 0;
+  for (const Entity* entity = scene.Entities; entity != nullptr; entity = entity->Next) {
+    lights += isShiningLight(*entity) ? 1 : 0;
+  }
+  if (workers.threads() > 1 && lights > 0) {
+    for (Entity* entity = scene.Entities; entity != nullptr; entity = entity->Next) {
+      auto* object = static_cast<ObjectEntity*>(entity);
+      if (paintsSpots(*entity)) {
+        jobs.push_back({object, 0, 0, true});
+        work += kShineMapWork;
+      }
+      if (isLitObject(*entity)) {
+        for (uint32_t first = 0; first < object->VertexCount; first += kVerticesPerJob) {
+          jobs.push_back({object, first, std::min(object->VertexCount, first + kVerticesPerJob), false});
+        }
+        work += object->VertexCount * lights;
+      }
+    }
+  }
+  if (work < kFewestForThreads) {
     XELK_CreateEnvLightMaps(&scene);
     XELK_CalcGouraudLights(&scene);
     return;
   }
-  std::vector<ObjectEntity*>& lit = litObjects();
-  lit.clear();
-  for (Entity* entity = scene.Entities; entity != nullptr; entity = entity->Next) {
-    if (paintsSpots(*entity) || isLitObject(*entity)) lit.push_back(static_cast<ObjectEntity*>(entity));
-  }
   auto light = [&](uint32_t i) {
-    ObjectEntity& object = *lit[i];
-    if (paintsSpots(object)) paintSpots(scene, object);
-    if (isLitObject(object)) lightVertices(scene, object);
+    const LightJob& job = jobs[i];
+    if (job.shineMap) {
+      paintSpots(scene, *job.object);
+    } else {
+      lightVertices(scene, *job.object, job.first, job.end);
+    }
   };
-  workers.run(static_cast<uint32_t>(lit.size()), light);
+  workers.run(static_cast<uint32_t>(jobs.size()), light);
 }

@@ -12,7 +12,7 @@ struct RenderThreads {
   KeptGlowStamps glowStamps;
   SceneTransformScratch transform;
   DepthSortScratch depthSort;
-  std::vector<ObjectEntity*> litObjects;
+  std::vector<LightJob> lightJobs;
 };
 
 RenderThreads* threads = nullptr;
@@ -34,7 +34,7 @@ SceneTransformScratch& sceneTransformScratch() { return renderThreads().transfor
 
 DepthSortScratch& depthSortScratch() { return renderThreads().depthSort; }
 
-std::vector<ObjectEntity*>& litObjects() { return renderThreads().litObjects; }
+std::vector<LightJob>& lightJobs() { return renderThreads().lightJobs; }
 
 void releaseRenderThreads() {
   delete threads;

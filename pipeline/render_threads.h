@@ -1,6 +1,6 @@
 // The threads XELK_RenderScene draws with: the module's band workers and the calling thread, and
 // the screen faces the bands draw, the glow stamps of a frame, the scene transform's entries,
-// the depth list sort's keys and the objects the lights fall on, kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
+// the depth list sort's keys and the light jobs, kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
 // module's server releases them when it ends.
 #pragma once
 
@@ -41,8 +41,14 @@ struct DepthSortScratch {
 };
 DepthSortScratch& depthSortScratch();
 
-// The objects whose shine maps or vertex lights a frame's lights change.
-std::vector<ObjectEntity*>& litObjects();
+// The light work of a frame shared out over the threads: an object's shine map, or a run of its
+// vertices.
+struct LightJob {
+  ObjectEntity* object;
+  uint32_t first, end;  // the vertices lit
+  bool shineMap;        // the shine map painted instead
+};
+std::vector<LightJob>& lightJobs();
 
 // Stops the workers and frees the storage. Nothing of them is left to a destructor at exit,
 // which could run while another thread unloads the module.

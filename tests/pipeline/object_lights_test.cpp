@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kVertices = 300;
+constexpr uint32_t kVertices = 1100;  // more than two runs of the vertices lit in one job
 
 // Objects with light spots, Gouraud vertices, both or neither, some hidden, among lights near
 // and far, one of them switched off; every object's vertices and shine map its own.
