@@ -85,7 +85,8 @@ bool hasEqualNeighbours(const uint64_t* keys, uint32_t count) {
 }
 
 // The entries put in the order of the sorted keys' places.
-void gather(DeepEntry* entries, const uint64_t* keys, uint32_t count, std::vector<DeepEntry>& copy) {
+void gather(DeepEntry* entries, const uint64_t* keys, uint32_t count,
+            std::vector<DeepEntry>& copy) {
   copy.assign(entries, entries + count);
   for (uint32_t i = 0; i < count; ++i) entries[i] = copy[static_cast<uint32_t>(keys[i])];
 }

@@ -41,7 +41,8 @@ void lightObjects(Scene& scene) {
       }
       if (isLitObject(*entity)) {
         for (uint32_t first = 0; first < object->VertexCount; first += kVerticesPerJob) {
-          jobs.push_back({object, first, std::min(object->VertexCount, first + kVerticesPerJob), false});
+          jobs.push_back(
+              {object, first, std::min(object->VertexCount, first + kVerticesPerJob), false});
         }
         work += object->VertexCount * lights;
       }
