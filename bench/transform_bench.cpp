@@ -204,7 +204,8 @@ void BM_SortRandomDepths(benchmark::State& state) {
   const bool ties = state.range(1) != 0;
   std::vector<DeepEntry> unsorted(n);
   for (uint32_t i = 0; i < n; ++i) {
-    const float depth = ties && i % 8 == 7 ? unsorted[i / 2].Depth : 0.25f * static_cast<float>(i) - 100.0f;
+    const float depth =
+        ties && i % 8 == 7 ? unsorted[i / 2].Depth : 0.25f * static_cast<float>(i) - 100.0f;
     unsorted[i] = {1, depth, &unsorted[i]};
   }
   std::mt19937 random(5);

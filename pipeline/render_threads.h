@@ -1,7 +1,7 @@
 // The threads XELK_RenderScene draws with: the module's band workers and the calling thread, and
 // the screen faces the bands draw, the glow stamps of a frame, the scene transform's entries,
-// the depth list sort's keys and the light jobs, kept from frame to frame so a frame reuses the storage of the last. Made when first used; the
-// module's server releases them when it ends.
+// the depth list sort's keys and the light jobs, kept from frame to frame so a frame reuses the
+// storage of the last. Made when first used; the module's server releases them when it ends.
 #pragma once
 
 #include <cstdint>

@@ -75,7 +75,8 @@ bool waitPort(PPCPort* port, std::optional<Clock::time_point> deadline) {
       break;
     }
     // The port cannot go while this task is among its waiters.
-    if (const Clock::time_point now = Clock::now(); now < pollUntil && (!deadline || now < *deadline)) {
+    if (const Clock::time_point now = Clock::now();
+        now < pollUntil && (!deadline || now < *deadline)) {
       held.unlock();
       std::this_thread::yield();
       held.lock();

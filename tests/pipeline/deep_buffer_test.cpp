@@ -186,7 +186,7 @@ TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
   struct Case {
     const char* name;
     std::vector<size_t> sizes;
-    std::vector<float> pool;  // depths drawn from these; empty: distinct depths
+    std::vector<float> pool;              // depths drawn from these; empty: distinct depths
     bool wholeDepthEverySeventh = false;  // a few ties among otherwise distinct depths
     std::vector<std::pair<double, float>> placed = {};  // depths put at these fractions of the list
   };
@@ -199,7 +199,11 @@ TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
       {"NaNs", {500, 3000}, {nan, 2.0f, -2.0f, 8.0f}, false, {{0, nan}, {1, nan}}},
       {"one NaN among distinct depths", {500, 3000}, {}, false, {{0.5, nan}}},
       {"NaNs at both ends of distinct depths", {500, 3000}, {}, false, {{0, nan}, {1, nan}}},
-      {"one zero of each sign among distinct depths", {500, 3000}, {}, false, {{0.3, -0.0f}, {0.6, 0.0f}}},
+      {"one zero of each sign among distinct depths",
+       {500, 3000},
+       {},
+       false,
+       {{0.3, -0.0f}, {0.6, 0.0f}}},
   };
   std::mt19937 random(22);
   std::uniform_real_distribution<float> anyDepth(-1000, 40000);
@@ -224,7 +228,8 @@ TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
       const std::vector<DeepEntry> got = sortedByEngine(entries);
       for (size_t i = 0; i < n; ++i) {
         ASSERT_EQ(got[i].Type, expected[i].Type) << i;
-        ASSERT_EQ(std::bit_cast<uint32_t>(got[i].Depth), std::bit_cast<uint32_t>(expected[i].Depth)) << i;
+        ASSERT_EQ(std::bit_cast<uint32_t>(got[i].Depth), std::bit_cast<uint32_t>(expected[i].Depth))
+            << i;
         ASSERT_EQ(got[i].Item, expected[i].Item) << i;
       }
     }
