@@ -16,7 +16,7 @@ constexpr uint32_t kVerticesPerJob = 512;
 
 // Less light work than this (a vertex lit by one light counting 1, a shine map kShineMapWork)
 // is done sooner on one thread: the demo's 2,254 vertex lights take about 22 us there and
-// longer on 8 threads; 42,000 vertices under 3 lights and 9 shine maps go from 1.8 ms on one
+// longer on 8 threads; 24,000 vertices under 3 lights and 8 shine maps go from 1.8 ms on one
 // thread to 0.4 ms on 8.
 constexpr uint64_t kShineMapWork = 2048;
 constexpr uint64_t kFewestForThreads = 8192;
@@ -34,12 +34,15 @@ void lightObjects(Scene& scene) {
   }
   if (workers.threads() > 1 && lights > 0) {
     for (Entity* entity = scene.Entities; entity != nullptr; entity = entity->Next) {
+      const bool spots = paintsSpots(*entity);
+      const bool lit = isLitObject(*entity);
+      if (!spots && !lit) continue;
       auto* object = static_cast<ObjectEntity*>(entity);
-      if (paintsSpots(*entity)) {
+      if (spots) {
         jobs.push_back({object, 0, 0, true});
         work += kShineMapWork;
       }
-      if (isLitObject(*entity)) {
+      if (lit) {
         for (uint32_t first = 0; first < object->VertexCount; first += kVerticesPerJob) {
           jobs.push_back(
               {object, first, std::min(object->VertexCount, first + kVerticesPerJob), false});

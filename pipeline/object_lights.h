@@ -3,7 +3,8 @@
 
 #include "xelk/scene.h"
 
-// What XELK_CreateEnvLightMaps and then XELK_CalcGouraudLights do, with the objects spread over
-// the render threads: each object's shine map and vertices are its own, so every object comes
-// out as on one thread.
+// What XELK_CreateEnvLightMaps and then XELK_CalcGouraudLights do, spread over the render
+// threads when there is enough of it (an object's shine map, or a run of its vertices, a job):
+// each object's shine map and vertices are its own and each vertex is lit alone, so every object
+// comes out as on one thread.
 void lightObjects(Scene& scene);
