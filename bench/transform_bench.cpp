@@ -1,12 +1,14 @@
 // Throughput of the frame transforms: vertices per second through the two vertex transforms,
 // and the whole scene transform of a 100,000-face scene next to the depth sort alone, so the
-// sort's share of a frame can be read off one run.
+// sort's share of a frame can be read off one run; the sort of random lists with and without
+// equal depths.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -193,6 +195,35 @@ void BM_SortDeepBufferOfThatScene(benchmark::State& state) { sortShare(state, tr
 void BM_RestoreCopyOnly(benchmark::State& state) { sortShare(state, false); }
 BENCHMARK(BM_SortDeepBufferOfThatScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestoreCopyOnly)->Unit(benchmark::kMillisecond);
+
+// The sort of a list in random order: every depth distinct (range(1) 0), or one in eight copied
+// from another entry (1), the ties the Shell sort must order itself. Lengths near the demo's
+// list and the large scene's.
+void BM_SortRandomDepths(benchmark::State& state) {
+  const auto n = static_cast<uint32_t>(state.range(0));
+  const bool ties = state.range(1) != 0;
+  std::vector<DeepEntry> unsorted(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const float depth =
+        ties && i % 8 == 7 ? unsorted[i / 2].Depth : 0.25f * static_cast<float>(i) - 100.0f;
+    unsorted[i] = {1, depth, &unsorted[i]};
+  }
+  std::mt19937 random(5);
+  std::shuffle(unsorted.begin(), unsorted.end(), random);
+  std::vector<DeepEntry> buffer(n + 2);
+  Scene scene{};
+  scene.DeepBuffer = buffer.data();
+  scene.DeepCount = n;
+  for (auto _ : state) {
+    std::copy(unsorted.begin(), unsorted.end(), buffer.begin());
+    XELK_SortDeepBuffer(&scene);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SortRandomDepths)
+    ->ArgsProduct({{1700, 4000, 8000, 16000, 50000}, {0, 1}})
+    ->ArgNames({"entries", "ties"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

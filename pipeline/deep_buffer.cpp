@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "xelk/entity.h"
 #include "xelk/memory.h"
@@ -70,17 +69,4 @@ void XELK_FreeDeepBuffer(Scene* scene) {
   XELK_free(scene->PostBuffer);
   scene->DeepBuffer = nullptr;
   scene->PostBuffer = nullptr;
-}
-
-void XELK_SortDeepBuffer(Scene* scene) {
-  if (scene == nullptr || scene->DeepBuffer == nullptr) return;
-  DeepEntry* entries = scene->DeepBuffer;
-  const int64_t count = scene->DeepCount;
-  for (int64_t gap = count / 2; gap > 0; gap /= 2) {
-    for (int64_t i = gap; i < count; ++i) {
-      for (int64_t j = i - gap; j >= 0 && entries[j].Depth < entries[j + gap].Depth; j -= gap) {
-        std::swap(entries[j], entries[j + gap]);
-      }
-    }
-  }
 }

@@ -10,6 +10,7 @@
 #include "pipeline/glow_steps.h"
 #include "pipeline/glow_tint.h"
 #include "pipeline/light_effect_pictures.h"
+#include "pipeline/object_lights.h"
 #include "pipeline/post_collection.h"
 #include "pipeline/post_entries.h"
 #include "pipeline/publish_render_state.h"
@@ -18,7 +19,6 @@
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/face_raster.h"
-#include "xelk/lights.h"
 #include "xelk/render.h"
 #include "xelk/scene.h"
 #include "xelk/shadow.h"
@@ -70,8 +70,7 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   XELK_RenderTypeMask = (scene->Flags & SceneFogModeMask) ? uint32_t{XELK_RTFog} : 0;
   // After-pass A1: glow frame start.
   startGlowFrame(*scene, *view);
-  XELK_CreateEnvLightMaps(scene);
-  XELK_CalcGouraudLights(scene);
+  lightObjects(*scene);
   // After-pass A2: shadow preparation.
   const bool shadows = (scene->Flags & SceneShadows) != 0;
   if (shadows) {

@@ -11,6 +11,8 @@ struct RenderThreads {
   ScreenFaceList faces;
   KeptGlowStamps glowStamps;
   SceneTransformScratch transform;
+  DepthSortScratch depthSort;
+  std::vector<LightJob> lightJobs;
 };
 
 RenderThreads* threads = nullptr;
@@ -29,6 +31,10 @@ ScreenFaceList& bandedFaces() { return renderThreads().faces; }
 KeptGlowStamps& glowStamps() { return renderThreads().glowStamps; }
 
 SceneTransformScratch& sceneTransformScratch() { return renderThreads().transform; }
+
+DepthSortScratch& depthSortScratch() { return renderThreads().depthSort; }
+
+std::vector<LightJob>& lightJobs() { return renderThreads().lightJobs; }
 
 void releaseRenderThreads() {
   delete threads;

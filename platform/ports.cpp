@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/kernel.h"
@@ -55,17 +56,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a task waiting on a port polls it before it sleeps: the answer to a short call, and
+// the next call of a host that sends its calls one after the other, come within this, sooner
+// than a sleeping thread is woken.
+constexpr std::chrono::microseconds kPollTime{50};
+
 bool waitPort(PPCPort* port, std::optional<Clock::time_point> deadline) {
   PPCTask& self = currentTask();
   std::unique_lock held(lock());
   if (!isLive(port)) return false;
   port->waiters.push_back(&self);
   bool ready = false;
+  const Clock::time_point pollUntil = Clock::now() + kPollTime;
   for (;;) {
     if (self.isHost()) serveHostCalls(self, held);
     if (!port->queue.empty()) {
       ready = true;
       break;
+    }
+    // The port cannot go while this task is among its waiters.
+    if (const Clock::time_point now = Clock::now();
+        now < pollUntil && (!deadline || now < *deadline)) {
+      held.unlock();
+      std::this_thread::yield();
+      held.lock();
+      continue;
     }
     if (!deadline) {
       self.wake.wait(held);

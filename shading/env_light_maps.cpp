@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "numeric/fixed_point.h"
+#include "shading/env_light_maps.h"
 #include "shading/light_spot.h"
 #include "shading/shining_light.h"
 #include "xelk/entity.h"
@@ -24,13 +25,6 @@ bool hasPrivateShineMap(const ObjectEntity& object) {
 // The brush is read as 256 rows of 256 bytes.
 bool isBrush(const Map& map) {
   return map.Pixels != nullptr && map.Width == 256 && map.Height >= 256;
-}
-
-bool paintsSpots(const Entity& entity) {
-  if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
-  const auto& object = static_cast<const ObjectEntity&>(entity);
-  return (object.SurfaceFlags & SFDLS) != 0 && (object.Flags & EFVisible) != 0 &&
-         hasPrivateShineMap(object) && isBrush(*object.EnvMap);
 }
 
 // The map column (or row) at which the light's direction meets the shine map: 0..255 across the
@@ -67,15 +61,24 @@ void paintSpot(ObjectEntity& object, const LightEntity& light) {
 
 }  // namespace
 
+bool paintsSpots(const Entity& entity) {
+  if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
+  const auto& object = static_cast<const ObjectEntity&>(entity);
+  return (object.SurfaceFlags & SFDLS) != 0 && (object.Flags & EFVisible) != 0 &&
+         hasPrivateShineMap(object) && isBrush(*object.EnvMap);
+}
+
+void paintSpots(const Scene& scene, ObjectEntity& object) {
+  std::memset(object.EnvTexels, 0, kShineMapBytes);
+  for (const Entity* other = scene.Entities; other != nullptr; other = other->Next) {
+    if (isShiningLight(*other)) paintSpot(object, static_cast<const LightEntity&>(*other));
+  }
+}
+
 void XELK_CreateEnvLightMaps(Scene* scene) {
   if (scene == nullptr) return;
   for (Entity* entity = scene->Entities; entity != nullptr; entity = entity->Next) {
-    if (!paintsSpots(*entity)) continue;
-    auto& object = static_cast<ObjectEntity&>(*entity);
-    std::memset(object.EnvTexels, 0, kShineMapBytes);
-    for (Entity* other = scene->Entities; other != nullptr; other = other->Next) {
-      if (isShiningLight(*other)) paintSpot(object, static_cast<const LightEntity&>(*other));
-    }
+    if (paintsSpots(*entity)) paintSpots(*scene, static_cast<ObjectEntity&>(*entity));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "numeric/fixed_point.h"
 #include "scene/render_state.h"
+#include "shading/gouraud_lights.h"
 #include "shading/shining_light.h"
 #include "shading/square_root.h"
 #include "xelk/entity.h"
@@ -10,12 +11,6 @@
 #include "xelk/scene.h"
 
 namespace {
-
-bool isLitObject(const Entity& entity) {
-  if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
-  return (entity.Flags & EFVisible) != 0 &&
-         (static_cast<const ObjectEntity&>(entity).SurfaceFlags & SFGur) != 0;
-}
 
 // Adds a term to a lighting value and clamps the sum, which cannot overflow on the way.
 int32_t addClamped(int32_t value, int32_t term, int32_t low, int32_t high) {
@@ -57,14 +52,15 @@ double lightShare(const Vertex& vertex, const int32_t (&lightPos)[3], const Ligh
   return f > 0.0 ? f : 0.0;  // not a number gives nothing as well
 }
 
-void lightObject(ObjectEntity& object, const LightEntity& light) {
+// The light added to the object's vertices from `first` up to `end`.
+void lightObject(ObjectEntity& object, const LightEntity& light, uint32_t first, uint32_t end) {
   const int32_t lightPos[3] = {truncToInt32(light.Matrix[3][0]), truncToInt32(light.Matrix[3][1]),
                                truncToInt32(light.Matrix[3][2])};
   const bool rgb = XELK_RenderColorModel == 1;
   const auto lr = static_cast<int32_t>((light.LightColor >> 16) & 0xFF);
   const auto lg = static_cast<int32_t>((light.LightColor >> 8) & 0xFF);
   const auto lb = static_cast<int32_t>(light.LightColor & 0xFF);
-  for (uint32_t i = 0; i < object.VertexCount; ++i) {
+  for (uint32_t i = first; i < end; ++i) {
     Vertex& vertex = object.Vertices[i];
     const double f = lightShare(vertex, lightPos, light);
     if (f == 0.0) continue;
@@ -74,13 +70,25 @@ void lightObject(ObjectEntity& object, const LightEntity& light) {
 
 }  // namespace
 
+bool isLitObject(const Entity& entity) {
+  if (entity.Kind != XELK_KindObject && entity.Kind != XELK_KindMorph) return false;
+  return (entity.Flags & EFVisible) != 0 &&
+         (static_cast<const ObjectEntity&>(entity).SurfaceFlags & SFGur) != 0;
+}
+
+void lightVertices(const Scene& scene, ObjectEntity& object, uint32_t first, uint32_t end) {
+  for (const Entity* light = scene.Entities; light != nullptr; light = light->Next) {
+    if (isShiningLight(*light)) {
+      lightObject(object, static_cast<const LightEntity&>(*light), first, end);
+    }
+  }
+}
+
 void XELK_CalcGouraudLights(Scene* scene) {
   if (scene == nullptr) return;
   for (Entity* object = scene->Entities; object != nullptr; object = object->Next) {
     if (!isLitObject(*object)) continue;
-    for (Entity* light = scene->Entities; light != nullptr; light = light->Next) {
-      if (!isShiningLight(*light)) continue;
-      lightObject(static_cast<ObjectEntity&>(*object), static_cast<const LightEntity&>(*light));
-    }
+    auto& lit = static_cast<ObjectEntity&>(*object);
+    lightVertices(*scene, lit, 0, lit.VertexCount);
   }
 }

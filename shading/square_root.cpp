@@ -1,16 +1,9 @@
 #include "shading/square_root.h"
 
+#include <cmath>
+
+// The double root of a 31-bit integer is correctly rounded and falls short of the next whole
+// number by far more than a rounding step, so its truncation is the floor.
 int32_t SquareRoot(int32_t n) {
-  int32_t result = 0;
-  int32_t bit = 0x40000000;
-  for (int round = 0; round < 16; ++round) {
-    if (result + bit <= n) {
-      n -= result + bit;
-      result = (result >> 1) + bit;
-    } else {
-      result >>= 1;
-    }
-    bit >>= 2;
-  }
-  return result;
+  return n > 0 ? static_cast<int32_t>(std::sqrt(static_cast<double>(n))) : 0;
 }

@@ -3,5 +3,5 @@
 
 #include <cstdint>
 
-// floor(sqrt(n)) for n >= 0, by the bit-pair method; 0 for negative n.
+// floor(sqrt(n)) for n >= 0; 0 for negative n.
 int32_t SquareRoot(int32_t n);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <random>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -150,6 +153,86 @@ TEST(DeepBuffer, SortOrdersLargeBuffersFarToNear) {
     const auto got = sorted(depths);
     std::sort(depths.begin(), depths.end(), std::greater<>());
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(got[i].first, depths[i]) << i;
+  }
+}
+
+// The halving-gap Shell sort entry for entry, as the depth list was always sorted.
+void shellSortReference(std::vector<DeepEntry>& entries) {
+  const auto count = static_cast<int64_t>(entries.size());
+  for (int64_t gap = count / 2; gap > 0; gap /= 2) {
+    for (int64_t i = gap; i < count; ++i) {
+      for (int64_t j = i - gap; j >= 0 && entries[j].Depth < entries[j + gap].Depth; j -= gap) {
+        std::swap(entries[j], entries[j + gap]);
+      }
+    }
+  }
+}
+
+std::vector<DeepEntry> sortedByEngine(const std::vector<DeepEntry>& entries) {
+  Scene scene{};
+  const auto count = static_cast<uint32_t>(entries.size());
+  std::vector<DeepEntry> buffer(count + 2);
+  std::copy(entries.begin(), entries.end(), buffer.begin());
+  scene.DeepBuffer = buffer.data();
+  scene.DeepCount = count;
+  XELK_SortDeepBuffer(&scene);
+  buffer.resize(count);
+  return buffer;
+}
+
+TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  struct Case {
+    const char* name;
+    std::vector<size_t> sizes;
+    std::vector<float> pool;              // depths drawn from these; empty: distinct depths
+    bool wholeDepthEverySeventh = false;  // a few ties among otherwise distinct depths
+    std::vector<std::pair<double, float>> placed = {};  // depths put at these fractions of the list
+  };
+  const Case cases[] = {
+      {"distinct depths", {1000, 2047, 2048, 2049, 4097, 60000}, {}},
+      {"many ties", {2, 17, 300, 2048, 5000}, {1, 2, 3, 4.5f, -7}},
+      {"a few ties among distinct depths", {100, 3000, 9000}, {}, true},
+      {"zeros of both signs", {200, 3000}, {0.0f, -0.0f, 1.0f, -1.0f}},
+      {"infinities", {500, 3000}, {inf, -inf, 3.0f, 1e30f, -1e30f, 0.0f}},
+      {"NaNs", {500, 3000}, {nan, 2.0f, -2.0f, 8.0f}, false, {{0, nan}, {1, nan}}},
+      {"one NaN among distinct depths", {500, 3000}, {}, false, {{0.5, nan}}},
+      {"NaNs at both ends of distinct depths", {500, 3000}, {}, false, {{0, nan}, {1, nan}}},
+      {"one zero of each sign among distinct depths",
+       {500, 3000},
+       {},
+       false,
+       {{0.3, -0.0f}, {0.6, 0.0f}}},
+  };
+  std::mt19937 random(22);
+  std::uniform_real_distribution<float> anyDepth(-1000, 40000);
+  std::uniform_int_distribution<int> type(1, 5);
+  for (const Case& c : cases) {
+    for (size_t n : c.sizes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << n << " entries");
+      std::uniform_int_distribution<size_t> pick(0, c.pool.empty() ? 0 : c.pool.size() - 1);
+      std::vector<DeepEntry> entries(n);
+      std::unordered_set<float> drawn;
+      for (size_t i = 0; i < n; ++i) {
+        float depth = c.pool.empty() ? anyDepth(random) : c.pool[pick(random)];
+        while (c.pool.empty() && !drawn.insert(depth).second) depth = anyDepth(random);
+        if (c.wholeDepthEverySeventh && i % 7 == 0) depth = static_cast<float>(i % 50);
+        entries[i] = {static_cast<uint32_t>(type(random)), depth, reinterpret_cast<void*>(i + 1)};
+      }
+      for (const auto& [fraction, depth] : c.placed) {
+        entries[static_cast<size_t>(fraction * static_cast<double>(n - 1))].Depth = depth;
+      }
+      std::vector<DeepEntry> expected = entries;
+      shellSortReference(expected);
+      const std::vector<DeepEntry> got = sortedByEngine(entries);
+      for (size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(got[i].Type, expected[i].Type) << i;
+        ASSERT_EQ(std::bit_cast<uint32_t>(got[i].Depth), std::bit_cast<uint32_t>(expected[i].Depth))
+            << i;
+        ASSERT_EQ(got[i].Item, expected[i].Item) << i;
+      }
+    }
   }
 }
 

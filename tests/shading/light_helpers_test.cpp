@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "shading/light_spot.h"
@@ -22,6 +24,39 @@ TEST(SquareRoot, IsTheFloorOfTheRealRoot) {
     const auto n = static_cast<int32_t>(r * r);
     EXPECT_EQ(SquareRoot(n), r);
     EXPECT_EQ(SquareRoot(n - 1), r - 1);
+  }
+}
+
+// The root digit by digit, two bits of the number at a time, as the lights were always lit.
+int32_t bitPairRoot(int32_t n) {
+  int32_t result = 0;
+  int32_t bit = 0x40000000;
+  for (int round = 0; round < 16; ++round) {
+    if (result + bit <= n) {
+      n -= result + bit;
+      result = (result >> 1) + bit;
+    } else {
+      result >>= 1;
+    }
+    bit >>= 2;
+  }
+  return result;
+}
+
+TEST(SquareRoot, EqualsTheBitPairRootOverTheRange) {
+  // Every number up to 2^22, every square of the range with both neighbours, and a spread of
+  // numbers above.
+  for (int32_t n = -64; n < (1 << 22); ++n) ASSERT_EQ(SquareRoot(n), bitPairRoot(n)) << n;
+  for (int64_t r = 1; r <= 46340; ++r) {
+    for (int64_t n = r * r - 1; n <= std::min<int64_t>(r * r + 1, INT32_MAX); ++n) {
+      ASSERT_EQ(SquareRoot(static_cast<int32_t>(n)), bitPairRoot(static_cast<int32_t>(n))) << n;
+    }
+  }
+  for (int64_t n = 1 << 22; n <= INT32_MAX; n += 9973) {
+    ASSERT_EQ(SquareRoot(static_cast<int32_t>(n)), bitPairRoot(static_cast<int32_t>(n))) << n;
+  }
+  for (int32_t n : {INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1}) {
+    ASSERT_EQ(SquareRoot(n), bitPairRoot(n)) << n;
   }
 }
 
