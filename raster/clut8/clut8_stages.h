@@ -44,11 +44,9 @@ inline uint32_t integerIndex(int32_t value, int32_t last) {
   return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
 }
 
-// The pen of one pixel: the colour source, then Gouraud, transparency and fog in that order;
-// `under` is the pen already in the buffer. Without Clamp the Gouraud and fog indices must lie
-// inside their tables.
-template <class M, bool Clamp = true>
-inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
+// The pen of a pixel's colour source: surface pen, texel, environment texel or shine.
+template <class M>
+inline uint32_t sourcePen(const Clut8Tables& t, const InterpolantValues<M>& v) {
   uint32_t texel = 0;
   uint32_t texIndex = 0;
   if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex(v[kTexRow], v[kTexCol]);
@@ -71,16 +69,69 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
   } else {
     pen = t.pen;
   }
-  if constexpr (M::kGur) pen = t.shade[(pen << 8) | integerIndex<Clamp>(v[kLight], 255)];
+  return pen;
+}
+
+// The pen after the source: Gouraud, transparency and fog in that order; `under` is the pen
+// already in the buffer. Shade(pen) and fog(pen) give the Gouraud and fog stages' results.
+template <class M, class Shade, class Fog>
+inline uint8_t finishPen(const Clut8Tables& t, uint32_t pen, uint32_t under, Shade&& shade,
+                         Fog&& fog) {
+  if constexpr (M::kGur) pen = shade(pen);
   if constexpr (M::kFlatTrn) {
     pen = t.trans[under];
   } else if constexpr (M::kTrn) {
     pen = t.trans[(pen << 8) | under];
   }
-  if constexpr (M::kFog) {
-    pen = t.fog[(pen << 8) | t.fogLevels[integerIndex<Clamp>(v[kDepth], int32_t{kFogDepths} - 1)]];
-  }
+  if constexpr (M::kFog) pen = fog(pen);
   return static_cast<uint8_t>(pen);
+}
+
+// The pen of one pixel, every stage indexed by its own values. Without Clamp the Gouraud and fog
+// indices must lie inside their tables.
+template <class M, bool Clamp = true>
+inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, uint32_t under) {
+  return finishPen<M>(
+      t, sourcePen<M>(t, v), under,
+      [&](uint32_t pen) { return t.shade[(pen << 8) | integerIndex<Clamp>(v[kLight], 255)]; },
+      [&](uint32_t pen) {
+        return t.fog[(pen << 8) |
+                     t.fogLevels[integerIndex<Clamp>(v[kDepth], int32_t{kFogDepths} - 1)]];
+      });
+}
+
+// Whether a 16.16 value stepped count - 1 times keeps its integer part (exactly, in 64 bits: the
+// values change linearly along a run that stays inside its table).
+inline bool integerPartStays(int32_t first, int32_t step, int32_t count) {
+  const int64_t last = int64_t{first} + int64_t{step} * (count - 1);
+  return (int64_t{first} >> 16) == (last >> 16);
+}
+
+// paintRun's loop for a run of a member with Gouraud and fog whose intensity and fog level are
+// the same at every pixel: the shade and fog tables are entered at that column once, so a pixel
+// is its source and two loads. The intensity and depth after the run are the wrapped sums of
+// count steps, as the plain loop leaves them.
+template <class M>
+inline void paintRunAtOneShadeAndFog(uint8_t* p, ptrdiff_t step, int32_t count,
+                                     InterpolantValues<M>& v,
+                                     const InterpolantValues<M>& increments,
+                                     const Clut8Tables& t) {
+  const uint8_t* const shadeColumn = t.shade + integerIndex<false>(v[kLight], 255);
+  const uint8_t* const fogColumn =
+      t.fog + t.fogLevels[integerIndex<false>(v[kDepth], int32_t{kFogDepths} - 1)];
+  const auto shade = [&](uint32_t pen) { return uint32_t{shadeColumn[pen << 8]}; };
+  const auto fog = [&](uint32_t pen) { return uint32_t{fogColumn[pen << 8]}; };
+  const int32_t lightAfter = wrapAdd(v[kLight], wrapMul(increments[kLight], count));
+  const int32_t depthAfter = wrapAdd(v[kDepth], wrapMul(increments[kDepth], count));
+  for (; count > 0; --count) {
+    *p = finishPen<M>(t, sourcePen<M>(t, v), *p, shade, fog);
+    p += step;
+    forEachInterpolant<M>([&](auto a) {
+      if constexpr (a != kLight && a != kDepth) v[a] = wrapAdd(v[a], increments[a]);
+    });
+  }
+  v[kLight] = lightAfter;
+  v[kDepth] = depthAfter;
 }
 
 // Paints count pixels from p, p + step, ..., shading each and then stepping every attribute of
@@ -112,6 +163,13 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
       inside = inside && staysInside(v[kDepth], increments[kDepth], count, kFogDepths - 1);
     }
     if (inside) {
+      if constexpr (M::kGur && M::kFog) {
+        if (integerPartStays(v[kLight], increments[kLight], count) &&
+            integerPartStays(v[kDepth], increments[kDepth], count)) {
+          paintRunAtOneShadeAndFog<M>(p, step, count, v, increments, t);
+          return;
+        }
+      }
       loop(std::false_type{});
       return;
     }
