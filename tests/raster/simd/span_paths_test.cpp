@@ -240,8 +240,22 @@ void lastPixelOutside(std::mt19937& random, int32_t last, int32_t length, int32_
   value = int32_t(end - int64_t{step} * span);
 }
 
+// A run whose index is one entry of a table of last + 1 entries at every pixel, from that
+// entry's first to its last 16.16 value at times, or one unit past it at the run's end.
+void oneEntryRun(std::mt19937& random, int32_t last, int32_t length, int32_t& value,
+                 int32_t& step) {
+  const int64_t entry = int64_t(random() % uint32_t(last + 1)) << 16;
+  const int32_t span = std::max(length - 1, 0);
+  const int64_t width = random() % 4 == 0 ? 65535 : int64_t(random() % 65536);
+  const int64_t size = width / std::max(span, 1) + (random() % 8 == 0 ? 1 : 0);
+  const bool down = random() % 2 == 0;
+  step = int32_t(down ? -size : size);
+  value = int32_t(down ? entry + 65535 : entry);
+}
+
 // The scalar loop of a member with a Gouraud or fog index, which leaves the clamps out on runs
-// whose indices stay inside their tables, against the clamped loop pixel by pixel on runs inside,
+// whose indices stay inside their tables (and, with both, enters the tables once where both
+// indices stay one entry), against the clamped loop pixel by pixel on runs inside, at one entry,
 // at and past the tables' ends, in both directions.
 template <uint32_t Effects>
 void checkClut8ClampFreeRuns(const char* name) {
@@ -262,10 +276,10 @@ void checkClut8ClampFreeRuns(const char* name) {
         InterpolantValues<M> increments{};
         randomValues(random, v, increments);
         const auto run = [&](int32_t last, int32_t& value, int32_t& increment) {
-          if (random() % 2 == 0) {
-            tableRun(random, last, length, value, increment);
-          } else {
-            lastPixelOutside(random, last, length, value, increment);
+          switch (random() % 3) {
+            case 0: tableRun(random, last, length, value, increment); break;
+            case 1: lastPixelOutside(random, last, length, value, increment); break;
+            default: oneEntryRun(random, last, length, value, increment);
           }
         };
         if constexpr (M::kGur) run(255, v[kLight], increments[kLight]);
