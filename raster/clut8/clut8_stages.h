@@ -107,17 +107,16 @@ inline bool integerPartStays(int32_t first, int32_t step, int32_t count) {
   return (int64_t{first} >> 16) == (last >> 16);
 }
 
-// paintRun's loop for a run of a fogged member whose fog level (and intensity, with Gouraud) is
-// the same at every pixel: the fog (and shade) table is entered at that column once, so a pixel
-// is its source and a load a stage. The depth and intensity after the run are the wrapped sums
-// of count steps, as the plain loop leaves them.
+// paintRun's loop for a run of a member with Gouraud and fog whose intensity and fog level are
+// the same at every pixel: the shade and fog tables are entered at that column once, so a pixel
+// is its source and two loads. The intensity and depth after the run are the wrapped sums of
+// count steps, as the plain loop leaves them.
 template <class M>
-inline void paintRunAtOneFogLevel(uint8_t* p, ptrdiff_t step, int32_t count,
+inline void paintRunAtOneShadeAndFog(uint8_t* p, ptrdiff_t step, int32_t count,
                                      InterpolantValues<M>& v,
                                      const InterpolantValues<M>& increments,
                                      const Clut8Tables& t) {
-  const uint8_t* shadeColumn = nullptr;
-  if constexpr (M::kGur) shadeColumn = t.shade + integerIndex<false>(v[kLight], 255);
+  const uint8_t* const shadeColumn = t.shade + integerIndex<false>(v[kLight], 255);
   const uint8_t* const fogColumn =
       t.fog + t.fogLevels[integerIndex<false>(v[kDepth], int32_t{kFogDepths} - 1)];
   const auto shade = [&](uint32_t pen) { return uint32_t{shadeColumn[pen << 8]}; };
@@ -131,7 +130,7 @@ inline void paintRunAtOneFogLevel(uint8_t* p, ptrdiff_t step, int32_t count,
       if constexpr (a != kLight && a != kDepth) v[a] = wrapAdd(v[a], increments[a]);
     });
   }
-  if constexpr (M::kGur) v[kLight] = lightAfter;
+  v[kLight] = lightAfter;
   v[kDepth] = depthAfter;
 }
 
@@ -164,10 +163,10 @@ inline void paintRun(uint8_t* p, ptrdiff_t step, int32_t count, InterpolantValue
       inside = inside && staysInside(v[kDepth], increments[kDepth], count, kFogDepths - 1);
     }
     if (inside) {
-      if constexpr (M::kFog) {
-        if ((!M::kGur || integerPartStays(v[kLight], increments[kLight], count)) &&
+      if constexpr (M::kGur && M::kFog) {
+        if (integerPartStays(v[kLight], increments[kLight], count) &&
             integerPartStays(v[kDepth], increments[kDepth], count)) {
-          paintRunAtOneFogLevel<M>(p, step, count, v, increments, t);
+          paintRunAtOneShadeAndFog<M>(p, step, count, v, increments, t);
           return;
         }
       }

@@ -254,7 +254,7 @@ void oneEntryRun(std::mt19937& random, int32_t last, int32_t length, int32_t& va
 }
 
 // The scalar loop of a member with a Gouraud or fog index, which leaves the clamps out on runs
-// whose indices stay inside their tables (and, with fog, enters the tables once where its
+// whose indices stay inside their tables (and, with both, enters the tables once where both
 // indices stay one entry), against the clamped loop pixel by pixel on runs inside, at one entry,
 // at and past the tables' ends, in both directions.
 template <uint32_t Effects>
