@@ -95,8 +95,8 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
       t, sourcePen<M>(t, v), under,
       [&](uint32_t pen) { return t.shade[(pen << 8) | integerIndex<Clamp>(v[kLight], 255)]; },
       [&](uint32_t pen) {
-        return t.fog[(pen << 8) |
-                     t.fogLevels[integerIndex<Clamp>(v[kDepth], int32_t{kFogDepths} - 1)]];
+        return t
+            .fog[(pen << 8) | t.fogLevels[integerIndex<Clamp>(v[kDepth], int32_t{kFogDepths} - 1)]];
       });
 }
 
@@ -114,8 +114,7 @@ inline bool integerPartStays(int32_t first, int32_t step, int32_t count) {
 template <class M>
 inline void paintRunAtOneShadeAndFog(uint8_t* p, ptrdiff_t step, int32_t count,
                                      InterpolantValues<M>& v,
-                                     const InterpolantValues<M>& increments,
-                                     const Clut8Tables& t) {
+                                     const InterpolantValues<M>& increments, const Clut8Tables& t) {
   const uint8_t* const shadeColumn = t.shade + integerIndex<false>(v[kLight], 255);
   const uint8_t* const fogColumn =
       t.fog + t.fogLevels[integerIndex<false>(v[kDepth], int32_t{kFogDepths} - 1)];
