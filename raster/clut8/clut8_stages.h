@@ -100,11 +100,10 @@ inline uint8_t shadePixel(const Clut8Tables& t, const InterpolantValues<M>& v, u
       });
 }
 
-// Whether a 16.16 value stepped count - 1 times keeps its integer part (exactly, in 64 bits: the
-// values change linearly along a run that stays inside its table).
+// Whether a 16.16 value stepped count - 1 times keeps its integer part (the values change
+// linearly along a run that stays inside its table).
 inline bool integerPartStays(int32_t first, int32_t step, int32_t count) {
-  const int64_t last = int64_t{first} + int64_t{step} * (count - 1);
-  return (int64_t{first} >> 16) == (last >> 16);
+  return (int64_t{first} >> 16) == (runLastValue(first, step, count) >> 16);
 }
 
 // paintRun's loop for a run of a member with Gouraud and fog whose intensity and fog level are

@@ -34,11 +34,15 @@ inline bool vectorRun(A&&... arguments) {
   return false;
 }
 
-// The 16.16 value of a run's last pixel, exactly; with it and the first, whether every pixel's
-// integer part lies in 0 .. last, so that the run can skip the clamp (the values change
-// linearly along the run).
+// The 16.16 value of a run's last pixel, exactly (in 64 bits, without the 32-bit wrap).
+inline int64_t runLastValue(int32_t first, int32_t step, int32_t count) {
+  return int64_t{first} + int64_t{step} * (count - 1);
+}
+
+// Whether every pixel's integer part lies in 0 .. last, from the run's first and last value, so
+// that the run can skip the clamp (the values change linearly along the run).
 inline bool staysInside(int32_t first, int32_t step, int32_t count, int32_t last) {
-  const int64_t end = int64_t{first} + int64_t{step} * (count - 1);
+  const int64_t end = runLastValue(first, step, count);
   const int64_t limit = (int64_t{last} + 1) << 16;
   return first >= 0 && int64_t{first} < limit && end >= 0 && end < limit;
 }
