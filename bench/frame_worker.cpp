@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "bench/engine_frame.h"
 #include "bench/mesa_frame.h"
@@ -140,7 +142,17 @@ bool FrameWorker::load(Model model, Variant variant, uint32_t width, uint32_t he
   return !target_.empty();
 }
 
-double FrameWorker::drawMs() { return std::atof(ask("draw").c_str()); }
+double FrameWorker::drawMs() {
+  // A child that stopped answers nothing: fail the run rather than report a frame of 0 ms.
+  const std::string answer = ask("draw");
+  char* end = nullptr;
+  const double ms = std::strtod(answer.c_str(), &end);
+  if (answer.empty() || end == answer.c_str() || !(ms >= 0)) {
+    throw std::runtime_error(description_ + ": no frame time from the worker (\"" + answer +
+                             "\")");
+  }
+  return ms;
+}
 
 uint64_t FrameWorker::writtenPixels() { return std::strtoull(ask("count").c_str(), nullptr, 10); }
 
