@@ -15,6 +15,7 @@
 #include "numeric/fixed_point.h"
 #include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_face_tables.h"
+#include "raster/clut8/clut8_lane_runs.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
 #include "raster/core/integer_edges.h"
@@ -119,9 +120,15 @@ struct AffineSpans {
                        affineInterpolants<M>(c, e.height, longIsLeft, pixelStep)};
   }
 
-  void paint(const Span<uint8_t>& span) {
+  // run(first, step, count, values, increments, tables) paints the span's one run.
+  template <class Run>
+  void paintRuns(const Span<uint8_t>& span, Run&& run) {
     InterpolantValues<M> v = interpolants.row;
-    paintRun<M>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
+    run(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
+  }
+
+  void paint(const Span<uint8_t>& span) {
+    paintRuns(span, [](auto&... run) { paintRun<M>(run...); });
   }
 
   void nextRow() { stepRow<M>(interpolants); }
@@ -183,15 +190,21 @@ struct PerspectiveSpans {
     if constexpr (M::kFog) v[kDepth] = truncFloatToInt32(65536.0f * z);
   }
 
-  void paint(const Span<uint8_t>& span) {
+  // run(first, step, count, values, increments, tables) paints each sub-span.
+  template <class Run>
+  void paintRuns(const Span<uint8_t>& span, Run&& run) {
     InterpolantValues<M> v = interpolants.row;
     InterpolantValues<M> increments = interpolants.pixelStep;
     uint8_t* first = span.first;
     paintSubSpans<M>(span.count, shift, row, subSpanStep, v, increments, divide,
                      [&](int32_t pixels, const InterpolantValues<M>& stepped) {
-                       paintRun<M>(first, span.step, pixels, v, stepped, tables);
+                       run(first, span.step, pixels, v, stepped, tables);
                        first += pixels * span.step;
                      });
+  }
+
+  void paint(const Span<uint8_t>& span) {
+    paintRuns(span, [](auto&... run) { paintRun<M>(run...); });
   }
 
   void nextRow() {
@@ -199,6 +212,9 @@ struct PerspectiveSpans {
     row += rowStep;
   }
 };
+
+template <class M>
+using FaceSpans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
 
 template <uint32_t Effects>
 void drawFace(Face* face) {
@@ -224,10 +240,18 @@ void drawFace(Face* face) {
       return;
     }
   }
-  using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
+  using Spans = FaceSpans<M>;
   static_assert(SpanPainter<Spans>);
   std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
-  if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
+  if (!spans) return;
+  if constexpr (hasClut8LaneRuns<M>()) {
+    if (activeSpanPath() == SpanPath::Avx512) {
+      Clut8LaneRunFace<Avx512Lanes, M, Spans>::paint(*spans, *edges, XELK_Chunky8,
+                                                     XELK_ChunkyWidth);
+      return;
+    }
+  }
+  paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
 }
 
 }  // namespace clut8
