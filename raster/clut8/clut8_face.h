@@ -15,7 +15,6 @@
 #include "numeric/fixed_point.h"
 #include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_face_tables.h"
-#include "raster/clut8/clut8_lane_runs.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
 #include "raster/core/integer_edges.h"
@@ -120,15 +119,9 @@ struct AffineSpans {
                        affineInterpolants<M>(c, e.height, longIsLeft, pixelStep)};
   }
 
-  // run(first, step, count, values, increments, tables) paints the span's one run.
-  template <class Run>
-  void paintRuns(const Span<uint8_t>& span, Run&& run) {
-    InterpolantValues<M> v = interpolants.row;
-    run(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
-  }
-
   void paint(const Span<uint8_t>& span) {
-    paintRuns(span, [](auto&... run) { paintRun<M>(run...); });
+    InterpolantValues<M> v = interpolants.row;
+    paintRun<M>(span.first, span.step, span.count, v, interpolants.pixelStep, tables);
   }
 
   void nextRow() { stepRow<M>(interpolants); }
@@ -190,21 +183,15 @@ struct PerspectiveSpans {
     if constexpr (M::kFog) v[kDepth] = truncFloatToInt32(65536.0f * z);
   }
 
-  // run(first, step, count, values, increments, tables) paints each sub-span.
-  template <class Run>
-  void paintRuns(const Span<uint8_t>& span, Run&& run) {
+  void paint(const Span<uint8_t>& span) {
     InterpolantValues<M> v = interpolants.row;
     InterpolantValues<M> increments = interpolants.pixelStep;
     uint8_t* first = span.first;
     paintSubSpans<M>(span.count, shift, row, subSpanStep, v, increments, divide,
                      [&](int32_t pixels, const InterpolantValues<M>& stepped) {
-                       run(first, span.step, pixels, v, stepped, tables);
+                       paintRun<M>(first, span.step, pixels, v, stepped, tables);
                        first += pixels * span.step;
                      });
-  }
-
-  void paint(const Span<uint8_t>& span) {
-    paintRuns(span, [](auto&... run) { paintRun<M>(run...); });
   }
 
   void nextRow() {
@@ -212,9 +199,6 @@ struct PerspectiveSpans {
     row += rowStep;
   }
 };
-
-template <class M>
-using FaceSpans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
 
 template <uint32_t Effects>
 void drawFace(Face* face) {
@@ -240,18 +224,10 @@ void drawFace(Face* face) {
       return;
     }
   }
-  using Spans = FaceSpans<M>;
+  using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
   static_assert(SpanPainter<Spans>);
   std::optional<Spans> spans = Spans::setUp(corners, *edges, owner, tables);
-  if (!spans) return;
-  if constexpr (hasClut8LaneRuns<M>()) {
-    if (activeSpanPath() == SpanPath::Avx512) {
-      Clut8LaneRunFace<Avx512Lanes, M, Spans>::paint(*spans, *edges, XELK_Chunky8,
-                                                     XELK_ChunkyWidth);
-      return;
-    }
-  }
-  paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
+  if (spans) paintIntegerFace<M::kTrn>(*edges, *spans, XELK_Chunky8, XELK_ChunkyWidth);
 }
 
 }  // namespace clut8

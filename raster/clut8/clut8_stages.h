@@ -44,14 +44,16 @@ inline uint32_t integerIndex(int32_t value, int32_t last) {
   return static_cast<uint32_t>(std::clamp(value >> 16, int32_t{0}, last));
 }
 
-// The pen of a pixel's colour source (surface pen, texel, environment texel or shine) from its
-// texture and environment map indices (mapIndex).
+// The pen of a pixel's colour source: surface pen, texel, environment texel or shine.
 template <class M>
-inline uint32_t sourcePenAt(const Clut8Tables& t, uint32_t texIndex, uint32_t envIndex) {
+inline uint32_t sourcePen(const Clut8Tables& t, const InterpolantValues<M>& v) {
   uint32_t texel = 0;
+  uint32_t texIndex = 0;
+  if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex(v[kTexRow], v[kTexCol]);
   if constexpr (M::kTxt) texel = t.texels[texIndex];
   uint32_t envTexel = 0;
   if constexpr (M::kEnv) {
+    uint32_t envIndex = mapIndex(v[kEnvRow], v[kEnvCol]);
     // The bump offset is a signed 16-bit word; adding it unsigned and keeping 16 bits is the
     // sum modulo 65,536, which moves the lookup by dy rows and dx columns with wrap-around.
     if constexpr (M::kBmp) envIndex = (envIndex + t.bump[texIndex]) & 0xFFFFu;
@@ -68,15 +70,6 @@ inline uint32_t sourcePenAt(const Clut8Tables& t, uint32_t texIndex, uint32_t en
     pen = t.pen;
   }
   return pen;
-}
-
-template <class M>
-inline uint32_t sourcePen(const Clut8Tables& t, const InterpolantValues<M>& v) {
-  uint32_t texIndex = 0;
-  uint32_t envIndex = 0;
-  if constexpr (M::kTxt || M::kBmp) texIndex = mapIndex(v[kTexRow], v[kTexCol]);
-  if constexpr (M::kEnv) envIndex = mapIndex(v[kEnvRow], v[kEnvCol]);
-  return sourcePenAt<M>(t, texIndex, envIndex);
 }
 
 // The pen after the source: Gouraud, transparency and fog in that order; `under` is the pen

@@ -4,7 +4,6 @@
 // which -Wmaybe-uninitialized reports in every function that inlines them.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-#include "raster/clut8/clut8_lane_run_stages.h"
 #include "raster/clut8/clut8_vector_stages.h"
 #include "raster/rgb15/rgb15_vector_stages.h"
 #include "raster/shadow/shadow_vector_stages.h"
@@ -16,6 +15,5 @@ using Lanes = Avx512Lanes;
 }
 
 XELK_CLUT8_VECTOR_FACES(XELK_INSTANTIATE_CLUT8_VECTOR_FACE)
-XELK_CLUT8_LANE_RUN_FACES(XELK_INSTANTIATE_CLUT8_LANE_RUN_FACE)
 XELK_RGB15_MEMBER_FACES(XELK_INSTANTIATE_RGB15_VECTOR_SPAN)
 XELK_INSTANTIATE_SHADOW_VECTOR_RUNS

@@ -21,11 +21,9 @@
 
 #include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_face_tables.h"
-#include "raster/clut8/clut8_lane_runs.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
 #include "raster/core/integer_edges.h"
-#include "raster/core/perspective_sub_spans.h"
 #include "raster/core/span_painter.h"
 #include "raster/core/vertex_sort.h"
 #include "raster/rgb15/rgb15_member_names.h"
@@ -426,27 +424,6 @@ TEST_P(SpanPaths, DrawEveryClut8FaceAsTheScalarLoops) {
   XELK_CLUT8_EFFECT_FACES(XELK_CHECK_CLUT8)
 #undef XELK_CHECK_CLUT8
   compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "Txt_exp");
-}
-
-// The members whose runs go to the lanes, on faces up to a few hundred pixels wide at every
-// perspective shift (and one past the largest, taken as the largest), on every row and in bands
-// of rows: sub-spans of one pixel up to whole spans, runs ending at every place in a block of
-// lanes, intensities and depths past both ends of their tables.
-TEST_P(SpanPaths, DrawTheClut8LaneRunFacesAsTheScalarLoopsAtEveryShift) {
-  Clut8Frame frame(333, 60);
-  frame.randomize(23);
-  std::mt19937 random(24);
-  for (uint32_t shift = 0; shift <= kMaxPrsShift + 1; ++shift) {
-    SCOPED_TRACE("shift " + std::to_string(shift));
-    frame.owner().PrsShift = shift;
-    const int32_t top = int32_t(random() % 60);
-    PaintedRowsScope band(shift % 2 == 0 ? kEveryRow
-                                         : BandRows{top, top + 1 + int32_t(random() % 30)});
-#define XELK_CHECK_CLUT8(name) \
-  compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8##name##Face, #name);
-    XELK_CLUT8_LANE_RUN_FACES(XELK_CHECK_CLUT8)
-#undef XELK_CHECK_CLUT8
-  }
 }
 
 TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
