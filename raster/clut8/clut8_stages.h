@@ -12,7 +12,6 @@
 
 #include "numeric/fixed_point.h"
 #include "raster/clut8/clut8_member_traits.h"
-#include "raster/clut8/packed_map_coordinates.h"
 #include "raster/core/interpolants.h"
 #include "raster/simd/vector_spans.h"
 #include "xelk/fog.h"
@@ -122,23 +121,6 @@ inline void paintRunAtOneShadeAndFog(uint8_t* p, ptrdiff_t step, int32_t count,
   const auto fog = [&](uint32_t pen) { return uint32_t{fogColumn[pen << 8]}; };
   const int32_t lightAfter = wrapAdd(v[kLight], wrapMul(increments[kLight], count));
   const int32_t depthAfter = wrapAdd(v[kDepth], wrapMul(increments[kDepth], count));
-  if constexpr (M::kTxt && !M::kEnv) {
-    // Only the texture is stepped: its row and column in one word, one addition a pixel.
-    if (packedColumnStaysExact(v[kTexCol], increments[kTexCol], count)) {
-      uint64_t texture = packedMapCoordinates(v[kTexRow], v[kTexCol]);
-      const uint64_t textureStep = packedMapSteps(increments[kTexRow], increments[kTexCol]);
-      v[kTexRow] = wrapAdd(v[kTexRow], wrapMul(increments[kTexRow], count));
-      v[kTexCol] = wrapAdd(v[kTexCol], wrapMul(increments[kTexCol], count));
-      for (; count > 0; --count) {
-        *p = finishPen<M>(t, t.texels[packedMapIndex(texture)], *p, shade, fog);
-        p += step;
-        texture += textureStep;
-      }
-      v[kLight] = lightAfter;
-      v[kDepth] = depthAfter;
-      return;
-    }
-  }
   for (; count > 0; --count) {
     *p = finishPen<M>(t, sourcePen<M>(t, v), *p, shade, fog);
     p += step;

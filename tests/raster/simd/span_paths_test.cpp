@@ -253,26 +253,10 @@ void oneEntryRun(std::mt19937& random, int32_t last, int32_t length, int32_t& va
   value = int32_t(down ? entry + 65535 : entry);
 }
 
-// A texture column that leaves the 32-bit range during the run (up past the largest value or
-// down past the least), beside a row that stays one 65536th below a whole number going up, or at
-// one going down: a carry or borrow between the two would move the row to the next texel row.
-void columnLeavingWord(std::mt19937& random, int32_t length, int32_t& row, int32_t& rowStep,
-                       int32_t& column, int32_t& columnStep) {
-  const bool up = random() % 2 == 0;
-  const int64_t size = 1 + int64_t(random() % 0x40000);
-  const int64_t reach = size * std::max(length - 1, 1);
-  const int64_t before = int64_t(random() % uint64_t(reach));
-  columnStep = int32_t(up ? size : -size);
-  column = int32_t(up ? std::numeric_limits<int32_t>::max() - before
-                      : std::numeric_limits<int32_t>::min() + before);
-  row = int32_t((random() & 0x7FFF) << 16) | (up ? 0xFFFF : 0);
-  rowStep = 0;
-}
-
 // The scalar loop of a member with a Gouraud or fog index, which leaves the clamps out on runs
 // whose indices stay inside their tables (and, with both, enters the tables once where both
 // indices stay one entry), against the clamped loop pixel by pixel on runs inside, at one entry,
-// at and past the tables' ends, in both directions, with texture columns that leave 32 bits.
+// at and past the tables' ends, in both directions.
 template <uint32_t Effects>
 void checkClut8ClampFreeRuns(const char* name) {
   using M = Clut8Member<Effects>;
@@ -291,12 +275,6 @@ void checkClut8ClampFreeRuns(const char* name) {
         InterpolantValues<M> v{};
         InterpolantValues<M> increments{};
         randomValues(random, v, increments);
-        if constexpr (M::kTxt) {
-          if (random() % 4 == 0) {
-            columnLeavingWord(random, length, v[kTexRow], increments[kTexRow], v[kTexCol],
-                              increments[kTexCol]);
-          }
-        }
         const auto run = [&](int32_t last, int32_t& value, int32_t& increment) {
           switch (random() % 3) {
             case 0: tableRun(random, last, length, value, increment); break;
