@@ -17,7 +17,6 @@
 #include "raster/clut8/clut8_face_tables.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
-#include "raster/core/float_lanes.h"
 #include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
 #include "raster/core/perspective_sub_spans.h"
@@ -179,10 +178,9 @@ struct PerspectiveSpans {
   // Texture coordinates (and depth) in 16.16 at a point of the span: one division for 1/q.
   static void divide(const PerspectivePoint& p, InterpolantValues<M>& v) {
     const float z = 1.0f / p.q;
-    const Int32Lanes divided = truncFloatLanesToInt32(FloatLanes{p.u, p.v, 65536.0f, 0.0f} * z);
-    v[kTexRow] = divided[0];
-    v[kTexCol] = divided[1];
-    if constexpr (M::kFog) v[kDepth] = divided[2];
+    v[kTexRow] = truncFloatToInt32(p.u * z);
+    v[kTexCol] = truncFloatToInt32(p.v * z);
+    if constexpr (M::kFog) v[kDepth] = truncFloatToInt32(65536.0f * z);
   }
 
   void paint(const Span<uint8_t>& span) {
