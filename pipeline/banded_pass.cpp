@@ -6,6 +6,7 @@
 #include "pipeline/post_collection.h"
 #include "pipeline/render_face.h"
 #include "pipeline/render_threads.h"
+#include "scene/render_state.h"
 
 // In the static TLS block, as the painted rows are.
 [[gnu::tls_model("initial-exec")]] thread_local constinit ScreenFacePart* keptScreenFaces = nullptr;
@@ -27,11 +28,17 @@ constexpr uint32_t kLeastStretch = 64;
 
 BandedPass::BandedPass(int32_t height) : BandedPass(height, 0, height) {}
 
-BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) {
+BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) : height_(std::max(height, 1)) {
   const uint32_t threads = renderWorkers().threads();
   if (threads < 2) return;
+  const int32_t rows = height_;
+  const int32_t from = std::clamp(first, 0, rows - 1);
+  const int32_t to = std::clamp(end, from + 1, rows);
+  if (from == 0 && to == rows) costs_ = &rowCosts(XELK_RenderPhase);
+  std::vector<int32_t>& starts = bandCuts();
+  (costs_ != nullptr ? *costs_ : RowCosts{}).cut(rows, from, to, threads * kBandsPerThread, starts);
   ScreenFaceList& faces = bandedFaces();
-  faces.start(threads * kBandsPerThread, height, first, end);
+  faces.start(starts, height);
   keptScreenFaces = &faces.part(0);
 }
 

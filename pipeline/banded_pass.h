@@ -6,10 +6,13 @@
 // faces are drawn with must stay as it is until draw().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "pipeline/post_entries.h"
 #include "pipeline/render_threads.h"
+#include "pipeline/row_costs.h"
 #include "pipeline/screen_faces.h"
 #include "xelk/scene.h"
 
@@ -40,6 +43,11 @@ class BandedPass {
   // rasterizers keep per band is set up around it.
   template <class Around>
   void draw(Around&& around);
+
+ private:
+  // A pass over every row learns what its rows cost, to cut its bands in the next frame.
+  RowCosts* costs_ = nullptr;
+  int32_t height_;
 };
 
 // Where XELK_RenderFace2 puts the faces the calling thread is given instead of drawing them, or
@@ -60,6 +68,13 @@ void BandedPass::draw(Around&& around) {
   if (keptScreenFaces == nullptr) return;
   keptScreenFaces = nullptr;
   const ScreenFaceList& faces = bandedFaces();
-  auto job = [&](uint32_t band) { around(band, [&] { faces.drawBand(band); }); };
+  std::vector<double>& times = bandTimes();
+  times.resize(faces.bands());
+  auto job = [&](uint32_t band) {
+    const auto start = std::chrono::steady_clock::now();
+    around(band, [&] { faces.drawBand(band); });
+    times[band] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
   renderWorkers().run(faces.bands(), job);
+  if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
 }

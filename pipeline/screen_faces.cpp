@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pipeline/row_costs.h"
 #include "pipeline/visibility_markers.h"
 
 namespace {
@@ -23,15 +24,14 @@ void ScreenFacePart::start(const ScreenFaceList& list) {
   for (std::vector<uint32_t>& faces : bandFaces_) faces.clear();
 }
 
-void ScreenFaceList::start(uint32_t bands, int32_t height, int32_t first, int32_t end) {
+void ScreenFaceList::start(const std::vector<int32_t>& starts, int32_t height) {
   const int32_t rows = std::max(height, 1);
-  const int32_t from = std::clamp(first, 0, rows - 1);
-  const int64_t cut = std::clamp(end, from + 1, rows) - from;
+  const auto bands = static_cast<uint32_t>(starts.size() - 1);
   marks_.clear();
   bandMarks_.resize(bands);
   bandStarts_.resize(bands + 1);
   for (uint32_t b = 0; b <= bands; ++b) {
-    bandStarts_[b] = b == 0 ? 0 : b == bands ? rows : static_cast<int32_t>(from + cut * b / bands);
+    bandStarts_[b] = b == 0 ? 0 : b == bands ? rows : std::clamp(starts[b], 0, rows);
   }
   rowBands_.resize(static_cast<size_t>(rows));
   lastRow_ = static_cast<float>(rows - 1);
@@ -39,6 +39,12 @@ void ScreenFaceList::start(uint32_t bands, int32_t height, int32_t first, int32_
     std::fill(rowBands_.begin() + bandStarts_[b], rowBands_.begin() + bandStarts_[b + 1], b);
   }
   useParts(1);
+}
+
+void ScreenFaceList::start(uint32_t bands, int32_t height) {
+  std::vector<int32_t> starts;
+  RowCosts{}.cut(height, 0, height, bands, starts);
+  start(starts, height);
 }
 
 void ScreenFaceList::useParts(uint32_t count) {
@@ -51,8 +57,8 @@ void ScreenFaceList::useParts(uint32_t count) {
 }
 
 BandRows ScreenFaceList::rowsOf(uint32_t band) const {
-  const int32_t first = band == 0 ? kEveryRow.first : bandStarts_[band];
-  const int32_t end = band + 1 == bands() ? kEveryRow.end : bandStarts_[band + 1];
+  const int32_t first = band == rowBands_.front() ? kEveryRow.first : bandStarts_[band];
+  const int32_t end = band == rowBands_.back() ? kEveryRow.end : bandStarts_[band + 1];
   return {first, end};
 }
 

@@ -98,12 +98,12 @@ class ScreenFacePart {
 
 class ScreenFaceList {
  public:
-  // Empties the list for a view of `height` rows, rows `first` .. `end` - 1 of them cut into
-  // `bands` bands of nearly equal height (the first band taking the rows above them too, the
-  // last those below), with one part.
-  void start(uint32_t bands, int32_t height, int32_t first, int32_t end);
-  // The same with every row cut into bands.
-  void start(uint32_t bands, int32_t height) { start(bands, height, 0, height); }
+  // Empties the list for a view of `height` rows cut into bands at `starts`, each band's first
+  // row and then the row after the last band (the first band taking the rows above them too,
+  // the last those below), with one part.
+  void start(const std::vector<int32_t>& starts, int32_t height);
+  // The same with every row cut into `bands` bands of nearly equal height.
+  void start(uint32_t bands, int32_t height);
 
   // Empties the list into `count` parts, drawn one after another.
   void useParts(uint32_t count);
@@ -121,8 +121,11 @@ class ScreenFaceList {
 
   uint32_t bands() const { return static_cast<uint32_t>(bandMarks_.size()); }
 
-  // The rows of a band: the first band also owns every row above the view, the last every row
-  // below it, so each row has exactly one band.
+  // The first row of each band, then the height (the rows above and below the view aside).
+  const std::vector<int32_t>& bandStarts() const { return bandStarts_; }
+
+  // The rows of a band: the band of the first row also owns every row above the view, that of
+  // the last every row below it, so each row has exactly one band.
   BandRows rowsOf(uint32_t band) const;
 
   // Draws the band's faces and marks in order, painting its rows only.
@@ -137,7 +140,8 @@ class ScreenFaceList {
   };
 
   // The band of the pixel row a position lies in (floored: the conversion sees only positions of
-  // at least 0); positions above the view belong to the first band, those below it to the last.
+  // at least 0); positions above the view belong to the band of the first row, those below it to
+  // that of the last.
   uint32_t bandOfRow(float row) const {
     const float inside = std::min(std::max(row, 0.0f), lastRow_);
     return rowBands_[static_cast<size_t>(inside)];
