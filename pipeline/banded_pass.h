@@ -44,6 +44,13 @@ class BandedPass {
   template <class Around>
   void draw(Around&& around);
 
+  // As draw(), each band first calling prepare(first, end) over its rows of the view: work on
+  // the rows that their faces must find done, such as clearing the buffer they write, done by
+  // the thread that then paints them while they are in its cache. While the faces are not kept,
+  // nothing is called: the caller prepares every row before its faces are drawn at once.
+  template <class Prepare>
+  void drawPreparing(Prepare&& prepare);
+
  private:
   // A pass over every row learns what its rows cost, to cut its bands in the next frame.
   RowCosts* costs_ = nullptr;
@@ -77,4 +84,13 @@ void BandedPass::draw(Around&& around) {
   };
   renderWorkers().run(faces.bands(), job);
   if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
+}
+
+template <class Prepare>
+void BandedPass::drawPreparing(Prepare&& prepare) {
+  const std::vector<int32_t>& starts = bandedFaces().bandStarts();
+  draw([&](uint32_t band, auto&& paint) {
+    if (starts[band] < starts[band + 1]) prepare(starts[band], starts[band + 1]);
+    paint();
+  });
 }
