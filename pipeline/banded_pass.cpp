@@ -1,6 +1,9 @@
 #include "pipeline/banded_pass.h"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <vector>
 
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/post_collection.h"
@@ -23,6 +26,45 @@ constexpr uint32_t kBandsPerThread = 4;
 // heavy with clipped faces spread over the threads; and the fewest entries worth a stretch.
 constexpr uint32_t kStretchesPerThread = 4;
 constexpr uint32_t kLeastStretch = 64;
+
+// Which stretches of a depth list are set up, and so how many parts, in order, the bands may
+// draw: each part once it and those before it are set up, but a part holding entries to collect
+// only after the collection, which follows the set-up of every stretch (a collection marks
+// vertices that a stretch still being set up may read).
+class StretchOrder {
+ public:
+  StretchOrder(ScreenFaceList& faces, uint32_t stretches) : faces_(faces), done_(stretches) {}
+
+  // The stretch is set up; true for the last of them.
+  bool setUp(uint32_t stretch) {
+    const std::lock_guard lock(mutex_);
+    done_[stretch] = true;
+    advance();
+    return ++setUp_ == done_.size();
+  }
+
+  void collected() {
+    const std::lock_guard lock(mutex_);
+    collected_ = true;
+    advance();
+  }
+
+ private:
+  void advance() {
+    while (ready_ < done_.size() && done_[ready_] &&
+           (collected_ || faces_.part(ready_).collected().empty())) {
+      ++ready_;
+    }
+    faces_.partsReady(ready_);
+  }
+
+  ScreenFaceList& faces_;
+  std::mutex mutex_;
+  std::vector<bool> done_;
+  size_t setUp_ = 0;
+  uint32_t ready_ = 0;
+  bool collected_ = false;
+};
 
 }  // namespace
 
@@ -47,44 +89,80 @@ BandedPass::~BandedPass() { keptScreenFaces = nullptr; }
 bool BandedPass::kept() const { return keptScreenFaces != nullptr; }
 
 void BandedPass::setUpDepthList(Scene& scene, bool volumeFaces, PostEntries* post) {
-  ScreenFaceList& faces = bandedFaces();
+  scene_ = &scene;
+  volumeFaces_ = volumeFaces;
+  post_ = post;
   const uint32_t count = scene.DeepCount;
-  const uint32_t stretches = std::clamp<uint32_t>((count + kLeastStretch - 1) / kLeastStretch, 1,
-                                                  renderWorkers().threads() * kStretchesPerThread);
-  faces.useParts(stretches);
-  auto setUp = [&](uint32_t stretch) {
-    ScreenFacePart* const before = keptScreenFaces;
-    ScreenFacePart& part = faces.part(stretch);
-    keptScreenFaces = &part;
-    const auto end = static_cast<uint32_t>(uint64_t{count} * (stretch + 1) / stretches);
-    for (auto i = static_cast<uint32_t>(uint64_t{count} * stretch / stretches); i < end; ++i) {
-      const DeepEntry& entry = scene.DeepBuffer[i];
-      if (entry.Type == kEntryFace || (volumeFaces && entry.Type == kEntryVolumeFace)) {
-        Face& face = *static_cast<Face*>(entry.Item);
-        setUpFaceApart(face);
-        if (post != nullptr && collectsFace(face)) part.collect(i);
-      } else if (post != nullptr && entry.Type == kEntryLight) {
-        part.collect(i);
-      }
+  stretches_ = std::clamp<uint32_t>((count + kLeastStretch - 1) / kLeastStretch, 1,
+                                    renderWorkers().threads() * kStretchesPerThread);
+  bandedFaces().useParts(stretches_);
+}
+
+void BandedPass::setUpStretch(uint32_t stretch) {
+  ScreenFaceList& faces = bandedFaces();
+  const Scene& scene = *scene_;
+  const uint32_t count = scene.DeepCount;
+  ScreenFacePart* const before = keptScreenFaces;
+  ScreenFacePart& part = faces.part(stretch);
+  keptScreenFaces = &part;
+  const auto end = static_cast<uint32_t>(uint64_t{count} * (stretch + 1) / stretches_);
+  for (auto i = static_cast<uint32_t>(uint64_t{count} * stretch / stretches_); i < end; ++i) {
+    const DeepEntry& entry = scene.DeepBuffer[i];
+    if (entry.Type == kEntryFace || (volumeFaces_ && entry.Type == kEntryVolumeFace)) {
+      Face& face = *static_cast<Face*>(entry.Item);
+      setUpFaceApart(face);
+      if (post_ != nullptr && collectsFace(face)) part.collect(i);
+    } else if (post_ != nullptr && entry.Type == kEntryLight) {
+      part.collect(i);
     }
-    keptScreenFaces = before;
-  };
-  renderWorkers().run(stretches, setUp);
-  if (post == nullptr) return;
+  }
+  keptScreenFaces = before;
+}
+
+void BandedPass::collect() {
+  ScreenFaceList& faces = bandedFaces();
   keptMarks.list = &faces;
-  for (uint32_t stretch = 0; stretch < stretches; ++stretch) {
+  for (uint32_t stretch = 0; stretch < stretches_; ++stretch) {
     keptMarks.part = stretch;
     for (const ScreenFacePart::Collected& note : faces.part(stretch).collected()) {
       keptMarks.words = note.words;
-      const DeepEntry& entry = scene.DeepBuffer[note.entry];
+      const DeepEntry& entry = scene_->DeepBuffer[note.entry];
       if (entry.Type == kEntryLight) {
-        collectLight(entry, *post);
+        collectLight(entry, *post_);
       } else {
-        collectFace(*static_cast<Face*>(entry.Item), *post);
+        collectFace(*static_cast<Face*>(entry.Item), *post_);
       }
     }
   }
   keptMarks = {};
+}
+
+void BandedPass::run(BandJob paint, void* job) {
+  ScreenFaceList& faces = bandedFaces();
+  const uint32_t bands = faces.bands();
+  std::vector<double>& times = bandTimes();
+  times.assign(bands, 0.0);
+  const uint32_t stretches = stretches_;
+  faces.partsReady(stretches == 0 ? UINT32_MAX : 0);
+  StretchOrder order(faces, stretches);
+  auto task = [&](uint32_t i) {
+    if (i < stretches) {
+      setUpStretch(i);
+      if (order.setUp(i) && post_ != nullptr) {
+        collect();
+        order.collected();
+      }
+      return;
+    }
+    const uint32_t band = i - stretches;
+    const auto start = std::chrono::steady_clock::now();
+    const double waited = paint(job, band);
+    times[band] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - waited;
+  };
+  renderWorkers().run(stretches + bands, task);
+  stretches_ = 0;
+  if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
 }
 
 void BandedPass::draw() {

@@ -6,7 +6,6 @@
 // faces are drawn with must stay as it is until draw().
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -30,10 +29,13 @@ class BandedPass {
   // Whether the faces are kept.
   bool kept() const;
 
-  // Sets up the faces of the depth list (the volume faces too when `volumeFaces`), as
-  // XELK_RenderFace does, on the render threads: the list cut into stretches, each set up by one
-  // thread into a part of its own, the parts drawn in the list's order. With `post`, the faces
-  // and lights are then collected for the after-passes in order on the calling thread.
+  // Has the faces of the depth list (the volume faces too when `volumeFaces`) set up, as
+  // XELK_RenderFace does, on the render threads while the bands draw: the list cut into
+  // stretches, each set up by one thread into a part of its own, the parts drawn in the list's
+  // order, each band drawing a part once it and those before it are set up. With `post`, the
+  // faces and lights are collected for the after-passes in order once every stretch is set up,
+  // and the parts holding them are drawn after that. Everything is set up and collected when
+  // draw returns.
   void setUpDepthList(Scene& scene, bool volumeFaces, PostEntries* post);
 
   // Paints the faces kept so far and stops keeping them.
@@ -52,9 +54,23 @@ class BandedPass {
   void drawPreparing(Prepare&& prepare);
 
  private:
+  // Paints a band, returning the seconds it waited for parts.
+  using BandJob = double (*)(void* job, uint32_t band);
+
+  // Runs paint(job, band) for every band, and the set-up of the depth list's stretches before
+  // them in the same run.
+  void run(BandJob paint, void* job);
+  void setUpStretch(uint32_t stretch);
+  void collect();
+
   // A pass over every row learns what its rows cost, to cut its bands in the next frame.
   RowCosts* costs_ = nullptr;
   int32_t height_;
+  // The depth list setUpDepthList names, and its stretches.
+  Scene* scene_ = nullptr;
+  bool volumeFaces_ = false;
+  PostEntries* post_ = nullptr;
+  uint32_t stretches_ = 0;
 };
 
 // Where XELK_RenderFace2 puts the faces the calling thread is given instead of drawing them, or
@@ -75,15 +91,12 @@ void BandedPass::draw(Around&& around) {
   if (keptScreenFaces == nullptr) return;
   keptScreenFaces = nullptr;
   const ScreenFaceList& faces = bandedFaces();
-  std::vector<double>& times = bandTimes();
-  times.resize(faces.bands());
-  auto job = [&](uint32_t band) {
-    const auto start = std::chrono::steady_clock::now();
-    around(band, [&] { faces.drawBand(band); });
-    times[band] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto paint = [&](uint32_t band) {
+    double waited = 0;
+    around(band, [&] { waited = faces.drawBand(band); });
+    return waited;
   };
-  renderWorkers().run(faces.bands(), job);
-  if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
+  run([](void* job, uint32_t band) { return (*static_cast<decltype(paint)*>(job))(band); }, &paint);
 }
 
 template <class Prepare>

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,13 @@ class ScreenFacePart {
  private:
   friend class ScreenFaceList;
 
+  // A point marked among the part's faces: drawn by the band of its row before the part's faces
+  // that start after the word `words`.
+  struct Mark {
+    uint32_t band, words;
+    PointMark mark;
+  };
+
   // The words of a face with the fields: rasterizer, owner, fields and stencil step; the volume
   // word; per corner the screen position and the fields.
   static constexpr uint32_t wordsOf(uint32_t fields) {
@@ -94,6 +102,7 @@ class ScreenFacePart {
   uint32_t used_ = 0;                             // the words the faces take
   std::vector<std::vector<uint32_t>> bandFaces_;  // the first word of each face a band draws
   std::vector<Collected> collected_;
+  std::vector<Mark> marks_;  // in the order they came
 };
 
 class ScreenFaceList {
@@ -113,13 +122,18 @@ class ScreenFaceList {
   // Keeps the mark for the band of the row, drawn after the faces of the parts before `part`
   // and the faces of `part` that start before the word `words`, and before all others.
   void addMark(uint32_t part, uint32_t words, size_t row, const PointMark& mark) {
-    marks_.push_back(mark);
     const size_t inside = std::min(row, rowBands_.size() - 1);
-    bandMarks_[rowBands_[inside]].push_back(
-        {part, words, static_cast<uint32_t>(marks_.size() - 1)});
+    parts_[part].marks_.push_back({rowBands_[inside], words, mark});
   }
 
-  uint32_t bands() const { return static_cast<uint32_t>(bandMarks_.size()); }
+  // The first `count` parts are complete, faces and marks: the bands may draw them. Parts
+  // become ready in order, while the bands draw those before them; every part is ready unless
+  // said otherwise after useParts.
+  void partsReady(uint32_t count) { ready_.store(count, std::memory_order_release); }
+
+  uint32_t bands() const {
+    return bandStarts_.empty() ? 0 : static_cast<uint32_t>(bandStarts_.size() - 1);
+  }
 
   // The first row of each band, then the height (the rows above and below the view aside).
   const std::vector<int32_t>& bandStarts() const { return bandStarts_; }
@@ -128,16 +142,12 @@ class ScreenFaceList {
   // the last every row below it, so each row has exactly one band.
   BandRows rowsOf(uint32_t band) const;
 
-  // Draws the band's faces and marks in order, painting its rows only.
-  void drawBand(uint32_t band) const;
+  // Draws the band's faces and marks in order, painting its rows only, each part once it is
+  // ready. Returns the seconds it waited for parts.
+  double drawBand(uint32_t band) const;
 
  private:
   friend class ScreenFacePart;
-
-  // Where a mark falls among the faces, and which one it is.
-  struct BandMark {
-    uint32_t part, words, mark;
-  };
 
   // The band of the pixel row a position lies in (floored: the conversion sees only positions of
   // at least 0); positions above the view belong to the band of the first row, those below it to
@@ -149,9 +159,8 @@ class ScreenFaceList {
 
   std::vector<ScreenFacePart> parts_;  // the first partsUsed_ are the pass's
   uint32_t partsUsed_ = 0;
-  std::vector<PointMark> marks_;
-  std::vector<std::vector<BandMark>> bandMarks_;  // each band's marks in the order they came
-  std::vector<uint32_t> rowBands_;                // the band of each row of the view
+  std::atomic<uint32_t> ready_ = UINT32_MAX;// the parts the bands may draw
+  std::vector<uint32_t> rowBands_;   // the band of each row of the view
   std::vector<int32_t> bandStarts_;               // the first row of each band, then the height
   float lastRow_ = 0;                             // the last row of the view
 };
