@@ -10,7 +10,6 @@
 #include "pipeline/clip_face.h"
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/pixel_fill.h"
-#include "pipeline/row_bands.h"
 #include "raster/shadow/quad_faces.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -26,13 +25,11 @@ namespace {
 // The cleared depth: the largest subnormal, practically 0 (nothing there).
 const float kNoSurface = std::bit_cast<float>(uint32_t{0x007FFFFF});
 
-// Every pixel of a buffer of the view's size set to the value, in bands of rows.
+// Rows first .. end - 1 of a buffer of the view's size set to the value.
 template <typename T>
-void fillPerPixel(T* buffer, T value) {
+void fillRows(T* buffer, T value, int32_t first, int32_t end) {
   const auto width = static_cast<size_t>(XELK_ChunkyWidth);
-  inRowBands(XELK_ChunkyHeight, [&](int32_t first, int32_t end) {
-    fillValues(buffer + first * width, (end - first) * width, value);
-  });
+  fillValues(buffer + first * width, (end - first) * width, value);
 }
 
 template <typename T>
@@ -43,17 +40,20 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
 
 void depthPass(Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
-  fillPerPixel(XELK_ZBuffer, kNoSurface);
+  const auto clear = [](int32_t first, int32_t end) {
+    fillRows(XELK_ZBuffer, kNoSurface, first, end);
+  };
   BandedPass bands(XELK_ChunkyHeight);
   if (bands.kept()) {
     bands.setUpDepthList(scene, false, nullptr);
   } else {
+    clear(0, XELK_ChunkyHeight);
     for (uint32_t i = 0; i < scene.DeepCount; ++i) {
       const DeepEntry& entry = scene.DeepBuffer[i];
       if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
     }
   }
-  bands.draw();
+  bands.drawPreparing(clear);
 }
 
 bool onScreenPlane(const Vertex& v) {
@@ -83,10 +83,13 @@ void drawQuad(const ShadowQuad& quad) {
 
 void stencilPass(const Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowStencil;
-  fillPerPixel(XELK_StencilBuffer, uint8_t{0});
+  const auto clear = [](int32_t first, int32_t end) {
+    fillRows(XELK_StencilBuffer, uint8_t{0}, first, end);
+  };
   uint8_t* const drawing = XELK_Chunky8;
   XELK_Chunky8 = XELK_StencilBuffer;
   BandedPass bands(XELK_ChunkyHeight);
+  if (!bands.kept()) clear(0, XELK_ChunkyHeight);
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
     const auto& light = static_cast<const LightEntity&>(*e);
@@ -95,7 +98,7 @@ void stencilPass(const Scene& scene) {
       for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
     }
   }
-  bands.draw();
+  bands.drawPreparing(clear);
   XELK_Chunky8 = drawing;
 }
 
