@@ -27,32 +27,45 @@ constexpr uint32_t kBandsPerThread = 4;
 constexpr uint32_t kStretchesPerThread = 4;
 constexpr uint32_t kLeastStretch = 64;
 
-// Which stretches of a depth list are set up, and so how many parts, in order, the bands may
-// draw: each part once it and those before it are set up, but a part holding entries to collect
-// only after the collection, which follows the set-up of every stretch (a collection marks
-// vertices that a stretch still being set up may read).
+// Which stretches of a depth list are set up and collected, and so how many parts, in order, the
+// bands may draw: each part once it and those before it are set up, and a part holding entries
+// to collect once it is collected too. Stretches are collected in order, each once it is set up,
+// by one thread at a time: the one that finds the next stretch to collect set up and nobody
+// collecting.
 class StretchOrder {
  public:
-  StretchOrder(ScreenFaceList& faces, uint32_t stretches) : faces_(faces), done_(stretches) {}
+  StretchOrder(ScreenFaceList& faces, uint32_t stretches, bool collects)
+      : faces_(faces), done_(stretches), collected_(collects ? 0 : stretches) {}
 
-  // The stretch is set up; true for the last of them.
-  bool setUp(uint32_t stretch) {
+  // The stretch is set up. Returns the first stretch the calling thread is to collect, or no
+  // stretch (the count of them).
+  uint32_t setUp(uint32_t stretch) {
     const std::lock_guard lock(mutex_);
     done_[stretch] = true;
     advance();
-    return ++setUp_ == done_.size();
+    return takeCollection();
   }
 
-  void collected() {
+  // The stretch the calling thread collected is; returns the next it is to collect, or none.
+  uint32_t collected() {
     const std::lock_guard lock(mutex_);
-    collected_ = true;
+    ++collected_;
+    collecting_ = false;
     advance();
+    return takeCollection();
   }
 
  private:
+  uint32_t takeCollection() {
+    const auto none = static_cast<uint32_t>(done_.size());
+    if (collecting_ || collected_ == none || !done_[collected_]) return none;
+    collecting_ = true;
+    return collected_;
+  }
+
   void advance() {
     while (ready_ < done_.size() && done_[ready_] &&
-           (collected_ || faces_.part(ready_).collected().empty())) {
+           (ready_ < collected_ || faces_.part(ready_).collected().empty())) {
       ++ready_;
     }
     faces_.partsReady(ready_);
@@ -61,9 +74,9 @@ class StretchOrder {
   ScreenFaceList& faces_;
   std::mutex mutex_;
   std::vector<bool> done_;
-  size_t setUp_ = 0;
+  uint32_t collected_;  // the stretches collected, from the first
+  bool collecting_ = false;
   uint32_t ready_ = 0;
-  bool collected_ = false;
 };
 
 }  // namespace
@@ -119,19 +132,17 @@ void BandedPass::setUpStretch(uint32_t stretch) {
   keptScreenFaces = before;
 }
 
-void BandedPass::collect() {
+void BandedPass::collect(uint32_t stretch) {
   ScreenFaceList& faces = bandedFaces();
   keptMarks.list = &faces;
-  for (uint32_t stretch = 0; stretch < stretches_; ++stretch) {
-    keptMarks.part = stretch;
-    for (const ScreenFacePart::Collected& note : faces.part(stretch).collected()) {
-      keptMarks.words = note.words;
-      const DeepEntry& entry = scene_->DeepBuffer[note.entry];
-      if (entry.Type == kEntryLight) {
-        collectLight(entry, *post_);
-      } else {
-        collectFace(*static_cast<Face*>(entry.Item), *post_);
-      }
+  keptMarks.part = stretch;
+  for (const ScreenFacePart::Collected& note : faces.part(stretch).collected()) {
+    keptMarks.words = note.words;
+    const DeepEntry& entry = scene_->DeepBuffer[note.entry];
+    if (entry.Type == kEntryLight) {
+      collectLight(entry, *post_);
+    } else {
+      collectFace(*static_cast<Face*>(entry.Item), *post_);
     }
   }
   keptMarks = {};
@@ -144,13 +155,12 @@ void BandedPass::run(BandJob paint, void* job) {
   times.assign(bands, 0.0);
   const uint32_t stretches = stretches_;
   faces.partsReady(stretches == 0 ? UINT32_MAX : 0);
-  StretchOrder order(faces, stretches);
+  StretchOrder order(faces, stretches, post_ != nullptr);
   auto task = [&](uint32_t i) {
     if (i < stretches) {
       setUpStretch(i);
-      if (order.setUp(i) && post_ != nullptr) {
-        collect();
-        order.collected();
+      for (uint32_t next = order.setUp(i); next < stretches; next = order.collected()) {
+        collect(next);
       }
       return;
     }

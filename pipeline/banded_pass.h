@@ -33,9 +33,9 @@ class BandedPass {
   // XELK_RenderFace does, on the render threads while the bands draw: the list cut into
   // stretches, each set up by one thread into a part of its own, the parts drawn in the list's
   // order, each band drawing a part once it and those before it are set up. With `post`, the
-  // faces and lights are collected for the after-passes in order once every stretch is set up,
-  // and the parts holding them are drawn after that. Everything is set up and collected when
-  // draw returns.
+  // faces and lights are collected for the after-passes in order, each stretch once it is set
+  // up, and a part holding them is drawn once it is collected. Everything is set up and
+  // collected when draw returns.
   void setUpDepthList(Scene& scene, bool volumeFaces, PostEntries* post);
 
   // Paints the faces kept so far and stops keeping them.
@@ -61,7 +61,7 @@ class BandedPass {
   // them in the same run.
   void run(BandJob paint, void* job);
   void setUpStretch(uint32_t stretch);
-  void collect();
+  void collect(uint32_t stretch);
 
   // A pass over every row learns what its rows cost, to cut its bands in the next frame.
   RowCosts* costs_ = nullptr;

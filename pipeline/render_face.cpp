@@ -67,6 +67,26 @@ bool setUpCorners(Face& face, const DepthRange& working) {
   return false;
 }
 
+// A copy of what the set-up reads of a corner: the camera position, the screen, environment
+// and texture coordinates, the light and the clip code; nothing else, so that other threads may
+// meanwhile write the corner's flags and saved pixel (the after-passes' collection, the marks a
+// band draws).
+Vertex setUpFieldsOf(const Vertex& v) {
+  Vertex c{};
+  c.CamPos[0] = v.CamPos[0];
+  c.CamPos[1] = v.CamPos[1];
+  c.CamPos[2] = v.CamPos[2];
+  c.ScreenX = v.ScreenX;
+  c.ScreenY = v.ScreenY;
+  c.EnvRow = v.EnvRow;
+  c.EnvCol = v.EnvCol;
+  c.TexRow = v.TexRow;
+  c.TexCol = v.TexCol;
+  c.Light = v.Light;
+  c.ClipCode = v.ClipCode;
+  return c;
+}
+
 }  // namespace
 
 void XELK_RenderFace(Face* face) {
@@ -91,17 +111,16 @@ void XELK_RenderFace(Face* face) {
 
 void setUpFaceApart(Face& face) {
   if (!chunkyFitsColorModel()) return;
-  const auto& owner = *static_cast<const ObjectEntity*>(face.Owner);
-  if (!usesTextureCoordinates(owner)) {
-    setUpCorners(face, workingDepthRange());
-    return;
-  }
-  Vertex corners[3] = {*face.Vert[0], *face.Vert[1], *face.Vert[2]};
-  Face textured = face;
+  const bool textured = usesTextureCoordinates(*static_cast<const ObjectEntity*>(face.Owner));
+  Vertex corners[3];
+  Face apart = face;
   for (int i = 0; i < 3; ++i) {
-    corners[i].TexRow = face.TexCoord[2 * i];
-    corners[i].TexCol = face.TexCoord[2 * i + 1];
-    textured.Vert[i] = &corners[i];
+    corners[i] = setUpFieldsOf(*face.Vert[i]);
+    if (textured) {
+      corners[i].TexRow = face.TexCoord[2 * i];
+      corners[i].TexCol = face.TexCoord[2 * i + 1];
+    }
+    apart.Vert[i] = &corners[i];
   }
-  setUpCorners(textured, workingDepthRange());
+  setUpCorners(apart, workingDepthRange());
 }
