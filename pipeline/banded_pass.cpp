@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "pipeline/deep_entry_type.h"
@@ -17,6 +18,13 @@
 KeptMarks keptMarks;
 
 namespace {
+
+// The work besideNextRun hands to the next run, set and taken by the rendering thread.
+struct BesideWork {
+  void (*work)(void*) = nullptr;
+  void* data = nullptr;
+};
+BesideWork besideWork;
 
 // Bands per thread: the threads take the bands in turn, so rows full of faces spread over them
 // all, while a face that reaches several bands is set up once in each.
@@ -80,6 +88,13 @@ class StretchOrder {
 };
 
 }  // namespace
+
+void besideNextRun(void (*work)(void*), void* data) { besideWork = {work, data}; }
+
+void finishBesideWork() {
+  const BesideWork beside = std::exchange(besideWork, {});
+  if (beside.work != nullptr) beside.work(beside.data);
+}
 
 BandedPass::BandedPass(int32_t height) : BandedPass(height, 0, height) {}
 
@@ -156,7 +171,14 @@ void BandedPass::run(BandJob paint, void* job) {
   const uint32_t stretches = stretches_;
   faces.partsReady(stretches == 0 ? UINT32_MAX : 0);
   StretchOrder order(faces, stretches, post_ != nullptr);
-  auto task = [&](uint32_t i) {
+  const BesideWork beside = std::exchange(besideWork, {});
+  const uint32_t besides = beside.work != nullptr ? 1 : 0;
+  auto task = [&](uint32_t index) {
+    if (index < besides) {
+      beside.work(beside.data);
+      return;
+    }
+    const uint32_t i = index - besides;
     if (i < stretches) {
       setUpStretch(i);
       for (uint32_t next = order.setUp(i); next < stretches; next = order.collected()) {
@@ -170,7 +192,7 @@ void BandedPass::run(BandJob paint, void* job) {
     times[band] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - waited;
   };
-  renderWorkers().run(stretches + bands, task);
+  renderWorkers().run(besides + stretches + bands, task);
   stretches_ = 0;
   if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
 }

@@ -73,6 +73,12 @@ class BandedPass {
   uint32_t stretches_ = 0;
 };
 
+// Has the next run of a banded pass call work(data) once, on one of its threads, beside its
+// set-up and bands: work that writes nothing that pass reads or writes. Before anything reads
+// what it writes, finishBesideWork() calls it at once if no such run has.
+void besideNextRun(void (*work)(void*), void* data);
+void finishBesideWork();
+
 // Where XELK_RenderFace2 puts the faces the calling thread is given instead of drawing them, or
 // null while it draws them at once.
 [[gnu::tls_model("initial-exec")]] extern thread_local constinit ScreenFacePart* keptScreenFaces;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pipeline/banded_pass.h"
 #include "pipeline/render_threads.h"
 #include "shading/env_light_maps.h"
 #include "shading/gouraud_lights.h"
@@ -21,9 +22,14 @@ constexpr uint32_t kVerticesPerJob = 512;
 constexpr uint64_t kShineMapWork = 2048;
 constexpr uint64_t kFewestForThreads = 8192;
 
-}  // namespace
+// The lights of few vertices and shine maps, on the calling thread.
+void lightOnOneThread(void* scene) {
+  XELK_CreateEnvLightMaps(static_cast<Scene*>(scene));
+  XELK_CalcGouraudLights(static_cast<Scene*>(scene));
+}
 
-void lightObjects(Scene& scene) {
+// Lights the scene on the render threads when there is enough to light; false when not.
+bool lightOnThreads(Scene& scene) {
   BandWorkers& workers = renderWorkers();
   std::vector<LightJob>& jobs = lightJobs();
   jobs.clear();
@@ -51,11 +57,7 @@ void lightObjects(Scene& scene) {
       }
     }
   }
-  if (work < kFewestForThreads) {
-    XELK_CreateEnvLightMaps(&scene);
-    XELK_CalcGouraudLights(&scene);
-    return;
-  }
+  if (work < kFewestForThreads) return false;
   auto light = [&](uint32_t i) {
     const LightJob& job = jobs[i];
     if (job.shineMap) {
@@ -65,4 +67,15 @@ void lightObjects(Scene& scene) {
     }
   };
   workers.run(static_cast<uint32_t>(jobs.size()), light);
+  return true;
+}
+
+}  // namespace
+
+void lightObjects(Scene& scene) {
+  if (!lightOnThreads(scene)) lightOnOneThread(&scene);
+}
+
+void lightObjectsBesideNextRun(Scene& scene) {
+  if (!lightOnThreads(scene)) besideNextRun(lightOnOneThread, &scene);
 }

@@ -8,3 +8,7 @@
 // each object's shine map and vertices are its own and each vertex is lit alone, so every object
 // comes out as on one thread.
 void lightObjects(Scene& scene);
+
+// As lightObjects, but lights that one thread lights sooner than several are lit beside the
+// next banded run instead (see besideNextRun): its pass must not read the vertices' light.
+void lightObjectsBesideNextRun(Scene& scene);

@@ -70,7 +70,8 @@ bool setUpCorners(Face& face, const DepthRange& working) {
 // A copy of what the set-up reads of a corner: the camera position, the screen, environment
 // and texture coordinates, the light and the clip code; nothing else, so that other threads may
 // meanwhile write the corner's flags and saved pixel (the after-passes' collection, the marks a
-// band draws).
+// band draws). The shadow passes draw depths alone and leave out the light, which may be being
+// lit meanwhile.
 Vertex setUpFieldsOf(const Vertex& v) {
   Vertex c{};
   c.CamPos[0] = v.CamPos[0];
@@ -82,7 +83,9 @@ Vertex setUpFieldsOf(const Vertex& v) {
   c.EnvCol = v.EnvCol;
   c.TexRow = v.TexRow;
   c.TexCol = v.TexCol;
-  c.Light = v.Light;
+  if (XELK_RenderPhase != XELK_PhaseShadowDepth && XELK_RenderPhase != XELK_PhaseShadowStencil) {
+    c.Light = v.Light;
+  }
   c.ClipCode = v.ClipCode;
   return c;
 }

@@ -70,13 +70,16 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   XELK_RenderTypeMask = (scene->Flags & SceneFogModeMask) ? uint32_t{XELK_RTFog} : 0;
   // After-pass A1: glow frame start.
   startGlowFrame(*scene, *view);
-  lightObjects(*scene);
-  // After-pass A2: shadow preparation.
+  // After-pass A2: shadow preparation. The shadow depth pass reads no light, so the lights may
+  // be lit beside it.
   const bool shadows = (scene->Flags & SceneShadows) != 0;
   if (shadows) {
+    lightObjectsBesideNextRun(*scene);
     XELK_CreateShadowVolumes(scene);
     XELK_CreateShadowMask(scene, view);
+    finishBesideWork();
   } else {
+    lightObjects(*scene);
     XELK_RemoveShadowVolumes(scene);
     XELK_RemoveShadowMask(scene, view);
   }
