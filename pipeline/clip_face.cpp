@@ -165,6 +165,24 @@ struct BorderPlanes {
 
 }  // namespace
 
+Vertex setUpFieldsOf(const Vertex& v) {
+  Vertex c{};
+  c.CamPos[0] = v.CamPos[0];
+  c.CamPos[1] = v.CamPos[1];
+  c.CamPos[2] = v.CamPos[2];
+  c.ScreenX = v.ScreenX;
+  c.ScreenY = v.ScreenY;
+  c.EnvRow = v.EnvRow;
+  c.EnvCol = v.EnvCol;
+  c.TexRow = v.TexRow;
+  c.TexCol = v.TexCol;
+  if (XELK_RenderPhase != XELK_PhaseShadowDepth && XELK_RenderPhase != XELK_PhaseShadowStencil) {
+    c.Light = v.Light;
+  }
+  c.ClipCode = v.ClipCode;
+  return c;
+}
+
 DepthRange workingDepthRange() {
   return {XELK_NearPlaneDistance, XELK_NearPerspectiveParam, XELK_FarPlaneDistance,
           XELK_FarPerspectiveParam};
@@ -173,7 +191,8 @@ DepthRange workingDepthRange() {
 void XELK_RenderClipFace(Face* face) { clipFaceWithin(*face, face->Vert, workingDepthRange()); }
 
 void clipFaceWithin(const Face& face, const Vertex* const given[3], const DepthRange& depths) {
-  Vertex corners[3] = {*given[0], *given[1], *given[2]};
+  Vertex corners[3] = {setUpFieldsOf(*given[0]), setUpFieldsOf(*given[1]),
+                       setUpFieldsOf(*given[2])};
   Vertex depthClipped[kMaxAfterDepth];
   Vertex xClipped[kMaxAfterX];
   Vertex yClipped[kMaxAfterY];

@@ -14,6 +14,13 @@ struct DepthRange {
   float farDistance, farPerspective;
 };
 
+// A copy of what the clipper and the rasterizers read of a corner: the camera position, the
+// screen, environment and texture coordinates, the light and the clip code; nothing else, so
+// that other threads may meanwhile write the corner's flags and saved pixel (the after-passes'
+// collection, the marks a band draws). In the shadow passes, which draw depths alone, the light
+// is left out too: the vertices may be being lit meanwhile.
+Vertex setUpFieldsOf(const Vertex& v);
+
 // The working distances of the render state.
 DepthRange workingDepthRange();
 

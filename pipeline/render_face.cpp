@@ -31,7 +31,8 @@ bool drawSplitAtFogDistance(const Face& face, const DepthRange& working) {
   }
   if (inFront == 0 || inFront == 3) return false;
 
-  Vertex pieces[3] = {*face.Vert[0], *face.Vert[1], *face.Vert[2]};
+  Vertex pieces[3] = {setUpFieldsOf(*face.Vert[0]), setUpFieldsOf(*face.Vert[1]),
+                      setUpFieldsOf(*face.Vert[2])};
   const Vertex* const corners[3] = {&pieces[0], &pieces[1], &pieces[2]};
   // The depth bits are set rather than summed: a corner already nearer than the near distance
   // keeps its near bit instead of carrying into the far bit.
@@ -67,29 +68,6 @@ bool setUpCorners(Face& face, const DepthRange& working) {
   return false;
 }
 
-// A copy of what the set-up reads of a corner: the camera position, the screen, environment
-// and texture coordinates, the light and the clip code; nothing else, so that other threads may
-// meanwhile write the corner's flags and saved pixel (the after-passes' collection, the marks a
-// band draws). The shadow passes draw depths alone and leave out the light, which may be being
-// lit meanwhile.
-Vertex setUpFieldsOf(const Vertex& v) {
-  Vertex c{};
-  c.CamPos[0] = v.CamPos[0];
-  c.CamPos[1] = v.CamPos[1];
-  c.CamPos[2] = v.CamPos[2];
-  c.ScreenX = v.ScreenX;
-  c.ScreenY = v.ScreenY;
-  c.EnvRow = v.EnvRow;
-  c.EnvCol = v.EnvCol;
-  c.TexRow = v.TexRow;
-  c.TexCol = v.TexCol;
-  if (XELK_RenderPhase != XELK_PhaseShadowDepth && XELK_RenderPhase != XELK_PhaseShadowStencil) {
-    c.Light = v.Light;
-  }
-  c.ClipCode = v.ClipCode;
-  return c;
-}
-
 }  // namespace
 
 void XELK_RenderFace(Face* face) {
@@ -114,16 +92,18 @@ void XELK_RenderFace(Face* face) {
 
 void setUpFaceApart(Face& face) {
   if (!chunkyFitsColorModel()) return;
-  const bool textured = usesTextureCoordinates(*static_cast<const ObjectEntity*>(face.Owner));
+  const auto& owner = *static_cast<const ObjectEntity*>(face.Owner);
+  if (!usesTextureCoordinates(owner)) {
+    setUpCorners(face, workingDepthRange());
+    return;
+  }
   Vertex corners[3];
-  Face apart = face;
+  Face textured = face;
   for (int i = 0; i < 3; ++i) {
     corners[i] = setUpFieldsOf(*face.Vert[i]);
-    if (textured) {
-      corners[i].TexRow = face.TexCoord[2 * i];
-      corners[i].TexCol = face.TexCoord[2 * i + 1];
-    }
-    apart.Vert[i] = &corners[i];
+    corners[i].TexRow = face.TexCoord[2 * i];
+    corners[i].TexCol = face.TexCoord[2 * i + 1];
+    textured.Vert[i] = &corners[i];
   }
-  setUpCorners(apart, workingDepthRange());
+  setUpCorners(textured, workingDepthRange());
 }
