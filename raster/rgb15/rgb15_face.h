@@ -150,7 +150,7 @@ struct AffineSpans {
     if constexpr (M::kMip) {
       const MipLevels mips(*texelMap);
       const auto& d = s.interpolants.perPixel;
-      s.surface.texels = mips.level(
+      s.surface.texels = mips.level<M::kBilinear>(
           mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>])));
     }
     return s;
@@ -229,7 +229,7 @@ struct PerspectiveSpans {
         [&](int32_t pixels, const InterpolantValues<M>& stepped) {
           if constexpr (M::kMip) {
             const MipLevels mips(*texelMap);
-            surface.texels = mips.level(
+            surface.texels = mips.level<M::kBilinear>(
                 mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol])));
           }
           paintRun<M>(pixel, span.step, pixels, v, stepped, surface);
@@ -243,20 +243,20 @@ struct PerspectiveSpans {
   }
 };
 
-// The surface of a face from its owner, or false when a map the member samples is missing or
+// The surface of a face from its owner, only what the member reads, or false when a map the member samples is missing or
 // cannot be sampled safely (see xelk/rgb15_faces.h); `texelMap` receives the sampled map.
 template <class M>
 bool gatherSurface(const ObjectEntity& owner, Rgb15Surface& s, const Map*& texelMap) {
-  s.colour = pixelOfColour(owner.Color);
-  s.weight = (owner.Color >> 24) >> 3;
-  s.fog = spread(pixelOfColour(XELK_FogColor));
+  if constexpr (M::kColourSource) s.colour = pixelOfColour(owner.Color);
+  if constexpr (M::kWeight == Weight::Const) s.weight = (owner.Color >> 24) >> 3;
+  if constexpr (M::kFog) s.fog = spread(pixelOfColour(XELK_FogColor));
   if constexpr (M::kTxt || M::kEnv) {
     const Map* map = M::kTxt ? owner.TxtMap : owner.EnvMap;
     if (!isTexelMap(map)) return false;
     const MipLevels mips(*map);
     if (M::kMip && !mips.complete()) return false;
-    s.texels = M::kMip ? mips.level(0)
-                       : TexelLevel::of(*map, static_cast<const uint16_t*>(map->Pixels), 0);
+    s.texels = M::kMip ? mips.level<M::kBilinear>(0)
+                       : TexelLevel::of<M::kBilinear>(*map, static_cast<const uint16_t*>(map->Pixels), 0);
     texelMap = map;
   }
   if constexpr (M::kWeight == Weight::Alpha) {

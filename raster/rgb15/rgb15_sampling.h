@@ -52,11 +52,14 @@ struct TexelLevel {
   uint32_t weightShift;  // 11 + L: the weights are bits (11 + L) .. (15 + L)
   int32_t oneRow;        // one level texel down, 16.16: 2^(16 + L)
 
+  // The level; endPair is read from the texels only for the bilinear filter, which alone uses it.
+  template <bool Bilinear = true>
   static TexelLevel of(const Map& map, const uint16_t* pixels, uint32_t level) {
     const MapIndex index = MapIndex::ofLevel(map, level);
     const uint32_t last = index.rowMask + index.columnMask;
-    return {pixels, index, last, {pixels[last], pixels[0]}, 11 + level,
-            int32_t(uint32_t{1} << (16 + level))};
+    TexelLevel t{pixels, index, last, {0, 0}, 11 + level, int32_t(uint32_t{1} << (16 + level))};
+    if constexpr (Bilinear) t.endPair[0] = pixels[last], t.endPair[1] = pixels[0];
+    return t;
   }
 
   template <bool LevelZero>
@@ -125,9 +128,10 @@ class MipLevels {
     return std::min(level, smallest_);
   }
 
+  template <bool Bilinear = true>
   TexelLevel level(uint32_t l) const {
     const void* pixels = table_ != nullptr ? table_[l] : map_->Pixels;
-    return TexelLevel::of(*map_, static_cast<const uint16_t*>(pixels), l);
+    return TexelLevel::of<Bilinear>(*map_, static_cast<const uint16_t*>(pixels), l);
   }
 
   // Every level's texels are there.
