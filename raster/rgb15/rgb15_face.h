@@ -180,6 +180,7 @@ struct PerspectiveSpans {
   PerspectivePoint perPixel;     // across, per pixel
   PerspectivePoint subSpanStep;  // across, per sub-span, signed for the painting direction
   const Map* texelMap;
+  uint32_t texelLevel;  // the mip level surface.texels holds
 
   void setUp(const SortedCorners& c, const PlaneGradients& plane, bool isLeft,
              const ObjectEntity& owner, const Map* map) {
@@ -192,6 +193,7 @@ struct PerspectiveSpans {
     interpolants = AffineInterpolants<M>::setUp(c, plane, isLeft, owner.Color);
     shift = std::min(owner.PrsShift, kMaxPrsShift);
     texelMap = map;
+    texelLevel = 0;  // as gathered
     const float subSpan = static_cast<float>(1u << shift);
     const float prestep = std::ceil(plane.y0) - plane.y0;
     const auto gradients = [&](float a0, float a1, float a2, float& at, float& down,
@@ -225,10 +227,14 @@ struct PerspectiveSpans {
         [](const PerspectivePoint& at, InterpolantValues<M>& values) { divide(at, values); },
         [&](int32_t pixels, const InterpolantValues<M>& stepped) {
           if constexpr (M::kMip) {
+            // Neighbouring sub-spans mostly keep their level: it is set only when it changes.
             const MipLevels mips(*texelMap);
-            mips.setLevel<M::kBilinear>(
-                surface.texels,
-                mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol])));
+            const uint32_t level =
+                mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol]));
+            if (level != texelLevel) {
+              mips.setLevel<M::kBilinear>(surface.texels, level);
+              texelLevel = level;
+            }
           }
           paintRun<M>(pixel, span.step, pixels, v, stepped, surface);
           pixel += pixels * span.step;

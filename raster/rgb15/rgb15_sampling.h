@@ -62,8 +62,9 @@ struct TexelLevel {
     index = MapIndex::ofLevel(map, level);
     last = index.rowMask + index.columnMask;
     if constexpr (Bilinear) {
-      endPair[0] = texels[last];
-      endPair[1] = texels[0];
+      // One store for both: the lanes read the pair back as one 32-bit word.
+      const uint16_t pair[2] = {texels[last], texels[0]};
+      std::memcpy(endPair, pair, sizeof pair);
     }
     weightShift = 11 + level;
     oneRow = int32_t(uint32_t{1} << (16 + level));

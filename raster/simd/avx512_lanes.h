@@ -59,33 +59,20 @@ struct Avx512Lanes {
   using Live = __mmask16;
   static Live live(int32_t n) { return first(n); }
 
-  // The 32-bit words at base + Scale × index for the lanes picked, the others from `otherwise`.
-  // Gathered as two halves of eight lanes: on this processor two 256-bit gathers take about a
-  // quarter less time than one of 512 bits.
-  template <int Scale>
-  static I32 gatherHalves(I32 otherwise, __mmask16 picked, I32 index, const void* base) {
-    const __m256i low = _mm256_mmask_i32gather_epi32(
-        _mm512_castsi512_si256(otherwise), static_cast<__mmask8>(picked),
-        _mm512_castsi512_si256(index), base, Scale);
-    const __m256i high = _mm256_mmask_i32gather_epi32(
-        _mm512_extracti64x4_epi64(otherwise, 1), static_cast<__mmask8>(picked >> 8),
-        _mm512_extracti64x4_epi64(index, 1), base, Scale);
-    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
-  }
-
   // Gathers read for the live lanes only; the others are 0 (atLast for gatherPairs).
   static I32 gatherBytes(const uint8_t* table, I32 index, Live live) {
-    const I32 words = gatherHalves<1>(splat(0), live, _mm512_andnot_si512(splat(3), index), table);
+    const I32 words = _mm512_mask_i32gather_epi32(splat(0), live,
+                                                  _mm512_andnot_si512(splat(3), index), table, 1);
     return bitAnd(_mm512_srlv_epi32(words, shiftLeft<3>(bitAnd(index, splat(3)))), splat(0xFF));
   }
   static I32 gatherWords(const uint16_t* table, I32 index, Live live) {
-    const I32 words =
-        gatherHalves<1>(splat(0), live, _mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table);
+    const I32 words = _mm512_mask_i32gather_epi32(
+        splat(0), live, _mm512_andnot_si512(splat(3), shiftLeft<1>(index)), table, 1);
     return bitAnd(_mm512_srlv_epi32(words, shiftLeft<4>(bitAnd(index, splat(1)))), splat(0xFFFF));
   }
   static I32 gatherPairs(const uint16_t* table, I32 index, int32_t last, int32_t atLast, Live live) {
     const __mmask16 inside = _mm512_mask_cmpneq_epi32_mask(live, index, splat(last));
-    return gatherHalves<2>(splat(atLast), inside, index, table);
+    return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
   }
 
   // The 256 bytes in four registers; a look-up permutes the two halves and picks by bit 7.
