@@ -211,8 +211,8 @@ struct PerspectiveSpans {
   // The texture coordinates in 16.16 at a point: one division for 1/q.
   static void divide(const PerspectivePoint& p, InterpolantValues<M>& v) {
     const float z = 1.0f / p.q;
-    v[kTexRow] = truncToInt32(p.u * z);
-    v[kTexCol] = truncToInt32(p.v * z);
+    v[kTexRow] = truncFloatToInt32(p.u * z);
+    v[kTexCol] = truncFloatToInt32(p.v * z);
   }
 
   void paint(const Span<uint16_t>& span) {
