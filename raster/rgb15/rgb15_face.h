@@ -149,9 +149,9 @@ struct AffineSpans {
     if constexpr (M::kMip) {
       const MipLevels mips(*texelMap);
       const auto& d = interpolants.perPixel;
-      mips.setLevel<M::kBilinear>(
-          surface.texels,
-          mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>])));
+      const uint32_t level =
+          mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>]));
+      if (level != 0) mips.setLevel<M::kBilinear>(surface.texels, level);  // 0 as gathered
     }
   }
 
