@@ -151,7 +151,7 @@ struct AffineSpans {
       const auto& d = interpolants.perPixel;
       const uint32_t level =
           mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>]));
-      if (level != 0) mips.setLevel<M::kBilinear>(surface.texels, level);  // 0 as gathered
+      if (level != 0) mips.setLevel<M::kBilinear>(surface.texels, level);  // 0 is gathered
     }
   }
 
@@ -193,11 +193,11 @@ struct PerspectiveSpans {
     interpolants = AffineInterpolants<M>::setUp(c, plane, isLeft, owner.Color);
     shift = std::min(owner.PrsShift, kMaxPrsShift);
     texelMap = map;
-    texelLevel = 0;  // as gathered
+    texelLevel = 0;  // gatherSurface sets level 0
     const float subSpan = static_cast<float>(1u << shift);
     const float prestep = std::ceil(plane.y0) - plane.y0;
-    const auto gradients = [&](float a0, float a1, float a2, float& at, float& down,
-                               float& across, float& subSpanAcross) {
+    const auto gradients = [&](float a0, float a1, float a2, float& at, float& down, float& across,
+                               float& subSpanAcross) {
       down = plane.perRow(a0, a2);
       at = prestep * down + a0;
       across = plane.perPixel(a0, a1, a2);
@@ -247,8 +247,9 @@ struct PerspectiveSpans {
   }
 };
 
-// The surface of a face from its owner, only what the member reads, or false when a map the member samples is missing or
-// cannot be sampled safely (see xelk/rgb15_faces.h); `texelMap` receives the sampled map.
+// The surface of a face from its owner, only what the member reads (a map at its level 0), or
+// false when a map the member samples is missing or cannot be sampled safely (see
+// xelk/rgb15_faces.h); `texelMap` receives the sampled map.
 template <class M>
 bool gatherSurface(const ObjectEntity& owner, Rgb15Surface& s, const Map*& texelMap) {
   if constexpr (M::kColourSource) s.colour = pixelOfColour(owner.Color);
