@@ -346,7 +346,7 @@ void checkRgb15Member(SpanPath path, const char* name) {
       s.colour = random() & 0x7FFF;
       s.weight = random() % 32;
       s.fog = rgb15::spread(random() & 0x7FFF);
-      s.texels = rgb15::TexelLevel::of(texture.map, texture.levels[level].data(), level);
+      s.texels.set<true>(texture.map, texture.levels[level].data(), level);
       s.alpha = {texture.alpha.data(), rgb15::MapIndex::ofLevel(texture.map, 0)};
       compareRuns<uint16_t>(path, random(),
                             [&](uint16_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
