@@ -1,5 +1,6 @@
 // The shadow mask of a frame: the depth pass over the frame's depth list, then the stencil pass
 // over the quads of every shadow-casting light.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -10,7 +11,8 @@
 #include "pipeline/clip_face.h"
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/pixel_fill.h"
-#include "pipeline/row_bands.h"
+#include "pipeline/render_threads.h"
+#include "pipeline/screen_faces.h"
 #include "raster/shadow/quad_faces.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -26,12 +28,26 @@ namespace {
 // The cleared depth: the largest subnormal, practically 0 (nothing there).
 const float kNoSurface = std::bit_cast<float>(uint32_t{0x007FFFFF});
 
-// Every pixel of a buffer of the view's size set to the value, in bands of rows.
+// Every pixel of a buffer of the view's size set to the value, for a pass drawn on one thread.
 template <typename T>
 void fillPerPixel(T* buffer, T value) {
+  fillValues(buffer, static_cast<size_t>(XELK_ChunkyWidth) * XELK_ChunkyHeight, value);
+}
+
+// Draws the faces the pass has kept in bands, each band first setting its own rows of the
+// buffer to the value, while they are still in its thread's cache. Without bands the faces have
+// been drawn already, on a buffer cleared before them.
+template <typename T>
+void drawOnClearedBands(BandedPass& bands, T* buffer, T value) {
   const auto width = static_cast<size_t>(XELK_ChunkyWidth);
-  inRowBands(XELK_ChunkyHeight, [&](int32_t first, int32_t end) {
-    fillValues(buffer + first * width, (end - first) * width, value);
+  const int32_t height = XELK_ChunkyHeight;
+  const ScreenFaceList& faces = bandedFaces();
+  bands.draw([&](uint32_t band, auto&& paint) {
+    const BandRows rows = faces.rowsOf(band);
+    const int32_t first = std::max(rows.first, 0);
+    const int32_t end = std::min(rows.end, height);
+    if (first < end) fillValues(buffer + first * width, (end - first) * width, value);
+    paint();
   });
 }
 
@@ -43,17 +59,17 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
 
 void depthPass(Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
-  fillPerPixel(XELK_ZBuffer, kNoSurface);
   BandedPass bands(XELK_ChunkyHeight);
   if (bands.kept()) {
     bands.setUpDepthList(scene, false, nullptr);
   } else {
+    fillPerPixel(XELK_ZBuffer, kNoSurface);
     for (uint32_t i = 0; i < scene.DeepCount; ++i) {
       const DeepEntry& entry = scene.DeepBuffer[i];
       if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
     }
   }
-  bands.draw();
+  drawOnClearedBands(bands, XELK_ZBuffer, kNoSurface);
 }
 
 bool onScreenPlane(const Vertex& v) {
@@ -83,10 +99,10 @@ void drawQuad(const ShadowQuad& quad) {
 
 void stencilPass(const Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowStencil;
-  fillPerPixel(XELK_StencilBuffer, uint8_t{0});
   uint8_t* const drawing = XELK_Chunky8;
   XELK_Chunky8 = XELK_StencilBuffer;
   BandedPass bands(XELK_ChunkyHeight);
+  if (!bands.kept()) fillPerPixel(XELK_StencilBuffer, uint8_t{0});
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
     const auto& light = static_cast<const LightEntity&>(*e);
@@ -95,7 +111,7 @@ void stencilPass(const Scene& scene) {
       for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
     }
   }
-  bands.draw();
+  drawOnClearedBands(bands, XELK_StencilBuffer, uint8_t{0});
   XELK_Chunky8 = drawing;
 }
 
