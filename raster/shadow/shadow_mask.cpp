@@ -34,13 +34,18 @@ void fillPerPixel(T* buffer, T value) {
   fillValues(buffer, static_cast<size_t>(XELK_ChunkyWidth) * XELK_ChunkyHeight, value);
 }
 
-// Bands of the view small enough that the pixels a pass reads and writes in one, `bytesPerPixel`
-// each, stay in a core's own cache while its faces are drawn.
-uint32_t cachedBands(size_t bytesPerPixel) {
+// Bands of the view small enough that the depth buffer's part in one stays in a core's own
+// cache from its clear on while the faces are drawn. A buffer of at most a few such parts is
+// mostly still cached when drawn whole, and there setting up every face once per band costs
+// more than it saves: one band.
+uint32_t cachedDepthBands() {
   constexpr size_t kBandBytes = 256 * 1024;
-  const size_t rowBytes = static_cast<size_t>(XELK_ChunkyWidth) * bytesPerPixel;
-  const size_t rows = std::max<size_t>(kBandBytes / std::max<size_t>(rowBytes, 1), 1);
-  return static_cast<uint32_t>((static_cast<size_t>(XELK_ChunkyHeight) + rows - 1) / rows);
+  constexpr size_t kWholeBytes = 2 * 1024 * 1024;
+  const size_t rowBytes = static_cast<size_t>(XELK_ChunkyWidth) * sizeof(float);
+  const auto height = static_cast<size_t>(XELK_ChunkyHeight);
+  if (rowBytes * height <= kWholeBytes) return 1;
+  const size_t rows = std::max<size_t>(kBandBytes / rowBytes, 1);
+  return static_cast<uint32_t>((height + rows - 1) / rows);
 }
 
 // Draws the faces the pass has kept in bands, each band first setting its own rows of the
@@ -68,7 +73,7 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
 
 void depthPass(Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
-  BandedPass bands(XELK_ChunkyHeight, cachedBands(sizeof(float)));
+  BandedPass bands(XELK_ChunkyHeight, cachedDepthBands());
   if (bands.kept()) {
     bands.setUpDepthList(scene, false, nullptr);
   } else {
@@ -110,7 +115,7 @@ void stencilPass(const Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowStencil;
   uint8_t* const drawing = XELK_Chunky8;
   XELK_Chunky8 = XELK_StencilBuffer;
-  BandedPass bands(XELK_ChunkyHeight, cachedBands(sizeof(float) + sizeof(uint8_t)));
+  BandedPass bands(XELK_ChunkyHeight);
   if (!bands.kept()) fillPerPixel(XELK_StencilBuffer, uint8_t{0});
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
