@@ -41,6 +41,13 @@ void ScreenFaceList::start(uint32_t bands, int32_t height, int32_t first, int32_
   useParts(1);
 }
 
+ScreenFacePart& ScreenFaceList::addPart() {
+  if (parts_.size() <= partsUsed_) parts_.resize(partsUsed_ + 1);
+  ScreenFacePart& part = parts_[partsUsed_++];
+  part.start(*this);
+  return part;
+}
+
 void ScreenFaceList::useParts(uint32_t count) {
   marks_.clear();
   for (std::vector<BandMark>& list : bandMarks_) list.clear();

@@ -28,10 +28,11 @@ namespace {
 // The cleared depth: the largest subnormal, practically 0 (nothing there).
 const float kNoSurface = std::bit_cast<float>(uint32_t{0x007FFFFF});
 
-// Every pixel of a buffer of the view's size set to the value, for a pass drawn on one thread.
+// Rows first .. end - 1 of a buffer of the view's size set to the value.
 template <typename T>
-void fillPerPixel(T* buffer, T value) {
-  fillValues(buffer, static_cast<size_t>(XELK_ChunkyWidth) * XELK_ChunkyHeight, value);
+void fillRows(T* buffer, int32_t first, int32_t end, T value) {
+  const auto width = static_cast<size_t>(XELK_ChunkyWidth);
+  fillValues(buffer + first * width, (end - first) * width, value);
 }
 
 // Bands of the view small enough that the depth buffer's part in one stays in a core's own
@@ -48,19 +49,18 @@ uint32_t cachedDepthBands() {
   return static_cast<uint32_t>((height + rows - 1) / rows);
 }
 
-// Draws the faces the pass has kept in bands, each band first setting its own rows of the
-// buffer to the value, while they are still in its thread's cache. Without bands the faces have
-// been drawn already, on a buffer cleared before them.
-template <typename T>
-void drawOnClearedBands(BandedPass& bands, T* buffer, T value) {
-  const auto width = static_cast<size_t>(XELK_ChunkyWidth);
+// Draws the faces kept so far in bands, each band first clearing its own rows (clearRows(first,
+// end)) while they are still in its thread's cache. Without bands the faces have been drawn
+// already, on buffers cleared before them.
+template <class ClearRows>
+void drawOnClearedBands(BandedPass& bands, ClearRows&& clearRows) {
   const int32_t height = XELK_ChunkyHeight;
   const ScreenFaceList& faces = bandedFaces();
   bands.draw([&](uint32_t band, auto&& paint) {
     const BandRows rows = faces.rowsOf(band);
     const int32_t first = std::max(rows.first, 0);
     const int32_t end = std::min(rows.end, height);
-    if (first < end) fillValues(buffer + first * width, (end - first) * width, value);
+    if (first < end) clearRows(first, end);
     paint();
   });
 }
@@ -71,19 +71,10 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
   return buffer != nullptr;
 }
 
-void depthPass(Scene& scene) {
-  XELK_RenderPhase = XELK_PhaseShadowDepth;
-  BandedPass bands(XELK_ChunkyHeight, cachedDepthBands());
-  if (bands.kept()) {
-    bands.setUpDepthList(scene, false, nullptr);
-  } else {
-    fillPerPixel(XELK_ZBuffer, kNoSurface);
-    for (uint32_t i = 0; i < scene.DeepCount; ++i) {
-      const DeepEntry& entry = scene.DeepBuffer[i];
-      if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
-    }
-  }
-  drawOnClearedBands(bands, XELK_ZBuffer, kNoSurface);
+void clearDepthRows(int32_t first, int32_t end) { fillRows(XELK_ZBuffer, first, end, kNoSurface); }
+
+void clearStencilRows(int32_t first, int32_t end) {
+  fillRows(XELK_StencilBuffer, first, end, uint8_t{0});
 }
 
 bool onScreenPlane(const Vertex& v) {
@@ -111,12 +102,8 @@ void drawQuad(const ShadowQuad& quad) {
   drawShadowFace(v[0], v[2], v[3]);
 }
 
-void stencilPass(const Scene& scene) {
-  XELK_RenderPhase = XELK_PhaseShadowStencil;
-  uint8_t* const drawing = XELK_Chunky8;
-  XELK_Chunky8 = XELK_StencilBuffer;
-  BandedPass bands(XELK_ChunkyHeight);
-  if (!bands.kept()) fillPerPixel(XELK_StencilBuffer, uint8_t{0});
+// The quads of every shadow-casting light, drawn or kept as the stencil pass's faces.
+void setUpQuads(const Scene& scene) {
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
     const auto& light = static_cast<const LightEntity&>(*e);
@@ -125,7 +112,39 @@ void stencilPass(const Scene& scene) {
       for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
     }
   }
-  drawOnClearedBands(bands, XELK_StencilBuffer, uint8_t{0});
+}
+
+// The depth pass over the frame's faces, then the stencil pass over the quads, counting through
+// XELK_Chunky8. On several threads each band draws its quads right after its faces, while its
+// depth is still cached; on one thread the quads are drawn whole after the depth pass (a quad to
+// the view border would be set up once in every band it reaches).
+void drawMask(Scene& scene) {
+  XELK_RenderPhase = XELK_PhaseShadowDepth;
+  BandedPass bands(XELK_ChunkyHeight, cachedDepthBands());
+  if (bands.kept()) {
+    bands.setUpDepthList(scene, false, nullptr);
+  } else {
+    clearDepthRows(0, XELK_ChunkyHeight);
+    for (uint32_t i = 0; i < scene.DeepCount; ++i) {
+      const DeepEntry& entry = scene.DeepBuffer[i];
+      if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
+    }
+  }
+  const bool bandsDrawBoth = bands.kept() && renderWorkers().threads() > 1;
+  if (!bandsDrawBoth) drawOnClearedBands(bands, clearDepthRows);
+  XELK_RenderPhase = XELK_PhaseShadowStencil;
+  uint8_t* const drawing = XELK_Chunky8;
+  XELK_Chunky8 = XELK_StencilBuffer;
+  if (bandsDrawBoth) {
+    keptScreenFaces = &bandedFaces().addPart();
+  } else {
+    clearStencilRows(0, XELK_ChunkyHeight);
+  }
+  setUpQuads(scene);
+  drawOnClearedBands(bands, [](int32_t first, int32_t end) {
+    clearDepthRows(first, end);
+    clearStencilRows(first, end);
+  });
   XELK_Chunky8 = drawing;
 }
 
@@ -137,8 +156,7 @@ void XELK_CreateShadowMask(Scene* scene, XView* view) {
   if (!ensurePerPixel(view->ZBuffer, *view) || !ensurePerPixel(view->StencilBuffer, *view)) return;
   XELK_ZBuffer = view->ZBuffer;
   XELK_StencilBuffer = view->StencilBuffer;
-  depthPass(*scene);
-  stencilPass(*scene);
+  drawMask(*scene);
 }
 
 void XELK_RemoveShadowMask(Scene* /*scene: not read*/, XView* view) {
