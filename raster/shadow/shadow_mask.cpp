@@ -102,22 +102,32 @@ void drawQuad(const ShadowQuad& quad) {
   drawShadowFace(v[0], v[2], v[3]);
 }
 
-// The quads of every shadow-casting light, drawn or kept as the stencil pass's faces.
-void setUpQuads(const Scene& scene) {
+// Calls quad(q) for the quads of every shadow-casting light.
+template <class Quad>
+void forEachShadowQuad(const Scene& scene, Quad&& quad) {
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
     const auto& light = static_cast<const LightEntity&>(*e);
     if ((light.LightFlags & LFCastShadows) == 0) continue;
     for (const ShadowVolume* v = light.ShadowVolume; v != nullptr; v = v->Next) {
-      for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
+      for (uint32_t q = 0; q < v->QuadCount; ++q) quad(v->Quads[q]);
     }
   }
 }
 
+// Whether the depth pass's bands on one thread draw the quads too: a quad runs to the view
+// border and is set up once in every band it reaches, which only few quads repay.
+bool fewQuads(const Scene& scene) {
+  constexpr uint32_t kFewQuads = 64;
+  uint32_t quads = 0;
+  forEachShadowQuad(scene, [&](const ShadowQuad&) { ++quads; });
+  return quads <= kFewQuads;
+}
+
 // The depth pass over the frame's faces, then the stencil pass over the quads, counting through
-// XELK_Chunky8. On several threads each band draws its quads right after its faces, while its
-// depth is still cached; on one thread the quads are drawn whole after the depth pass (a quad to
-// the view border would be set up once in every band it reaches).
+// XELK_Chunky8. Each band draws its quads right after its faces, while its depth is still
+// cached; on one thread only when the quads are few, else they are drawn whole after the depth
+// pass.
 void drawMask(Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
   BandedPass bands(XELK_ChunkyHeight, cachedDepthBands());
@@ -130,7 +140,7 @@ void drawMask(Scene& scene) {
       if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
     }
   }
-  const bool bandsDrawBoth = bands.kept() && renderWorkers().threads() > 1;
+  const bool bandsDrawBoth = bands.kept() && (renderWorkers().threads() > 1 || fewQuads(scene));
   if (!bandsDrawBoth) drawOnClearedBands(bands, clearDepthRows);
   XELK_RenderPhase = XELK_PhaseShadowStencil;
   uint8_t* const drawing = XELK_Chunky8;
@@ -140,7 +150,7 @@ void drawMask(Scene& scene) {
   } else {
     clearStencilRows(0, XELK_ChunkyHeight);
   }
-  setUpQuads(scene);
+  forEachShadowQuad(scene, drawQuad);
   drawOnClearedBands(bands, [](int32_t first, int32_t end) {
     clearDepthRows(first, end);
     clearStencilRows(first, end);
