@@ -25,14 +25,13 @@ constexpr uint32_t kLeastStretch = 64;
 
 }  // namespace
 
-BandedPass::BandedPass(int32_t height, uint32_t leastBands)
-    : BandedPass(height, 0, height, leastBands) {}
+BandedPass::BandedPass(int32_t height) : BandedPass(height, 0, height) {}
 
-BandedPass::BandedPass(int32_t height, int32_t first, int32_t end, uint32_t leastBands) {
+BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) {
   const uint32_t threads = renderWorkers().threads();
-  if (threads < 2 && leastBands < 2) return;
+  if (threads < 2) return;
   ScreenFaceList& faces = bandedFaces();
-  faces.start(std::max(threads * kBandsPerThread, leastBands), height, first, end);
+  faces.start(threads * kBandsPerThread, height, first, end);
   keptScreenFaces = &faces.part(0);
 }
 

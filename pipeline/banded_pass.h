@@ -15,13 +15,11 @@
 
 class BandedPass {
  public:
-  // Keeps the faces from now on when the frame, `height` rows, is drawn by more than one thread,
-  // or in `leastBands` bands or more when there are more than one (so that a pass drawn a band at
-  // a time keeps its band's pixels in the cache, even on one thread): those the calling thread
-  // sets up go into one part.
-  explicit BandedPass(int32_t height, uint32_t leastBands = 1);
+  // Keeps the faces from now on when the frame, `height` rows, is drawn by more than one thread:
+  // those the calling thread sets up go into one part.
+  explicit BandedPass(int32_t height);
   // The bands cut over rows first .. end - 1 alone, where all the faces lie.
-  BandedPass(int32_t height, int32_t first, int32_t end, uint32_t leastBands = 1);
+  BandedPass(int32_t height, int32_t first, int32_t end);
   ~BandedPass();
   BandedPass(const BandedPass&) = delete;
   BandedPass& operator=(const BandedPass&) = delete;

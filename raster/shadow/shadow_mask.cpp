@@ -35,20 +35,6 @@ void fillRows(T* buffer, int32_t first, int32_t end, T value) {
   fillValues(buffer + first * width, (end - first) * width, value);
 }
 
-// Bands of the view small enough that the depth buffer's part in one stays in a core's own
-// cache from its clear on while the faces are drawn. A buffer of at most a few such parts is
-// mostly still cached when drawn whole, and there setting up every face once per band costs
-// more than it saves: one band.
-uint32_t cachedDepthBands() {
-  constexpr size_t kBandBytes = 256 * 1024;
-  constexpr size_t kWholeBytes = 2 * 1024 * 1024;
-  const size_t rowBytes = static_cast<size_t>(XELK_ChunkyWidth) * sizeof(float);
-  const auto height = static_cast<size_t>(XELK_ChunkyHeight);
-  if (rowBytes * height <= kWholeBytes) return 1;
-  const size_t rows = std::max<size_t>(kBandBytes / rowBytes, 1);
-  return static_cast<uint32_t>((height + rows - 1) / rows);
-}
-
 // Draws the faces kept so far in bands, each band first clearing its own rows (clearRows(first,
 // end)) while they are still in its thread's cache. Without bands the faces have been drawn
 // already, on buffers cleared before them.
@@ -102,35 +88,24 @@ void drawQuad(const ShadowQuad& quad) {
   drawShadowFace(v[0], v[2], v[3]);
 }
 
-// Calls quad(q) for the quads of every shadow-casting light.
-template <class Quad>
-void forEachShadowQuad(const Scene& scene, Quad&& quad) {
+// The quads of every shadow-casting light, drawn or kept as the stencil pass's faces.
+void setUpQuads(const Scene& scene) {
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
     const auto& light = static_cast<const LightEntity&>(*e);
     if ((light.LightFlags & LFCastShadows) == 0) continue;
     for (const ShadowVolume* v = light.ShadowVolume; v != nullptr; v = v->Next) {
-      for (uint32_t q = 0; q < v->QuadCount; ++q) quad(v->Quads[q]);
+      for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
     }
   }
 }
 
-// Whether the depth pass's bands on one thread draw the quads too: a quad runs to the view
-// border and is set up once in every band it reaches, which only few quads repay.
-bool fewQuads(const Scene& scene) {
-  constexpr uint32_t kFewQuads = 64;
-  uint32_t quads = 0;
-  forEachShadowQuad(scene, [&](const ShadowQuad&) { ++quads; });
-  return quads <= kFewQuads;
-}
-
 // The depth pass over the frame's faces, then the stencil pass over the quads, counting through
-// XELK_Chunky8. Each band draws its quads right after its faces, while its depth is still
-// cached; on one thread only when the quads are few, else they are drawn whole after the depth
-// pass.
+// XELK_Chunky8. In bands each band draws its quads right after its faces, while its depth is
+// still cached.
 void drawMask(Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
-  BandedPass bands(XELK_ChunkyHeight, cachedDepthBands());
+  BandedPass bands(XELK_ChunkyHeight);
   if (bands.kept()) {
     bands.setUpDepthList(scene, false, nullptr);
   } else {
@@ -140,17 +115,15 @@ void drawMask(Scene& scene) {
       if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
     }
   }
-  const bool bandsDrawBoth = bands.kept() && (renderWorkers().threads() > 1 || fewQuads(scene));
-  if (!bandsDrawBoth) drawOnClearedBands(bands, clearDepthRows);
   XELK_RenderPhase = XELK_PhaseShadowStencil;
   uint8_t* const drawing = XELK_Chunky8;
   XELK_Chunky8 = XELK_StencilBuffer;
-  if (bandsDrawBoth) {
+  if (bands.kept()) {
     keptScreenFaces = &bandedFaces().addPart();
   } else {
     clearStencilRows(0, XELK_ChunkyHeight);
   }
-  forEachShadowQuad(scene, drawQuad);
+  setUpQuads(scene);
   drawOnClearedBands(bands, [](int32_t first, int32_t end) {
     clearDepthRows(first, end);
     clearStencilRows(first, end);
