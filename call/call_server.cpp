@@ -20,6 +20,12 @@ enum BlockWord : size_t { kBlockCommand, kBlockHostMessage, kBlockCallMessage, k
 constexpr uint32_t kBlockBytes = kBlockWords * sizeof(uintptr_t);
 constexpr uintptr_t kAsyncStackBytes = 102400;
 
+void answer(PPCMessage* message, CallStatus status) {
+  PPCSetMessageAttr(message, PPCMSGATTR_STATUS, status);
+  PPCCacheFlushAll();
+  PPCReplyMessage(message);
+}
+
 bool isServed(uintptr_t index) {
   return index < moduleTable.count && moduleTable.functions[index] != &notBuilt;
 }
@@ -77,11 +83,6 @@ class Server {
     return kCallNotProvided;
   }
 
-  static void answer(PPCMessage* message, CallStatus status) {
-    PPCSetMessageAttr(message, PPCMSGATTR_STATUS, status);
-    PPCCacheFlushAll();
-    PPCReplyMessage(message);
-  }
 
   // False when the call cannot be started (no message, block or task).
   bool startAsynchronousCall(PPCMessage* hostMessage, uintptr_t* call) {
@@ -116,12 +117,10 @@ class Server {
     return true;
   }
 
-  // Answers the host's message of an asynchronous call whose task has ended.
+  // Forgets an asynchronous call whose task has ended; the task answered the host's message.
   void complete(PPCMessage* startup) {
     pending_.erase(startup);
-    auto* block = reinterpret_cast<uintptr_t*>(PPCGetMessageAttr(startup, PPCMSGATTR_DATA));
-    answer(reinterpret_cast<PPCMessage*>(block[kBlockHostMessage]), kCallServed);
-    PPCFreeVec(block);
+    PPCFreeVec(reinterpret_cast<uintptr_t*>(PPCGetMessageAttr(startup, PPCMSGATTR_DATA)));
     PPCDeleteMessage(startup);
   }
 
@@ -140,10 +139,14 @@ uintptr_t main() {
   return moduleTable.mainResult;
 }
 
+// The host's message is answered as soon as the function returns, from the call's own task: the
+// server, likely asleep by then, need not wake first. It still waits for the task's end.
 uintptr_t CallPPCAsyncTask() {
   auto* block = reinterpret_cast<const uintptr_t*>(PPCGetTaskAttr(PPCTASKTAG_STARTUP_MSGDATA));
   auto* call = reinterpret_cast<uintptr_t*>(block[kBlockCallMessage]);
-  return call[kCallResult] = callFunction(call);
+  const uintptr_t result = call[kCallResult] = callFunction(call);
+  answer(reinterpret_cast<PPCMessage*>(block[kBlockHostMessage]), kCallServed);
+  return result;
 }
 
 }  // namespace xelk::call

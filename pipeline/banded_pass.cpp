@@ -1,11 +1,15 @@
 #include "pipeline/banded_pass.h"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <vector>
 
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/post_collection.h"
 #include "pipeline/render_face.h"
 #include "pipeline/render_threads.h"
+#include "scene/render_state.h"
 
 // In the static TLS block, as the painted rows are.
 [[gnu::tls_model("initial-exec")]] thread_local constinit ScreenFacePart* keptScreenFaces = nullptr;
@@ -23,15 +27,61 @@ constexpr uint32_t kBandsPerThread = 4;
 constexpr uint32_t kStretchesPerThread = 4;
 constexpr uint32_t kLeastStretch = 64;
 
+// Which stretches of a depth list are set up, and so how many parts, in order, the bands may
+// draw: each part once it and those before it are set up, but a part holding entries to collect
+// only after the collection, which follows the set-up of every stretch (a collection marks
+// vertices that a stretch still being set up may read).
+class StretchOrder {
+ public:
+  StretchOrder(ScreenFaceList& faces, uint32_t stretches) : faces_(faces), done_(stretches) {}
+
+  // The stretch is set up; true for the last of them.
+  bool setUp(uint32_t stretch) {
+    const std::lock_guard lock(mutex_);
+    done_[stretch] = true;
+    advance();
+    return ++setUp_ == done_.size();
+  }
+
+  void collected() {
+    const std::lock_guard lock(mutex_);
+    collected_ = true;
+    advance();
+  }
+
+ private:
+  void advance() {
+    while (ready_ < done_.size() && done_[ready_] &&
+           (collected_ || faces_.part(ready_).collected().empty())) {
+      ++ready_;
+    }
+    // Parts after the stretches' were kept before the run: ready with the last stretch.
+    faces_.partsReady(ready_ == done_.size() ? UINT32_MAX : ready_);
+  }
+
+  ScreenFaceList& faces_;
+  std::mutex mutex_;
+  std::vector<bool> done_;
+  size_t setUp_ = 0;
+  uint32_t ready_ = 0;
+  bool collected_ = false;
+};
+
 }  // namespace
 
 BandedPass::BandedPass(int32_t height) : BandedPass(height, 0, height) {}
 
-BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) {
+BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) : height_(std::max(height, 1)) {
   const uint32_t threads = renderWorkers().threads();
   if (threads < 2) return;
+  const int32_t rows = height_;
+  const int32_t from = std::clamp(first, 0, rows - 1);
+  const int32_t to = std::clamp(end, from + 1, rows);
+  if (from == 0 && to == rows) costs_ = &rowCosts(XELK_RenderPhase);
+  std::vector<int32_t>& starts = bandCuts();
+  (costs_ != nullptr ? *costs_ : RowCosts{}).cut(rows, from, to, threads * kBandsPerThread, starts);
   ScreenFaceList& faces = bandedFaces();
-  faces.start(threads * kBandsPerThread, height, first, end);
+  faces.start(starts, height);
   keptScreenFaces = &faces.part(0);
 }
 
@@ -40,44 +90,80 @@ BandedPass::~BandedPass() { keptScreenFaces = nullptr; }
 bool BandedPass::kept() const { return keptScreenFaces != nullptr; }
 
 void BandedPass::setUpDepthList(Scene& scene, bool volumeFaces, PostEntries* post) {
-  ScreenFaceList& faces = bandedFaces();
+  scene_ = &scene;
+  volumeFaces_ = volumeFaces;
+  post_ = post;
   const uint32_t count = scene.DeepCount;
-  const uint32_t stretches = std::clamp<uint32_t>((count + kLeastStretch - 1) / kLeastStretch, 1,
-                                                  renderWorkers().threads() * kStretchesPerThread);
-  faces.useParts(stretches);
-  auto setUp = [&](uint32_t stretch) {
-    ScreenFacePart* const before = keptScreenFaces;
-    ScreenFacePart& part = faces.part(stretch);
-    keptScreenFaces = &part;
-    const auto end = static_cast<uint32_t>(uint64_t{count} * (stretch + 1) / stretches);
-    for (auto i = static_cast<uint32_t>(uint64_t{count} * stretch / stretches); i < end; ++i) {
-      const DeepEntry& entry = scene.DeepBuffer[i];
-      if (entry.Type == kEntryFace || (volumeFaces && entry.Type == kEntryVolumeFace)) {
-        Face& face = *static_cast<Face*>(entry.Item);
-        setUpFaceApart(face);
-        if (post != nullptr && collectsFace(face)) part.collect(i);
-      } else if (post != nullptr && entry.Type == kEntryLight) {
-        part.collect(i);
-      }
+  stretches_ = std::clamp<uint32_t>((count + kLeastStretch - 1) / kLeastStretch, 1,
+                                    renderWorkers().threads() * kStretchesPerThread);
+  bandedFaces().useParts(stretches_);
+}
+
+void BandedPass::setUpStretch(uint32_t stretch) {
+  ScreenFaceList& faces = bandedFaces();
+  const Scene& scene = *scene_;
+  const uint32_t count = scene.DeepCount;
+  ScreenFacePart* const before = keptScreenFaces;
+  ScreenFacePart& part = faces.part(stretch);
+  keptScreenFaces = &part;
+  const auto end = static_cast<uint32_t>(uint64_t{count} * (stretch + 1) / stretches_);
+  for (auto i = static_cast<uint32_t>(uint64_t{count} * stretch / stretches_); i < end; ++i) {
+    const DeepEntry& entry = scene.DeepBuffer[i];
+    if (entry.Type == kEntryFace || (volumeFaces_ && entry.Type == kEntryVolumeFace)) {
+      Face& face = *static_cast<Face*>(entry.Item);
+      setUpFaceApart(face);
+      if (post_ != nullptr && collectsFace(face)) part.collect(i);
+    } else if (post_ != nullptr && entry.Type == kEntryLight) {
+      part.collect(i);
     }
-    keptScreenFaces = before;
-  };
-  renderWorkers().run(stretches, setUp);
-  if (post == nullptr) return;
+  }
+  keptScreenFaces = before;
+}
+
+void BandedPass::collect() {
+  ScreenFaceList& faces = bandedFaces();
   keptMarks.list = &faces;
-  for (uint32_t stretch = 0; stretch < stretches; ++stretch) {
+  for (uint32_t stretch = 0; stretch < stretches_; ++stretch) {
     keptMarks.part = stretch;
     for (const ScreenFacePart::Collected& note : faces.part(stretch).collected()) {
       keptMarks.words = note.words;
-      const DeepEntry& entry = scene.DeepBuffer[note.entry];
+      const DeepEntry& entry = scene_->DeepBuffer[note.entry];
       if (entry.Type == kEntryLight) {
-        collectLight(entry, *post);
+        collectLight(entry, *post_);
       } else {
-        collectFace(*static_cast<Face*>(entry.Item), *post);
+        collectFace(*static_cast<Face*>(entry.Item), *post_);
       }
     }
   }
   keptMarks = {};
+}
+
+void BandedPass::run(BandJob paint, void* job) {
+  ScreenFaceList& faces = bandedFaces();
+  const uint32_t bands = faces.bands();
+  std::vector<double>& times = bandTimes();
+  times.assign(bands, 0.0);
+  const uint32_t stretches = stretches_;
+  faces.partsReady(stretches == 0 ? UINT32_MAX : 0);
+  StretchOrder order(faces, stretches);
+  auto task = [&](uint32_t i) {
+    if (i < stretches) {
+      setUpStretch(i);
+      if (order.setUp(i) && post_ != nullptr) {
+        collect();
+        order.collected();
+      }
+      return;
+    }
+    const uint32_t band = i - stretches;
+    const auto start = std::chrono::steady_clock::now();
+    const double waited = paint(job, band);
+    times[band] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - waited;
+  };
+  renderWorkers().run(stretches + bands, task);
+  stretches_ = 0;
+  if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
 }
 
 void BandedPass::draw() {

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pipeline/post_entries.h"
 #include "pipeline/render_threads.h"
+#include "pipeline/row_costs.h"
 #include "pipeline/screen_faces.h"
 #include "xelk/scene.h"
 
@@ -27,10 +29,13 @@ class BandedPass {
   // Whether the faces are kept.
   bool kept() const;
 
-  // Sets up the faces of the depth list (the volume faces too when `volumeFaces`), as
-  // XELK_RenderFace does, on the render threads: the list cut into stretches, each set up by one
-  // thread into a part of its own, the parts drawn in the list's order. With `post`, the faces
-  // and lights are then collected for the after-passes in order on the calling thread.
+  // Has the faces of the depth list (the volume faces too when `volumeFaces`) set up, as
+  // XELK_RenderFace does, on the render threads while the bands draw: the list cut into
+  // stretches, each set up by one thread into a part of its own, the parts drawn in the list's
+  // order, each band drawing a part once it and those before it are set up. With `post`, the
+  // faces and lights are collected for the after-passes in order once every stretch is set up,
+  // and the parts holding them are drawn after that. Everything is set up and collected when
+  // draw returns.
   void setUpDepthList(Scene& scene, bool volumeFaces, PostEntries* post);
 
   // Paints the faces kept so far and stops keeping them.
@@ -40,6 +45,32 @@ class BandedPass {
   // rasterizers keep per band is set up around it.
   template <class Around>
   void draw(Around&& around);
+
+  // As draw(), each band first calling prepare(first, end) over its rows of the view: work on
+  // the rows that their faces must find done, such as clearing the buffer they write, done by
+  // the thread that then paints them while they are in its cache. While the faces are not kept,
+  // nothing is called: the caller prepares every row before its faces are drawn at once.
+  template <class Prepare>
+  void drawPreparing(Prepare&& prepare);
+
+ private:
+  // Paints a band, returning the seconds it waited for parts.
+  using BandJob = double (*)(void* job, uint32_t band);
+
+  // Runs paint(job, band) for every band, and the set-up of the depth list's stretches before
+  // them in the same run.
+  void run(BandJob paint, void* job);
+  void setUpStretch(uint32_t stretch);
+  void collect();
+
+  // A pass over every row learns what its rows cost, to cut its bands in the next frame.
+  RowCosts* costs_ = nullptr;
+  int32_t height_;
+  // The depth list setUpDepthList names, and its stretches.
+  Scene* scene_ = nullptr;
+  bool volumeFaces_ = false;
+  PostEntries* post_ = nullptr;
+  uint32_t stretches_ = 0;
 };
 
 // Where XELK_RenderFace2 puts the faces the calling thread is given instead of drawing them, or
@@ -60,6 +91,19 @@ void BandedPass::draw(Around&& around) {
   if (keptScreenFaces == nullptr) return;
   keptScreenFaces = nullptr;
   const ScreenFaceList& faces = bandedFaces();
-  auto job = [&](uint32_t band) { around(band, [&] { faces.drawBand(band); }); };
-  renderWorkers().run(faces.bands(), job);
+  auto paint = [&](uint32_t band) {
+    double waited = 0;
+    around(band, [&] { waited = faces.drawBand(band); });
+    return waited;
+  };
+  run([](void* job, uint32_t band) { return (*static_cast<decltype(paint)*>(job))(band); }, &paint);
+}
+
+template <class Prepare>
+void BandedPass::drawPreparing(Prepare&& prepare) {
+  const std::vector<int32_t>& starts = bandedFaces().bandStarts();
+  draw([&](uint32_t band, auto&& paint) {
+    if (starts[band] < starts[band + 1]) prepare(starts[band], starts[band + 1]);
+    paint();
+  });
 }

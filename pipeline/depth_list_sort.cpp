@@ -12,8 +12,12 @@ namespace {
 // than the radix sort followed by the Shell sort, which equal depths call for.
 constexpr uint32_t kFewestForRadix = 2048;
 
-// The Shell sort with halving gaps, on the entries themselves: for short lists, and for lists
-// holding a NaN, whose comparisons no key can stand for.
+// The moves a key the Shell sort's last pass may make on average before the radix sort is
+// quicker.
+constexpr int64_t kMovesPerKey = 8;
+
+// The Shell sort with halving gaps, on the entries themselves: for lists holding a NaN, whose
+// comparisons no key can stand for.
 void shellSort(DeepEntry* entries, int64_t count) {
   for (int64_t gap = count / 2; gap > 0; gap /= 2) {
     for (int64_t i = gap; i < count; ++i) {
@@ -44,19 +48,6 @@ bool makeKeys(const DeepEntry* entries, uint32_t count, uint64_t* keys) {
   return true;
 }
 
-// The same Shell sort on the keys: an entry passes over those of a smaller depth, as the
-// entries' own sort swaps them, so equal depths end in the same order.
-void shellSortKeys(uint64_t* keys, int64_t count) {
-  for (int64_t gap = count / 2; gap > 0; gap /= 2) {
-    for (int64_t i = gap; i < count; ++i) {
-      const uint64_t moving = keys[i];
-      int64_t j = i;
-      for (; j >= gap && keyOf(keys[j - gap]) > keyOf(moving); j -= gap) keys[j] = keys[j - gap];
-      keys[j] = moving;
-    }
-  }
-}
-
 // Sorts the keys from `keys` by a least significant digit first radix sort through `spare`;
 // the array now holding them. Keys of equal depth keep their order, which need not be the
 // Shell sort's.
@@ -73,6 +64,29 @@ uint64_t* radixSortKeys(uint64_t* keys, uint64_t* spare, uint32_t count) {
     for (uint32_t d = 0; d < 256; ++d) start += std::exchange(slots[d], start);
     for (uint32_t i = 0; i < count; ++i) spare[slots[(keys[i] >> shift) & 0xFF]++] = keys[i];
     std::swap(keys, spare);
+  }
+  return keys;
+}
+
+// The same Shell sort on the keys, through `spare`, returning the array that holds them: an
+// entry passes over those of a smaller depth, as the entries' own sort swaps them, so equal
+// depths end in the same order. The last pass, of gap 1, is an insertion sort, which moves no
+// key past an equal one: the keys it has passed are in the one stable order of theirs, and the
+// rest as they were, so the radix sort of the keys gives what the pass would. It takes over
+// when the pass moves keys far (in a list whose halving gaps never mixed its odd and even
+// places, as the scenes' lists in entity order often are), its time growing with the count
+// alone.
+uint64_t* shellSortKeys(uint64_t* keys, uint64_t* spare, uint32_t count) {
+  for (int64_t gap = count / 2; gap > 0; gap /= 2) {
+    int64_t moves = gap == 1 ? int64_t{kMovesPerKey} * count : INT64_MAX;
+    for (int64_t i = gap; i < count; ++i) {
+      const uint64_t moving = keys[i];
+      int64_t j = i;
+      for (; j >= gap && keyOf(keys[j - gap]) > keyOf(moving); j -= gap) keys[j] = keys[j - gap];
+      keys[j] = moving;
+      moves -= i - j;
+      if (moves < 0) return radixSortKeys(keys, spare, count);
+    }
   }
   return keys;
 }
@@ -100,10 +114,6 @@ void XELK_SortDeepBuffer(Scene* scene) {
   if (scene == nullptr || scene->DeepBuffer == nullptr) return;
   DeepEntry* entries = scene->DeepBuffer;
   const uint32_t count = scene->DeepCount;
-  if (count < kFewestForRadix) {
-    shellSort(entries, count);
-    return;
-  }
   DepthSortScratch& scratch = depthSortScratch();
   scratch.keys.resize(count);
   uint64_t* keys = scratch.keys.data();
@@ -112,12 +122,14 @@ void XELK_SortDeepBuffer(Scene* scene) {
     return;
   }
   scratch.spare.resize(count);
-  const uint64_t* sorted = radixSortKeys(keys, scratch.spare.data(), count);
-  if (!hasEqualNeighbours(sorted, count)) {
-    gather(entries, sorted, count, scratch.entries);
-    return;
+  uint64_t* const spare = scratch.spare.data();
+  if (count >= kFewestForRadix) {
+    const uint64_t* sorted = radixSortKeys(keys, spare, count);
+    if (!hasEqualNeighbours(sorted, count)) {
+      gather(entries, sorted, count, scratch.entries);
+      return;
+    }
+    makeKeys(entries, count, keys);
   }
-  makeKeys(entries, count, keys);
-  shellSortKeys(keys, count);
-  gather(entries, keys, count, scratch.entries);
+  gather(entries, shellSortKeys(keys, spare, count), count, scratch.entries);
 }

@@ -6,6 +6,10 @@
 
 namespace {
 
+// The render phases a pass may be drawn in bands in (the shadow mask passes, the main pass, the
+// glow faces).
+constexpr uint32_t kPhases = 4;
+
 struct RenderThreads {
   BandWorkers workers;
   ScreenFaceList faces;
@@ -13,6 +17,9 @@ struct RenderThreads {
   SceneTransformScratch transform;
   DepthSortScratch depthSort;
   std::vector<LightJob> lightJobs;
+  RowCosts rowCosts[kPhases];
+  std::vector<int32_t> bandCuts;
+  std::vector<double> bandTimes;
 };
 
 RenderThreads* threads = nullptr;
@@ -35,6 +42,14 @@ SceneTransformScratch& sceneTransformScratch() { return renderThreads().transfor
 DepthSortScratch& depthSortScratch() { return renderThreads().depthSort; }
 
 std::vector<LightJob>& lightJobs() { return renderThreads().lightJobs; }
+
+RowCosts& rowCosts(uint32_t phase) {
+  return renderThreads().rowCosts[std::min(phase, kPhases - 1)];
+}
+
+std::vector<int32_t>& bandCuts() { return renderThreads().bandCuts; }
+
+std::vector<double>& bandTimes() { return renderThreads().bandTimes; }
 
 void releaseRenderThreads() {
   delete threads;

@@ -9,6 +9,7 @@
 
 #include "pipeline/band_workers.h"
 #include "pipeline/glow_stamps.h"
+#include "pipeline/row_costs.h"
 #include "pipeline/screen_faces.h"
 #include "xelk/entity.h"
 #include "xelk/scene.h"
@@ -16,6 +17,12 @@
 BandWorkers& renderWorkers();
 ScreenFaceList& bandedFaces();
 KeptGlowStamps& glowStamps();
+
+// What the rows of the view cost in the passes drawn in bands, by render phase; and the bands'
+// cuts and times of the pass being drawn.
+RowCosts& rowCosts(uint32_t phase);
+std::vector<int32_t>& bandCuts();
+std::vector<double>& bandTimes();
 
 // What the scene transform keeps while it spreads the entities over the threads: the visible
 // entities in order, each with the first of its entries and how many it added, the objects

@@ -1,8 +1,11 @@
 #include "pipeline/screen_faces.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "pipeline/row_costs.h"
 #include "pipeline/visibility_markers.h"
 
 namespace {
@@ -19,19 +22,17 @@ void ScreenFacePart::start(const ScreenFaceList& list) {
   list_ = &list;
   used_ = 0;
   collected_.clear();
+  marks_.clear();
   bandFaces_.resize(list.bands());
   for (std::vector<uint32_t>& faces : bandFaces_) faces.clear();
 }
 
-void ScreenFaceList::start(uint32_t bands, int32_t height, int32_t first, int32_t end) {
+void ScreenFaceList::start(const std::vector<int32_t>& starts, int32_t height) {
   const int32_t rows = std::max(height, 1);
-  const int32_t from = std::clamp(first, 0, rows - 1);
-  const int64_t cut = std::clamp(end, from + 1, rows) - from;
-  marks_.clear();
-  bandMarks_.resize(bands);
+  const auto bands = static_cast<uint32_t>(starts.size() - 1);
   bandStarts_.resize(bands + 1);
   for (uint32_t b = 0; b <= bands; ++b) {
-    bandStarts_[b] = b == 0 ? 0 : b == bands ? rows : static_cast<int32_t>(from + cut * b / bands);
+    bandStarts_[b] = b == 0 ? 0 : b == bands ? rows : std::clamp(starts[b], 0, rows);
   }
   rowBands_.resize(static_cast<size_t>(rows));
   lastRow_ = static_cast<float>(rows - 1);
@@ -39,6 +40,12 @@ void ScreenFaceList::start(uint32_t bands, int32_t height, int32_t first, int32_
     std::fill(rowBands_.begin() + bandStarts_[b], rowBands_.begin() + bandStarts_[b + 1], b);
   }
   useParts(1);
+}
+
+void ScreenFaceList::start(uint32_t bands, int32_t height) {
+  std::vector<int32_t> starts;
+  RowCosts{}.cut(height, 0, height, bands, starts);
+  start(starts, height);
 }
 
 ScreenFacePart& ScreenFaceList::addPart() {
@@ -49,8 +56,7 @@ ScreenFacePart& ScreenFaceList::addPart() {
 }
 
 void ScreenFaceList::useParts(uint32_t count) {
-  marks_.clear();
-  for (std::vector<BandMark>& list : bandMarks_) list.clear();
+  ready_.store(UINT32_MAX, std::memory_order_relaxed);
   // Parts beyond the count keep their storage for a later pass.
   if (parts_.size() < count) parts_.resize(count);
   partsUsed_ = count;
@@ -58,34 +64,38 @@ void ScreenFaceList::useParts(uint32_t count) {
 }
 
 BandRows ScreenFaceList::rowsOf(uint32_t band) const {
-  const int32_t first = band == 0 ? kEveryRow.first : bandStarts_[band];
-  const int32_t end = band + 1 == bands() ? kEveryRow.end : bandStarts_[band + 1];
+  const int32_t first = band == rowBands_.front() ? kEveryRow.first : bandStarts_[band];
+  const int32_t end = band == rowBands_.back() ? kEveryRow.end : bandStarts_[band + 1];
   return {first, end};
 }
 
-void ScreenFaceList::drawBand(uint32_t band) const {
+double ScreenFaceList::drawBand(uint32_t band) const {
   const PaintedRowsScope rows(rowsOf(band));
-  const std::vector<BandMark>& marks = bandMarks_[band];
-  size_t nextMark = 0;
-  auto drawMarksBefore = [&](uint32_t part, uint32_t words) {
-    for (; nextMark < marks.size(); ++nextMark) {
-      const BandMark& at = marks[nextMark];
-      if (at.part > part || (at.part == part && at.words > words)) return;
-      const PointMark& mark = marks_[at.mark];
-      if (mark.saved32 != nullptr) {
-        markPointNow(mark.index, mark.saved32);
-      } else {
-        markPointNow(mark.index, mark.saved16);
-      }
-    }
-  };
   Vertex corners[3]{};
   Face face{};
   for (int i = 0; i < 3; ++i) face.Vert[i] = &corners[i];
+  std::chrono::steady_clock::duration waited{};
   for (uint32_t p = 0; p < partsUsed_; ++p) {
+    if (ready_.load(std::memory_order_acquire) <= p) {
+      const auto start = std::chrono::steady_clock::now();
+      while (ready_.load(std::memory_order_acquire) <= p) std::this_thread::yield();
+      waited += std::chrono::steady_clock::now() - start;
+    }
     const ScreenFacePart& part = parts_[p];
+    size_t nextMark = 0;
+    auto drawMarksBefore = [&](uint32_t words) {
+      for (; nextMark < part.marks_.size() && part.marks_[nextMark].words <= words; ++nextMark) {
+        const ScreenFacePart::Mark& at = part.marks_[nextMark];
+        if (at.band != band) continue;
+        if (at.mark.saved32 != nullptr) {
+          markPointNow(at.mark.index, at.mark.saved32);
+        } else {
+          markPointNow(at.mark.index, at.mark.saved16);
+        }
+      }
+    };
     for (const uint32_t index : part.bandFaces_[band]) {
-      drawMarksBefore(p, index);
+      drawMarksBefore(index);
       XELK_FaceFunc draw = nullptr;
       uint32_t fields = 0;
       const uint32_t* w = take(part.words_.data() + index, draw, face.Owner, fields);
@@ -100,6 +110,7 @@ void ScreenFaceList::drawBand(uint32_t band) const {
       }
       draw(&face);
     }
+    drawMarksBefore(UINT32_MAX);
   }
-  drawMarksBefore(UINT32_MAX, UINT32_MAX);
+  return std::chrono::duration<double>(waited).count();
 }

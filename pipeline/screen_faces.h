@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,13 @@ class ScreenFacePart {
  private:
   friend class ScreenFaceList;
 
+  // A point marked among the part's faces: drawn by the band of its row before the part's faces
+  // that start after the word `words`.
+  struct Mark {
+    uint32_t band, words;
+    PointMark mark;
+  };
+
   // The words of a face with the fields: rasterizer, owner, fields and stencil step; the volume
   // word; per corner the screen position and the fields.
   static constexpr uint32_t wordsOf(uint32_t fields) {
@@ -94,16 +102,17 @@ class ScreenFacePart {
   uint32_t used_ = 0;                             // the words the faces take
   std::vector<std::vector<uint32_t>> bandFaces_;  // the first word of each face a band draws
   std::vector<Collected> collected_;
+  std::vector<Mark> marks_;  // in the order they came
 };
 
 class ScreenFaceList {
  public:
-  // Empties the list for a view of `height` rows, rows `first` .. `end` - 1 of them cut into
-  // `bands` bands of nearly equal height (the first band taking the rows above them too, the
-  // last those below), with one part.
-  void start(uint32_t bands, int32_t height, int32_t first, int32_t end);
-  // The same with every row cut into bands.
-  void start(uint32_t bands, int32_t height) { start(bands, height, 0, height); }
+  // Empties the list for a view of `height` rows cut into bands at `starts`, each band's first
+  // row and then the row after the last band (the first band taking the rows above them too,
+  // the last those below), with one part.
+  void start(const std::vector<int32_t>& starts, int32_t height);
+  // The same with every row cut into `bands` bands of nearly equal height.
+  void start(uint32_t bands, int32_t height);
 
   // Empties the list into `count` parts, drawn one after another.
   void useParts(uint32_t count);
@@ -115,31 +124,36 @@ class ScreenFaceList {
   // Keeps the mark for the band of the row, drawn after the faces of the parts before `part`
   // and the faces of `part` that start before the word `words`, and before all others.
   void addMark(uint32_t part, uint32_t words, size_t row, const PointMark& mark) {
-    marks_.push_back(mark);
     const size_t inside = std::min(row, rowBands_.size() - 1);
-    bandMarks_[rowBands_[inside]].push_back(
-        {part, words, static_cast<uint32_t>(marks_.size() - 1)});
+    parts_[part].marks_.push_back({rowBands_[inside], words, mark});
   }
 
-  uint32_t bands() const { return static_cast<uint32_t>(bandMarks_.size()); }
+  // The first `count` parts are complete, faces and marks: the bands may draw them. Parts
+  // become ready in order, while the bands draw those before them; every part is ready unless
+  // said otherwise after useParts.
+  void partsReady(uint32_t count) { ready_.store(count, std::memory_order_release); }
 
-  // The rows of a band: the first band also owns every row above the view, the last every row
-  // below it, so each row has exactly one band.
+  uint32_t bands() const {
+    return bandStarts_.empty() ? 0 : static_cast<uint32_t>(bandStarts_.size() - 1);
+  }
+
+  // The first row of each band, then the height (the rows above and below the view aside).
+  const std::vector<int32_t>& bandStarts() const { return bandStarts_; }
+
+  // The rows of a band: the band of the first row also owns every row above the view, that of
+  // the last every row below it, so each row has exactly one band.
   BandRows rowsOf(uint32_t band) const;
 
-  // Draws the band's faces and marks in order, painting its rows only.
-  void drawBand(uint32_t band) const;
+  // Draws the band's faces and marks in order, painting its rows only, each part once it is
+  // ready. Returns the seconds it waited for parts.
+  double drawBand(uint32_t band) const;
 
  private:
   friend class ScreenFacePart;
 
-  // Where a mark falls among the faces, and which one it is.
-  struct BandMark {
-    uint32_t part, words, mark;
-  };
-
   // The band of the pixel row a position lies in (floored: the conversion sees only positions of
-  // at least 0); positions above the view belong to the first band, those below it to the last.
+  // at least 0); positions above the view belong to the band of the first row, those below it to
+  // that of the last.
   uint32_t bandOfRow(float row) const {
     const float inside = std::min(std::max(row, 0.0f), lastRow_);
     return rowBands_[static_cast<size_t>(inside)];
@@ -147,9 +161,8 @@ class ScreenFaceList {
 
   std::vector<ScreenFacePart> parts_;  // the first partsUsed_ are the pass's
   uint32_t partsUsed_ = 0;
-  std::vector<PointMark> marks_;
-  std::vector<std::vector<BandMark>> bandMarks_;  // each band's marks in the order they came
-  std::vector<uint32_t> rowBands_;                // the band of each row of the view
+  std::atomic<uint32_t> ready_ = UINT32_MAX;// the parts the bands may draw
+  std::vector<uint32_t> rowBands_;   // the band of each row of the view
   std::vector<int32_t> bandStarts_;               // the first row of each band, then the height
   float lastRow_ = 0;                             // the last row of the view
 };

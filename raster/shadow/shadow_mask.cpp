@@ -1,6 +1,5 @@
 // The shadow mask of a frame: the depth pass over the frame's depth list, then the stencil pass
 // over the quads of every shadow-casting light.
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -30,25 +29,9 @@ const float kNoSurface = std::bit_cast<float>(uint32_t{0x007FFFFF});
 
 // Rows first .. end - 1 of a buffer of the view's size set to the value.
 template <typename T>
-void fillRows(T* buffer, int32_t first, int32_t end, T value) {
+void fillRows(T* buffer, T value, int32_t first, int32_t end) {
   const auto width = static_cast<size_t>(XELK_ChunkyWidth);
   fillValues(buffer + first * width, (end - first) * width, value);
-}
-
-// Draws the faces kept so far in bands, each band first clearing its own rows (clearRows(first,
-// end)) while they are still in its thread's cache. Without bands the faces have been drawn
-// already, on buffers cleared before them.
-template <class ClearRows>
-void drawOnClearedBands(BandedPass& bands, ClearRows&& clearRows) {
-  const int32_t height = XELK_ChunkyHeight;
-  const ScreenFaceList& faces = bandedFaces();
-  bands.draw([&](uint32_t band, auto&& paint) {
-    const BandRows rows = faces.rowsOf(band);
-    const int32_t first = std::max(rows.first, 0);
-    const int32_t end = std::min(rows.end, height);
-    if (first < end) clearRows(first, end);
-    paint();
-  });
 }
 
 template <typename T>
@@ -57,10 +40,10 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
   return buffer != nullptr;
 }
 
-void clearDepthRows(int32_t first, int32_t end) { fillRows(XELK_ZBuffer, first, end, kNoSurface); }
+void clearDepthRows(int32_t first, int32_t end) { fillRows(XELK_ZBuffer, kNoSurface, first, end); }
 
 void clearStencilRows(int32_t first, int32_t end) {
-  fillRows(XELK_StencilBuffer, first, end, uint8_t{0});
+  fillRows(XELK_StencilBuffer, uint8_t{0}, first, end);
 }
 
 bool onScreenPlane(const Vertex& v) {
@@ -102,7 +85,8 @@ void setUpQuads(const Scene& scene) {
 
 // The depth pass over the frame's faces, then the stencil pass over the quads, counting through
 // XELK_Chunky8. In bands each band draws its quads right after its faces, while its depth is
-// still cached.
+// still cached: the quads are set up at once into a part after the depth list's, whose faces
+// the bands' run sets up in the depth pass's phase.
 void drawMask(Scene& scene) {
   XELK_RenderPhase = XELK_PhaseShadowDepth;
   BandedPass bands(XELK_ChunkyHeight);
@@ -124,10 +108,14 @@ void drawMask(Scene& scene) {
     clearStencilRows(0, XELK_ChunkyHeight);
   }
   setUpQuads(scene);
-  drawOnClearedBands(bands, [](int32_t first, int32_t end) {
-    clearDepthRows(first, end);
-    clearStencilRows(first, end);
-  });
+  if (bands.kept()) {
+    XELK_RenderPhase = XELK_PhaseShadowDepth;
+    bands.drawPreparing([](int32_t first, int32_t end) {
+      clearDepthRows(first, end);
+      clearStencilRows(first, end);
+    });
+    XELK_RenderPhase = XELK_PhaseShadowStencil;
+  }
   XELK_Chunky8 = drawing;
 }
 

@@ -189,6 +189,8 @@ TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
     std::vector<float> pool;              // depths drawn from these; empty: distinct depths
     bool wholeDepthEverySeventh = false;  // a few ties among otherwise distinct depths
     std::vector<std::pair<double, float>> placed = {};  // depths put at these fractions of the list
+    bool nearerOddPlaces = false;  // every odd place nearer than every even one, which no gap
+                                   // above 1 mixes
   };
   const Case cases[] = {
       {"distinct depths", {1000, 2047, 2048, 2049, 4097, 60000}, {}},
@@ -204,6 +206,7 @@ TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
        {},
        false,
        {{0.3, -0.0f}, {0.6, 0.0f}}},
+      {"ties at nearer odd places", {64, 1679, 4096}, {1, 2, 3, 5, 8}, false, {}, true},
   };
   std::mt19937 random(22);
   std::uniform_real_distribution<float> anyDepth(-1000, 40000);
@@ -218,6 +221,7 @@ TEST(DeepBuffer, SortGivesTheShellSortsOrderEntryByEntry) {
         float depth = c.pool.empty() ? anyDepth(random) : c.pool[pick(random)];
         while (c.pool.empty() && !drawn.insert(depth).second) depth = anyDepth(random);
         if (c.wholeDepthEverySeventh && i % 7 == 0) depth = static_cast<float>(i % 50);
+        if (c.nearerOddPlaces && i % 2 == 0) depth += 100;
         entries[i] = {static_cast<uint32_t>(type(random)), depth, reinterpret_cast<void*>(i + 1)};
       }
       for (const auto& [fraction, depth] : c.placed) {

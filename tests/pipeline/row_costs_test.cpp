@@ -1,0 +1,96 @@
+// The bands of a pass cut by what their rows cost: equal rows until the costs of the whole view
+// are learnt, then bands of about equal cost, whatever the costs.
+#include "pipeline/row_costs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Teaches `costs` the per-row costs `rowCost` of a view, as a pass cut into one band per row
+// would measure them.
+void teach(RowCosts& costs, const std::vector<double>& rowCost) {
+  const auto height = static_cast<int32_t>(rowCost.size());
+  std::vector<int32_t> starts(rowCost.size() + 1);
+  for (int32_t r = 0; r <= height; ++r) starts[r] = r;
+  costs.learn(height, starts, rowCost);
+}
+
+std::vector<int32_t> cutOf(const RowCosts& costs, int32_t height, int32_t first, int32_t end,
+                           uint32_t bands) {
+  std::vector<int32_t> starts;
+  costs.cut(height, first, end, bands, starts);
+  return starts;
+}
+
+TEST(RowCosts, CutEqualRowsUntilTheWholeViewOfThatHeightIsLearnt) {
+  RowCosts learnt;
+  std::vector<double> costs(120, 1.0);
+  std::fill(costs.begin() + 100, costs.end(), 50.0);
+  teach(learnt, costs);
+  struct Case {
+    const char* what;
+    const RowCosts& costs;
+    int32_t height, first, end;
+    uint32_t bands;
+    std::vector<int32_t> starts;
+  };
+  const RowCosts nothing;
+  const Case cases[] = {
+      {"nothing learnt", nothing, 120, 0, 120, 4, {0, 30, 60, 90, 120}},
+      {"rows that no band count divides", nothing, 119, 0, 119, 4, {0, 29, 59, 89, 119}},
+      {"a part of the view", learnt, 120, 10, 50, 4, {10, 20, 30, 40, 50}},
+      {"a view of another height", learnt, 240, 0, 240, 2, {0, 120, 240}},
+      {"more bands than rows", nothing, 3, 0, 3, 4, {0, 0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cutOf(c.costs, c.height, c.first, c.end, c.bands), c.starts) << c.what;
+  }
+}
+
+TEST(RowCosts, CutBandsOfAboutEqualCostOnceLearnt) {
+  // All of the cost in rows 100 .. 199 of 400: the four bands share those rows.
+  RowCosts costs;
+  std::vector<double> rows(400, 0.0);
+  std::fill(rows.begin() + 100, rows.begin() + 200, 1.0);
+  teach(costs, rows);
+  const std::vector<int32_t> starts = cutOf(costs, 400, 0, 400, 4);
+  ASSERT_EQ(starts.size(), 5u);
+  EXPECT_EQ(starts.front(), 0);
+  EXPECT_EQ(starts.back(), 400);
+  for (uint32_t b = 1; b < 4; ++b) EXPECT_NEAR(starts[b], 100 + 25 * b, 3) << "cut " << b;
+}
+
+TEST(RowCosts, AnyCostsGiveOrderedBandsOverEveryRowEachNearItsShare) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    const auto height = static_cast<int32_t>(1 + random() % 300);
+    const uint32_t bands = 1 + random() % 40;
+    std::vector<double> rows(static_cast<size_t>(height));
+    for (double& cost : rows) cost = random() % 4 == 0 ? 0.0 : static_cast<double>(random() % 1000);
+    RowCosts costs;
+    teach(costs, rows);
+    // What the cut sees: the costs as learnt, with the least a row costs.
+    double total = 0, largest = 0;
+    for (double cost : rows) total += cost;
+    for (double& cost : rows) cost = std::max(cost, 0.02 * total / height);
+    total = 0;
+    for (double cost : rows) total += cost, largest = std::max(largest, cost);
+    const std::vector<int32_t> starts = cutOf(costs, height, 0, height, bands);
+    ASSERT_EQ(starts.size(), bands + 1u);
+    ASSERT_EQ(starts.front(), 0);
+    ASSERT_EQ(starts.back(), height);
+    for (uint32_t b = 0; b < bands; ++b) {
+      ASSERT_LE(starts[b], starts[b + 1]) << "round " << round;
+      double band = 0;
+      for (int32_t r = starts[b]; r < starts[b + 1]; ++r) band += rows[r];
+      EXPECT_LE(band, total / bands + 2 * largest) << "round " << round << " band " << b;
+    }
+  }
+}
+
+}  // namespace
