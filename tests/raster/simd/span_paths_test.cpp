@@ -526,7 +526,9 @@ TEST_P(SpanPaths, PaintShadowRunsAsThePixelLoop) {
   compareShadowRuns<ShadowPass::Stencil>(GetParam());
 }
 
-// Random faces through both shadow passes over a depth buffer the depth pass has filled.
+// Random faces through both shadow passes over a depth buffer the depth pass has filled, drawn
+// whole by the pixel loop, whole by the path, and by the path in bands of rows cut at random
+// (each band starting the face at its own first row).
 TEST_P(SpanPaths, DrawShadowFacesAsThePixelLoop) {
   constexpr int32_t kWidth = 160, kHeight = 100;
   ScopedGlobal<int32_t> width(XELK_ChunkyWidth, kWidth);
@@ -557,6 +559,22 @@ TEST_P(SpanPaths, DrawShadowFacesAsThePixelLoop) {
       ASSERT_EQ(std::memcmp(depth.data(), scalarDepth.data(), depth.size() * sizeof(float)), 0)
           << "face " << i;
       ASSERT_EQ(stencil, scalarStencil) << "face " << i;
+      depth = depthBefore;
+      stencil = stencilBefore;
+      {
+        PathInUse vector(GetParam());
+        int32_t first = std::numeric_limits<int32_t>::min();
+        while (first < kHeight) {
+          const int32_t end = random() % 4 == 0 ? std::numeric_limits<int32_t>::max()
+                                                : std::max(first, 0) + 1 + int32_t(random() % 40);
+          const PaintedRowsScope band({first, end});
+          draw(&face.face);
+          first = end;
+        }
+      }
+      ASSERT_EQ(std::memcmp(depth.data(), scalarDepth.data(), depth.size() * sizeof(float)), 0)
+          << "face " << i << " in bands";
+      ASSERT_EQ(stencil, scalarStencil) << "face " << i << " in bands";
     }
   }
 }
