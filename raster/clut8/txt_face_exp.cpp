@@ -5,14 +5,10 @@
 // the one member that checks its spans against the buffer.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "numeric/fixed_point.h"
 #include "raster/clut8/txt_face_exp_rows.h"
-#include "raster/core/float_edges.h"
 #include "raster/core/map_shape.h"
-#include "raster/core/plane_gradients.h"
-#include "raster/core/vertex_sort.h"
 #include "raster/simd/vector_spans.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/entity.h"
@@ -75,32 +71,21 @@ void paintFace(TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx,
     TxtExp256Face<Avx512Lanes>::draw(*face, static_cast<const uint8_t*>(map->Pixels));
     return;
   }
-  // The set-up of setUpTxtExpFace, written out: called through it, the compiler kept this walk in
-  // memory and 8-pixel cells took 15 % longer.
-  const SortedCorners c = sortByScreenY(*face);
-  const PlaneGradients plane = PlaneGradients::of(c);
-  if (plane.d == 0.0f) return;
-  std::optional<TxtExpWalk> walk = TxtExpWalk::setUp(c);
-  if (!walk) return;
-
-  const float u0 = c.v0->TexRow, u1 = c.v1->TexRow, u2 = c.v2->TexRow;
-  const float v0 = c.v0->TexCol, v1 = c.v1->TexCol, v2 = c.v2->TexCol;
-  const FloatEdge longU = prestepped<kTxtExpEdgeRules>(plane.y0, u0, plane.perRow(u0, u2));
-  const FloatEdge longV = prestepped<kTxtExpEdgeRules>(plane.y0, v0, plane.perRow(v0, v2));
-  const int32_t dudx = fixedFromFloat<kTxtExpEdgeRules>(plane.perPixel(u0, u1, u2));
-  const int32_t dvdx = fixedFromFloat<kTxtExpEdgeRules>(plane.perPixel(v0, v1, v2));
-  const auto* texels = static_cast<const uint8_t*>(map->Pixels);
-  const auto paint = [&](auto index) {
-    if (walk->longIsLeft()) {
-      paintFace<true>(*walk, longU, longV, dudx, dvdx, texels, index);
-    } else {
-      paintFace<false>(*walk, longU, longV, dudx, dvdx, texels, index);
-    }
-  };
-  if (map->WidthShift == 8 && map->HeightMask == 255) {
-    paint(Map256Index{});
-  } else {
-    paint(
-        PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift, map->WidthMask});
-  }
+  setUpTxtExpFace(
+      *face, [&](TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx, int32_t dvdx) {
+        const auto* texels = static_cast<const uint8_t*>(map->Pixels);
+        const auto paint = [&](auto index) {
+          if (walk.longIsLeft()) {
+            paintFace<true>(walk, longU, longV, dudx, dvdx, texels, index);
+          } else {
+            paintFace<false>(walk, longU, longV, dudx, dvdx, texels, index);
+          }
+        };
+        if (map->WidthShift == 8 && map->HeightMask == 255) {
+          paint(Map256Index{});
+        } else {
+          paint(PowerOfTwoIndex{16 - map->WidthShift, map->HeightMask << map->WidthShift,
+                                map->WidthMask});
+        }
+      });
 }

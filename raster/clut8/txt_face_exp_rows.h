@@ -75,9 +75,10 @@ template <bool LongIsLeft, class PaintSpan>
 
 // The face's set-up: the walk and the texture gradients from the plane through its corners,
 // handed to paintRows(walk, longU, longV, dudx, dvdx) as paintTxtExpRows takes them; nothing for
-// a face without area or height.
+// a face without area or height. Inlined by the flattened members that call it; marked
+// always_inline, it left the scalar member's walk in memory, 8-pixel cells 15 % slower.
 template <class PaintRows>
-[[gnu::always_inline]] inline void setUpTxtExpFace(const Face& face, PaintRows&& paintRows) {
+inline void setUpTxtExpFace(const Face& face, PaintRows&& paintRows) {
   const SortedCorners c = sortByScreenY(face);
   const PlaneGradients plane = PlaneGradients::of(c);
   if (plane.d == 0.0f) return;
