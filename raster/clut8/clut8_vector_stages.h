@@ -95,11 +95,7 @@ struct FacePainter {
   const Clut8Tables& tables;
   bool longIsLeft;
   typename L::ByteRow row;  // the member's 256-entry row (not read by a flat face)
-  const Clut8FaceRows& steps;
-  // The intensity, texture row and column where the current row meets the long edge.
-  int32_t light = steps.light;
-  int32_t texRow = steps.texRow;
-  int32_t texCol = steps.texCol;
+  Clut8FaceRows values;     // the intensity and texture values of the current row
 
   [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
     uint8_t* p = span.step > 0 ? span.first : span.first - (span.count - 1);
@@ -110,9 +106,9 @@ struct FacePainter {
                            : std::pair{wrapAdd(at, wrapMul(count - 1, step)), wrapNeg(step)};
     };
     if constexpr (M::kTxt) {
-      const auto [row, rowStep] = leftmost(texRow, steps.texRowPixelStep);
-      const auto [column, columnStep] = leftmost(texCol, steps.texColPixelStep);
-      const auto [at, step] = leftmost(light, steps.lightPixelStep);
+      const auto [row, rowStep] = leftmost(values.texRow, values.texRowPixelStep);
+      const auto [column, columnStep] = leftmost(values.texCol, values.texColPixelStep);
+      const auto [at, step] = leftmost(values.light, values.lightPixelStep);
       if (staysInside(at, step, count, 255)) {
         paintTexturedShadedRun<L, false>(tables, p, count, row, column, rowStep, columnStep, at,
                                          step);
@@ -127,7 +123,7 @@ struct FacePainter {
       }
       L::fillBytes(p, pen, count);
     } else {
-      const auto [at, step] = leftmost(light, steps.lightPixelStep);
+      const auto [at, step] = leftmost(values.light, values.lightPixelStep);
       if (M::kGur && !staysInside(at, step, count, 255)) {
         paintRow<L, M, true>(row, p, count, at, step);
       } else {
@@ -137,10 +133,10 @@ struct FacePainter {
   }
 
   void nextRow() {
-    if constexpr (M::kGur) light = wrapAdd(light, steps.lightRowStep);
+    if constexpr (M::kGur) values.light = wrapAdd(values.light, values.lightRowStep);
     if constexpr (M::kTxt) {
-      texRow = wrapAdd(texRow, steps.texRowRowStep);
-      texCol = wrapAdd(texCol, steps.texColRowStep);
+      values.texRow = wrapAdd(values.texRow, values.texRowRowStep);
+      values.texCol = wrapAdd(values.texCol, values.texColRowStep);
     }
   }
 };
