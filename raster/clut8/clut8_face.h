@@ -220,17 +220,11 @@ void drawFace(Face* face) {
       const MiddleRow middle = middleRow(*edges);
       if (middle.w == 0) return;
       Clut8FaceRows rows{&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0};
-      if constexpr (M::kGur || M::kTxt) {
+      if constexpr (M::kGur) {
         const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
-        const auto take = [&](Clut8Interpolant i, int32_t& at, int32_t& rowStep,
-                              int32_t& pixelStep) {
-          at = a.row[i], rowStep = a.rowStep[i], pixelStep = a.pixelStep[i];
-        };
-        if constexpr (M::kGur) take(kLight, rows.light, rows.lightRowStep, rows.lightPixelStep);
-        if constexpr (M::kTxt) {
-          take(kTexRow, rows.texRow, rows.texRowRowStep, rows.texRowPixelStep);
-          take(kTexCol, rows.texCol, rows.texColRowStep, rows.texColPixelStep);
-        }
+        rows.light = a.row[kLight];
+        rows.lightRowStep = a.rowStep[kLight];
+        rows.lightPixelStep = a.pixelStep[kLight];
       }
       Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
       return;

@@ -1,8 +1,7 @@
-// A whole CLUT8 face handed to the AVX-512 path: the members of one pen or one 256-entry row
+// A whole CLUT8 face handed to the AVX-512 lanes: the members of one pen or one 256-entry row
 // (flat, Gouraud on a flat colour, flat transparency) walk their rows in the lanes' source, so
 // that the row is loaded into registers once per face and each span is a few masked vector
-// operations with no call per row; the textured Gouraud member walks its rows there too, for a
-// pixel loop with the texel index extracted by BMI2. Their scalar loops stay the reference.
+// operations with no call per row. Their scalar loops stay the reference.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +14,7 @@
 // What the rows of a face are painted from: the integer walk's edges and the long edge's side,
 // the buffer, and with Gouraud the intensity (16.16) where the top row meets the long edge, its
 // step from row to row down the long edge, and its step from pixel to pixel signed for the
-// direction spans are painted in (from the long edge); with a texture its row and column the same
-// way.
+// direction spans are painted in (from the long edge).
 struct Clut8FaceRows {
   const IntegerEdges* edges;
   bool longIsLeft;
@@ -25,18 +23,10 @@ struct Clut8FaceRows {
   int32_t light;
   int32_t lightRowStep;
   int32_t lightPixelStep;
-  int32_t texRow = 0;
-  int32_t texRowRowStep = 0;
-  int32_t texRowPixelStep = 0;
-  int32_t texCol = 0;
-  int32_t texColRowStep = 0;
-  int32_t texColPixelStep = 0;
 };
 
-// The members painted whole by the AVX-512 path: those of one pen or one 256-entry row in lanes,
-// and the textured Gouraud member by a scalar loop that steps the texture row and column in one
-// word.
-#define XELK_CLUT8_VECTOR_FACES(X) X(Clr) X(ClrGur) X(Trn) X(TxtGur)
+// The members painted whole in lanes.
+#define XELK_CLUT8_VECTOR_FACES(X) X(Clr) X(ClrGur) X(Trn)
 
 #define XELK_CLUT8_VECTOR_FACE_EFFECTS(name) clut8EffectsOfName(#name),
 inline constexpr uint32_t kClut8VectorFaceEffects[] = {

@@ -1,21 +1,16 @@
-// The CLUT8 faces of the AVX-512 path (clut8_face_rows.h). The members of one pen or one
-// 256-entry row (the Gouraud row of the flat colour, the flat transparency table) paint in lanes:
-// the row is held in four registers and looked up with byte permutes, L::kCount pixels at a time;
-// a flat face's spans are masked stores. The textured Gouraud member paints each run with a
-// scalar loop. Written over the lanes type and included only by the source
+// The CLUT8 faces in AVX-512 lanes (clut8_face_rows.h) for the members of one pen or one
+// 256-entry row (the Gouraud row of the flat colour, the flat transparency table): the row is
+// held in four registers and looked up with byte permutes, L::kCount pixels at a time; a flat
+// face's spans are masked stores. Written over the lanes type and included only by the source
 // compiled for AVX-512 (raster/simd/vector_spans.h).
 #pragma once
 
-#include <immintrin.h>
-
 #include <cstdint>
 #include <type_traits>
-#include <utility>
 
 #include "raster/clut8/clut8_face_rows.h"
 #include "raster/clut8/clut8_member_traits.h"
 #include "raster/clut8/clut8_stages.h"
-#include "raster/clut8/txt_exp_vector_rows.h"
 #include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
 #include "raster/core/span_painter.h"
@@ -37,7 +32,7 @@ template <class L, bool Clamp>
 // the Gouraud intensity at the leftmost pixel and its step to the right.
 template <class L, class M, bool Clamp>
 [[gnu::always_inline]] inline void paintRow(const typename L::ByteRow& row, uint8_t* p,
-                                            int32_t count, int32_t light, int32_t lightStep) {
+                                                int32_t count, int32_t light, int32_t lightStep) {
   static_assert(!M::kTxt && !M::kEnv && !M::kFog && (M::kGur != M::kFlatTrn),
                 "a member of one 256-entry row");
   I32<L> lights = L::splat(0);
@@ -60,34 +55,8 @@ template <class L, class M, bool Clamp>
   if (count > 0) block(count, std::true_type{});
 }
 
-// A run of the textured Gouraud member from its leftmost pixel, with the texture row, column and
-// intensity there and their steps to the right. Each pixel's texel and shade are loads at indices
-// that vary per pixel, which lanes do not do faster here; the row and column are stepped in one
-// word and the texel index extracted as the plain textured member's loop does (TxtExp256Span:
-// a run here holds at most 2^16 pixels, its ends being 16.16 positions in 32 bits, so the
-// column's carries, fewer than one a pixel, stay between the two).
-template <class L, bool Clamp>
-[[gnu::always_inline]] inline void paintTexturedShadedRun(const Clut8Tables& t, uint8_t* p,
-                                                          int32_t count, int32_t row,
-                                                          int32_t column, int32_t rowStep,
-                                                          int32_t columnStep, int32_t light,
-                                                          int32_t lightStep) {
-  using Span = TxtExp256Span<L>;
-  // Copied, so that the byte stores cannot make them be read again per pixel.
-  const uint8_t* const texels = t.texels;
-  const uint8_t* const shade = t.shade;
-  uint64_t at = Span::packed(row, column);
-  const uint64_t step = Span::packed(rowStep, columnStep);
-  for (; count > 0; --count) {
-    const uint32_t texel = texels[_pext_u64(at, Span::kIndexBits)];
-    *p++ = shade[(texel << 8) | ::integerIndex<Clamp>(light, 255)];
-    at += step;
-    light = wrapAdd(light, lightStep);
-  }
-}
-
-// The painter of a face's spans for paintIntegerFace: each span from its leftmost pixel, with the
-// Gouraud intensity (and texture row and column) there and their steps to the right.
+// The painter of a face's spans in lanes for paintIntegerFace: each span from its leftmost pixel,
+// with the Gouraud intensity there and its step to the right.
 template <class L, class M>
 struct FacePainter {
   using Pixel = uint8_t;
@@ -95,35 +64,26 @@ struct FacePainter {
   const Clut8Tables& tables;
   bool longIsLeft;
   typename L::ByteRow row;  // the member's 256-entry row (not read by a flat face)
-  Clut8FaceRows values;     // the intensity and texture values of the current row
+  int32_t light;
+  int32_t lightRowStep;
+  int32_t lightPixelStep;
 
   [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
     uint8_t* p = span.step > 0 ? span.first : span.first - (span.count - 1);
     int32_t count = span.count;
-    // A value at the leftmost pixel and its step to the right.
-    const auto leftmost = [&](int32_t at, int32_t step) {
-      return span.step > 0 ? std::pair{at, step}
-                           : std::pair{wrapAdd(at, wrapMul(count - 1, step)), wrapNeg(step)};
-    };
-    if constexpr (M::kTxt) {
-      const auto [row, rowStep] = leftmost(values.texRow, values.texRowPixelStep);
-      const auto [column, columnStep] = leftmost(values.texCol, values.texColPixelStep);
-      const auto [at, step] = leftmost(values.light, values.lightPixelStep);
-      if (staysInside(at, step, count, 255)) {
-        paintTexturedShadedRun<L, false>(tables, p, count, row, column, rowStep, columnStep, at,
-                                         step);
-      } else {
-        paintTexturedShadedRun<L, true>(tables, p, count, row, column, rowStep, columnStep, at,
-                                        step);
-      }
-    } else if constexpr (M::kConstantPen) {
+    if constexpr (M::kConstantPen) {
       const auto pen = static_cast<uint8_t>(tables.pen);
       for (; count > L::kFillBytes; count -= L::kFillBytes, p += L::kFillBytes) {
         L::fillBytes(p, pen, L::kFillBytes);
       }
       L::fillBytes(p, pen, count);
     } else {
-      const auto [at, step] = leftmost(values.light, values.lightPixelStep);
+      int32_t at = light;
+      int32_t step = lightPixelStep;
+      if (span.step < 0) {
+        at = wrapAdd(light, wrapMul(count - 1, lightPixelStep));
+        step = wrapNeg(lightPixelStep);
+      }
       if (M::kGur && !staysInside(at, step, count, 255)) {
         paintRow<L, M, true>(row, p, count, at, step);
       } else {
@@ -133,11 +93,7 @@ struct FacePainter {
   }
 
   void nextRow() {
-    if constexpr (M::kGur) values.light = wrapAdd(values.light, values.lightRowStep);
-    if constexpr (M::kTxt) {
-      values.texRow = wrapAdd(values.texRow, values.texRowRowStep);
-      values.texCol = wrapAdd(values.texCol, values.texColRowStep);
-    }
+    if constexpr (M::kGur) light = wrapAdd(light, lightRowStep);
   }
 };
 
@@ -146,11 +102,13 @@ struct FacePainter {
 // Flattened, as the members are: the walk, its rows and the lanes compiled together.
 template <class L, class M>
 [[gnu::flatten]] void Clut8VectorFace<L, M>::paint(const Clut8Tables& t, const Clut8FaceRows& f) {
-  const uint8_t* const row = M::kConstantPen || M::kTxt ? nullptr
-                             : M::kGur                  ? t.shade + (t.pen << 8)
-                                                        : t.trans;
-  clut8_lanes::FacePainter<L, M> painter{t, f.longIsLeft,
-                                         row ? L::byteRow(row) : typename L::ByteRow{}, f};
+  const uint8_t* const row = M::kConstantPen ? nullptr : M::kGur ? t.shade + (t.pen << 8) : t.trans;
+  clut8_lanes::FacePainter<L, M> painter{t,
+                                         f.longIsLeft,
+                                         row ? L::byteRow(row) : typename L::ByteRow{},
+                                         f.light,
+                                         f.lightRowStep,
+                                         f.lightPixelStep};
   paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
 }
 

@@ -146,7 +146,7 @@ std::string valuesText(const V& values) {
 }
 
 // The scalar painter of a member's face as the family's affine spans paint it: every row from
-// the values where it meets the long edge.
+// the Gouraud intensity where it meets the long edge.
 template <class M>
 struct ScalarRows {
   using Pixel = uint8_t;
@@ -161,16 +161,13 @@ struct ScalarRows {
     InterpolantValues<M> v = row;
     paintRun<M>(span.first, span.step, span.count, v, pixelStep, tables);
   }
-  void nextRow() {
-    forEachInterpolant<M>([&](auto a) { row[a] = wrapAdd(row[a], rowStep[a]); });
-  }
+  void nextRow() { row[kLight] = wrapAdd(row[kLight], rowStep[kLight]); }
 };
 
-// The faces the AVX-512 path paints whole, against the integer walk and the scalar loops on a
+// The faces the AVX-512 lanes paint whole, against the integer walk and the scalar loops on a
 // buffer of random pixels: random corners giving spans of no pixel to a few hundred at every
 // alignment, both sides of the long edge, Gouraud intensities inside, at and past the row's ends
-// along and down the face, texture rows and columns anywhere in 32 bits with steps of every size,
-// and the rows of a band.
+// along and down the face, and the rows of a band.
 template <uint32_t Effects>
 void checkClut8VectorFace(SpanPath path, const char* name) {
   using M = Clut8Member<Effects>;
@@ -202,13 +199,6 @@ void checkClut8VectorFace(SpanPath path, const char* name) {
       int32_t unused = 0;
       tableRun(random, 255, reach, unused, scalar.pixelStep[kLight]);
     }
-    if constexpr (M::kTxt) {
-      for (const Clut8Interpolant a : {kTexRow, kTexCol}) {
-        scalar.row[a] = int32_t(random());
-        scalar.rowStep[a] = int32_t(random()) >> (random() % 24);
-        scalar.pixelStep[a] = int32_t(random()) >> (random() % 24);
-      }
-    }
     const BandRows band = random() % 3 == 0 ? BandRows{uniform(0, kHeight), uniform(0, kHeight)}
                                             : kEveryRow;
     std::vector<uint8_t> start(size_t(kWidth) * kHeight);
@@ -221,13 +211,7 @@ void checkClut8VectorFace(SpanPath path, const char* name) {
                              kWidth,
                              scalar.row[kLight],
                              scalar.rowStep[kLight],
-                             scalar.pixelStep[kLight],
-                             scalar.row[kTexRow],
-                             scalar.rowStep[kTexRow],
-                             scalar.pixelStep[kTexRow],
-                             scalar.row[kTexCol],
-                             scalar.rowStep[kTexCol],
-                             scalar.pixelStep[kTexCol]};
+                             scalar.pixelStep[kLight]};
     std::vector<uint8_t> expected = start;
     PaintedRowsScope only(band);
     paintIntegerFace<M::kTrn>(*edges, scalar, expected.data(), kWidth);
