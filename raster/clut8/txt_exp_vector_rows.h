@@ -41,16 +41,18 @@ struct TxtExp256Span {
 };
 
 template <class L>
-[[gnu::flatten]] void TxtExp256Face<L>::draw(const Face& face, const uint8_t* texels) {
-  setUpTxtExpFace(face, [texels](TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx,
-                                 int32_t dvdx) {
-    const auto span = [&](uint8_t* p, int32_t count, int32_t u, int32_t v) {
-      TxtExp256Span<L>::paint(p, count, u, v, dudx, dvdx, texels);
-    };
-    if (walk.longIsLeft()) {
-      paintTxtExpRows<true>(walk, longU, longV, dudx, dvdx, span);
-    } else {
-      paintTxtExpRows<false>(walk, longU, longV, dudx, dvdx, span);
-    }
-  });
+[[gnu::flatten]] void TxtExp256Face<L>::draw(const Vertex* top, const Vertex* middle,
+                                             const Vertex* bottom, const uint8_t* texels) {
+  setUpTxtExpFace(
+      SortedCorners{top, middle, bottom},
+      [texels](TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx, int32_t dvdx) {
+        const auto span = [&](uint8_t* p, int32_t count, int32_t u, int32_t v) {
+          TxtExp256Span<L>::paint(p, count, u, v, dudx, dvdx, texels);
+        };
+        if (walk.longIsLeft()) {
+          paintTxtExpRows<true>(walk, longU, longV, dudx, dvdx, span);
+        } else {
+          paintTxtExpRows<false>(walk, longU, longV, dudx, dvdx, span);
+        }
+      });
 }

@@ -9,6 +9,7 @@
 #include "numeric/fixed_point.h"
 #include "raster/clut8/txt_face_exp_rows.h"
 #include "raster/core/map_shape.h"
+#include "raster/core/vertex_sort.h"
 #include "raster/simd/vector_spans.h"
 #include "xelk/clut8_faces.h"
 #include "xelk/entity.h"
@@ -67,12 +68,14 @@ void paintFace(TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx,
 [[gnu::flatten, gnu::aligned(64)]] void XELK_CLUT8TxtFace_exp(Face* face) {
   const Map* map = static_cast<const ObjectEntity*>(face->Owner)->TxtMap;
   if (!hasPowerOfTwoSides(map)) return;
+  // Sorted here, so that the AVX-512 source calls nothing it does not inline.
+  const SortedCorners c = sortByScreenY(*face);
   if (map->WidthShift == 8 && map->HeightMask == 255 && activeSpanPath() == SpanPath::Avx512) {
-    TxtExp256Face<Avx512Lanes>::draw(*face, static_cast<const uint8_t*>(map->Pixels));
+    TxtExp256Face<Avx512Lanes>::draw(c.v0, c.v1, c.v2, static_cast<const uint8_t*>(map->Pixels));
     return;
   }
   setUpTxtExpFace(
-      *face, [&](TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx, int32_t dvdx) {
+      c, [&](TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx, int32_t dvdx) {
         const auto* texels = static_cast<const uint8_t*>(map->Pixels);
         const auto paint = [&](auto index) {
           if (walk.longIsLeft()) {

@@ -78,8 +78,7 @@ template <bool LongIsLeft, class PaintSpan>
 // a face without area or height. Inlined by the flattened members that call it; marked
 // always_inline, it left the scalar member's walk in memory, 8-pixel cells 15 % slower.
 template <class PaintRows>
-inline void setUpTxtExpFace(const Face& face, PaintRows&& paintRows) {
-  const SortedCorners c = sortByScreenY(face);
+inline void setUpTxtExpFace(const SortedCorners& c, PaintRows&& paintRows) {
   const PlaneGradients plane = PlaneGradients::of(c);
   if (plane.d == 0.0f) return;
   std::optional<TxtExpWalk> walk = TxtExpWalk::setUp(c);
@@ -94,8 +93,10 @@ inline void setUpTxtExpFace(const Face& face, PaintRows&& paintRows) {
 }
 
 // Draws a face with a 256 × 256 map as the scalar loops of XELK_CLUT8TxtFace_exp draw it, its
-// set-up and rows compiled together. Defined in txt_exp_vector_rows.h.
+// set-up and rows compiled together, from its corners sorted by screen y (top, middle, bottom).
+// Defined in txt_exp_vector_rows.h.
 template <class L>
 struct TxtExp256Face {
-  static void draw(const Face& face, const uint8_t* texels);
+  static void draw(const Vertex* top, const Vertex* middle, const Vertex* bottom,
+                   const uint8_t* texels);
 };

@@ -15,7 +15,7 @@ struct SortedCorners {
 // Three compares as a small sorting network: swap the first two if the first is lower; then if
 // the second is lower than the third, swap those and, if the first is now lower than the second,
 // swap them too. Equal values keep their order.
-[[gnu::always_inline]] inline SortedCorners sortByScreenY(const Face& face) {
+inline SortedCorners sortByScreenY(const Face& face) {
   const Vertex* a = face.Vert[0];
   const Vertex* b = face.Vert[1];
   const Vertex* c = face.Vert[2];
