@@ -83,7 +83,7 @@ template <FloatEdgeRules R>
 class FloatEdgeWalk {
  public:
   // The walk of a face, or nothing when it has no height.
-  static std::optional<FloatEdgeWalk> setUp(const SortedCorners& c) {
+  [[gnu::always_inline]] static std::optional<FloatEdgeWalk> setUp(const SortedCorners& c) {
     const float x0 = c.v0->ScreenX, y0 = c.v0->ScreenY;
     const float x1 = c.v1->ScreenX, y1 = c.v1->ScreenY;
     const float x2 = c.v2->ScreenX, y2 = c.v2->ScreenY;

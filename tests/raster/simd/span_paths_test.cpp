@@ -426,6 +426,39 @@ TEST_P(SpanPaths, DrawEveryClut8FaceAsTheScalarLoops) {
   compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "Txt_exp");
 }
 
+// The longest spans there are (2^15 pixels, the most 16.16 positions in 32 bits reach): the
+// AVX-512 loop of the plain textured member steps the texture row and column in one word, where a
+// column stepped down carries into the bits between them at nearly every pixel, and none of the
+// carries may reach the row. A row held just below a whole texel (its fraction all ones) would
+// move to the next texel row at the first that did; random faces across the view cover the rest.
+TEST_P(SpanPaths, DrawTheLongestTexturedSpansAsTheScalarLoop) {
+  constexpr int32_t kWidth = 32768;
+  Clut8Frame frame(kWidth, 3);
+  frame.randomize(7);
+  for (const float row : {10.99999f, 200.99999f, -3.00001f}) {
+    for (const float columns : {-900.0f, 900.0f, -70000.0f}) {
+      const std::array<Corner, 3> corners{{{0, 0, row, 600},
+                                           {kWidth - 1.5f, 1, row, 600 + columns},
+                                           {0, 2, row, 600}}};
+      TestFace face(&frame.owner(), corners);
+      const std::vector<uint8_t> before = frame.pixels();
+      {
+        PathInUse scalar(SpanPath::Scalar);
+        XELK_CLUT8TxtFace_exp(&face.face);
+      }
+      const std::vector<uint8_t> scalar = frame.pixels();
+      ASSERT_NE(scalar, before);
+      frame.pixels() = before;
+      {
+        PathInUse vector(GetParam());
+        XELK_CLUT8TxtFace_exp(&face.face);
+      }
+      ASSERT_EQ(frame.pixels(), scalar) << "row " << row << ", columns " << columns;
+    }
+  }
+  compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "long Txt_exp");
+}
+
 TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
   Rgb15Frame frame(160, 100);
   frame.randomize(22);
