@@ -76,7 +76,8 @@ class StretchOrder {
            (ready_ < collected_ || faces_.part(ready_).collected().empty())) {
       ++ready_;
     }
-    faces_.partsReady(ready_);
+    // Parts after the stretches' were kept before the run: ready with the last stretch.
+    faces_.partsReady(ready_ == done_.size() ? UINT32_MAX : ready_);
   }
 
   ScreenFaceList& faces_;

@@ -48,6 +48,13 @@ void ScreenFaceList::start(uint32_t bands, int32_t height) {
   start(starts, height);
 }
 
+ScreenFacePart& ScreenFaceList::addPart() {
+  if (parts_.size() <= partsUsed_) parts_.resize(partsUsed_ + 1);
+  ScreenFacePart& part = parts_[partsUsed_++];
+  part.start(*this);
+  return part;
+}
+
 void ScreenFaceList::useParts(uint32_t count) {
   ready_.store(UINT32_MAX, std::memory_order_relaxed);
   // Parts beyond the count keep their storage for a later pass.

@@ -116,6 +116,8 @@ class ScreenFaceList {
 
   // Empties the list into `count` parts, drawn one after another.
   void useParts(uint32_t count);
+  // One more part, empty, drawn after those in use. (Pointers to parts may move.)
+  ScreenFacePart& addPart();
 
   ScreenFacePart& part(uint32_t index) { return parts_[index]; }
 

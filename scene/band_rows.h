@@ -1,7 +1,8 @@
 // The rows of the view a thread paints. While the main pass of a frame is drawn in bands, each
 // band thread paints the rows of its band and nothing else; every other time a thread paints
-// every row. Rasterizers still walk a face from its top row, so each row they paint is computed
-// exactly as it is when the whole face is drawn.
+// every row. Rasterizers walk a face from its top row, or move their walk down to the band's
+// first row exactly as stepping would leave it (the shadow passes), so each row they paint is
+// computed exactly as it is when the whole face is drawn.
 #pragma once
 
 #include <cstdint>

@@ -500,6 +500,7 @@ const uint8_t* DemoScene::pens() const { return static_cast<const uint8_t*>(part
 const uint16_t* DemoScene::pixels16() const {
   return static_cast<const uint16_t*>(parts_->view->Chunky);
 }
+XView* DemoScene::view() const { return parts_->view; }
 const PenColours& DemoScene::colours() const { return parts_->colours; }
 Scene* DemoScene::scene() const { return parts_->scene(); }
 

@@ -20,6 +20,7 @@
 #include "xelk/module_host.h"
 
 struct Scene;
+struct XView;
 
 namespace xelk::tools {
 
@@ -53,6 +54,8 @@ class DemoScene {
   uint32_t height() const;
   const uint8_t* pens() const;       // the view's pixels, CLUT8
   const uint16_t* pixels16() const;  // the view's pixels, RGB15
+  // The view itself, with its shadow buffers.
+  XView* view() const;
   const PenColours& colours() const;
   // The scene as loaded in the engine's memory: for a host that looks at or changes it between
   // frames.

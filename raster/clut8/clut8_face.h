@@ -109,14 +109,18 @@ struct AffineSpans {
                                           const ObjectEntity&, const Clut8Tables& tables) {
     const MiddleRow middle = middleRow(e);
     if (middle.w == 0) return std::nullopt;
-    const bool longIsLeft = middle.w < 0;
+    return AffineSpans{tables, middle.w < 0, interpolantsAt(c, e, middle)};
+  }
+
+  // The interpolants of a face of some width, their per-pixel steps taken along the middle row.
+  static AffineInterpolants<M> interpolantsAt(const SortedCorners& c, const IntegerEdges& e,
+                                              const MiddleRow& middle) {
     const float perW = 65536.0f / static_cast<float>(middle.w);
     const auto pixelStep = [&](const CornerDeltas& d) {
       return truncFloatToInt32(
           static_cast<float>(wrapSub(wrapMul(middle.f, d.e2), toFixed16(d.e1))) * perW);
     };
-    return AffineSpans{tables, longIsLeft,
-                       affineInterpolants<M>(c, e.height, longIsLeft, pixelStep)};
+    return affineInterpolants<M>(c, e.height, middle.w < 0, pixelStep);
   }
 
   void paint(const Span<uint8_t>& span) {
@@ -211,14 +215,16 @@ void drawFace(Face* face) {
   if (!edges) return;
   if constexpr (hasClut8VectorFace<M>()) {
     if (activeSpanPath() == SpanPath::Avx512) {
-      const std::optional<AffineSpans<M>> spans =
-          AffineSpans<M>::setUp(corners, *edges, owner, tables);
-      if (!spans) return;
-      Clut8FaceRows rows{&*edges, spans->longIsLeft, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0};
+      // The rows are made from the edges and the middle row alone, with no painter in between:
+      // copying one whole would cost stores that the rows' loads then wait for.
+      const MiddleRow middle = middleRow(*edges);
+      if (middle.w == 0) return;
+      Clut8FaceRows rows{&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0};
       if constexpr (M::kGur) {
-        rows.light = spans->interpolants.row[kLight];
-        rows.lightRowStep = spans->interpolants.rowStep[kLight];
-        rows.lightPixelStep = spans->interpolants.pixelStep[kLight];
+        const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
+        rows.light = a.row[kLight];
+        rows.lightRowStep = a.rowStep[kLight];
+        rows.lightPixelStep = a.pixelStep[kLight];
       }
       Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
       return;

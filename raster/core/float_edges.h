@@ -3,6 +3,7 @@
 // floats become 16.16 values and where a span ends on the right are the family's rules.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,7 @@ struct FloatEdge {
   int32_t step;
 
   void next() { at = wrapAdd(at, step); }
+  void advance(int32_t rows) { at = wrapAdd(at, wrapMul(step, rows)); }
 };
 
 // An edge started at the first pixel row at or below its upper corner (y, start): the corner's
@@ -81,7 +83,7 @@ template <FloatEdgeRules R>
 class FloatEdgeWalk {
  public:
   // The walk of a face, or nothing when it has no height.
-  static std::optional<FloatEdgeWalk> setUp(const SortedCorners& c) {
+  [[gnu::always_inline]] static std::optional<FloatEdgeWalk> setUp(const SortedCorners& c) {
     const float x0 = c.v0->ScreenX, y0 = c.v0->ScreenY;
     const float x1 = c.v1->ScreenX, y1 = c.v1->ScreenY;
     const float x2 = c.v2->ScreenX, y2 = c.v2->ScreenY;
@@ -105,6 +107,24 @@ class FloatEdgeWalk {
   }
 
   bool longIsLeft() const { return longIsLeft_; }
+
+  // Moves the walk down to row `first` when that lies below its top row, the edges where
+  // stepping them row by row leaves them (16.16 steps wrap, so k steps add k times the step);
+  // returns how many rows it passed over. A walk whose rows are out of order is left as it is.
+  int32_t startAt(int32_t first) {
+    const int64_t upperRows = int64_t{middle_} - top_;
+    if (first <= top_ || upperRows < 0 || lowerRows_ < 0) return 0;
+    const int64_t wanted = int64_t{first} - top_;
+    const auto inUpper = static_cast<int32_t>(std::min(wanted, upperRows));
+    const auto inLower = static_cast<int32_t>(std::min<int64_t>(wanted - inUpper, lowerRows_));
+    long_.advance(inUpper + inLower);
+    short_.advance(inUpper);
+    lower_.advance(inLower);
+    top_ += inUpper + inLower;  // past the middle row when it went into the lower part
+    middle_ += inLower;
+    lowerRows_ -= inLower;
+    return inUpper + inLower;
+  }
 
   // Calls row(const FloatRow&) top to bottom while it returns true; false abandons the face.
   template <class Row>

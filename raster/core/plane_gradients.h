@@ -8,7 +8,7 @@ struct PlaneGradients {
   float x0, y0, x1, y1, x2, y2;
   float d;  // (x0 - x2)(y1 - y2) - (x1 - x2)(y0 - y2); 0 for a face of no area
 
-  static PlaneGradients of(const SortedCorners& c) {
+  [[gnu::always_inline]] static PlaneGradients of(const SortedCorners& c) {
     const float x0 = c.v0->ScreenX, y0 = c.v0->ScreenY;
     const float x1 = c.v1->ScreenX, y1 = c.v1->ScreenY;
     const float x2 = c.v2->ScreenX, y2 = c.v2->ScreenY;
@@ -16,7 +16,7 @@ struct PlaneGradients {
   }
 
   // da/dx of an attribute with corner values a0, a1, a2; the face must have area.
-  float perPixel(float a0, float a1, float a2) const {
+  [[gnu::always_inline]] float perPixel(float a0, float a1, float a2) const {
     return ((a0 - a2) * (y1 - y2) - (a1 - a2) * (y0 - y2)) / d;
   }
 

@@ -60,15 +60,24 @@ void paintIntegerFace(const IntegerEdges& e, P& painter, typename P::Pixel* buff
   }
 }
 
+// A painter that can pass over rows at once, leaving its attributes as that many nextRow()
+// calls leave them.
+template <class P>
+concept RowSkippingPainter = SpanPainter<P> && requires(P& painter, int32_t rows) {
+  painter.skipRows(rows);
+};
+
 // The float edge walk painting every row of the thread's band: each span from its long-edge
 // end, with the distance from the long edge to that pixel for the painter's horizontal prestep.
-// LongIsLeft is a bool, or a std::bool_constant when the side is fixed while compiling: then the
-// walk's row loop is the one made for that side.
+// A painter that can skip rows starts at the band's first row; the others are stepped over the
+// rows above it. LongIsLeft is a bool, or a std::bool_constant when the side is fixed while
+// compiling: then the walk's row loop is the one made for that side.
 template <FloatEdgeRules R, SpanPainter P, class LongIsLeft>
 void paintFloatRows(FloatEdgeWalk<R>& walk, P& painter, typename P::Pixel* buffer, ptrdiff_t stride,
                     LongIsLeft longIsLeft) {
   const ptrdiff_t step = longIsLeft ? 1 : -1;
   const BandRows band = paintedRows();
+  if constexpr (RowSkippingPainter<P>) painter.skipRows(walk.startAt(band.first));
   auto paintRow = [&](const FloatRow& row) {
     if (row.y >= band.end) return false;
     const int32_t count = wrapSub(row.right, row.left) + 1;

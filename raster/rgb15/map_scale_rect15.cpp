@@ -30,6 +30,8 @@ void XELK_MapScaleRect15(XView* view, int32_t x, int32_t y, Map* map, int32_t wi
   const uint64_t k = level >> 6;
   blitScaled(*rect, buffer, view->Width, static_cast<const uint16_t*>(map->Pixels), map->Width,
              [k](uint16_t texel, uint16_t under) {
+               // A black texel adds nothing to any channel (flare maps are mostly black).
+               if (texel == 0) return static_cast<uint16_t>(under & 0x7FFFu);
                return static_cast<uint16_t>(addChannel(texel, under, k, 0x7C00u) +
                                             addChannel(texel, under, k, 0x03E0u) +
                                             addChannel(texel, under, k, 0x001Fu));

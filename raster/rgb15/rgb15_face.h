@@ -139,21 +139,20 @@ struct AffineSpans {
   using Pixel = uint16_t;
 
   bool longIsLeft;
-  Rgb15Surface surface;
+  Rgb15Surface surface;  // gathered in place before setUp
   AffineInterpolants<M> interpolants;
 
-  static AffineSpans setUp(const SortedCorners& c, const PlaneGradients& plane, bool longIsLeft,
-                           const ObjectEntity& owner, const Rgb15Surface& surface,
-                           const Map* texelMap) {
-    AffineSpans s{longIsLeft, surface,
-                  AffineInterpolants<M>::setUp(c, plane, longIsLeft, owner.Color)};
+  void setUp(const SortedCorners& c, const PlaneGradients& plane, bool isLeft,
+             const ObjectEntity& owner, const Map* texelMap) {
+    longIsLeft = isLeft;
+    interpolants = AffineInterpolants<M>::setUp(c, plane, isLeft, owner.Color);
     if constexpr (M::kMip) {
       const MipLevels mips(*texelMap);
-      const auto& d = s.interpolants.perPixel;
-      s.surface.texels = mips.level(
-          mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>])));
+      const auto& d = interpolants.perPixel;
+      const uint32_t level =
+          mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>]));
+      if (level != 0) mips.setLevel<M::kBilinear>(surface.texels, level);  // 0 is gathered
     }
-    return s;
   }
 
   void paint(const Span<uint16_t>& span) {
@@ -173,7 +172,7 @@ struct PerspectiveSpans {
   using Pixel = uint16_t;
 
   bool longIsLeft;
-  Rgb15Surface surface;
+  Rgb15Surface surface;  // gathered in place before setUp
   AffineInterpolants<M> interpolants;
   uint32_t shift;
   PerspectivePoint row;          // at the long edge
@@ -181,39 +180,39 @@ struct PerspectiveSpans {
   PerspectivePoint perPixel;     // across, per pixel
   PerspectivePoint subSpanStep;  // across, per sub-span, signed for the painting direction
   const Map* texelMap;
+  uint32_t texelLevel;  // the mip level surface.texels holds
 
-  static PerspectiveSpans setUp(const SortedCorners& c, const PlaneGradients& plane,
-                                bool longIsLeft, const ObjectEntity& owner,
-                                const Rgb15Surface& surface, const Map* texelMap) {
+  void setUp(const SortedCorners& c, const PlaneGradients& plane, bool isLeft,
+             const ObjectEntity& owner, const Map* map) {
     const auto corner = [](const Vertex& v) {
       const float q = 1.0f / v.CamPos[2];
       return PerspectivePoint{q, v.TexRow * q * 65536.0f, v.TexCol * q * 65536.0f};
     };
     const PerspectivePoint p0 = corner(*c.v0), p1 = corner(*c.v1), p2 = corner(*c.v2);
-    const uint32_t shift = std::min(owner.PrsShift, kMaxPrsShift);
+    longIsLeft = isLeft;
+    interpolants = AffineInterpolants<M>::setUp(c, plane, isLeft, owner.Color);
+    shift = std::min(owner.PrsShift, kMaxPrsShift);
+    texelMap = map;
+    texelLevel = 0;  // gatherSurface sets level 0
     const float subSpan = static_cast<float>(1u << shift);
     const float prestep = std::ceil(plane.y0) - plane.y0;
-    PerspectiveSpans s{longIsLeft, surface,
-                       AffineInterpolants<M>::setUp(c, plane, longIsLeft, owner.Color),
-                       shift, {}, {}, {}, {}, texelMap};
-    const auto gradients = [&](float a0, float a1, float a2, float& at, float& down,
-                               float& across, float& subSpanStep) {
+    const auto gradients = [&](float a0, float a1, float a2, float& at, float& down, float& across,
+                               float& subSpanAcross) {
       down = plane.perRow(a0, a2);
       at = prestep * down + a0;
       across = plane.perPixel(a0, a1, a2);
-      subSpanStep = longIsLeft ? across * subSpan : -(across * subSpan);
+      subSpanAcross = isLeft ? across * subSpan : -(across * subSpan);
     };
-    gradients(p0.q, p1.q, p2.q, s.row.q, s.rowStep.q, s.perPixel.q, s.subSpanStep.q);
-    gradients(p0.u, p1.u, p2.u, s.row.u, s.rowStep.u, s.perPixel.u, s.subSpanStep.u);
-    gradients(p0.v, p1.v, p2.v, s.row.v, s.rowStep.v, s.perPixel.v, s.subSpanStep.v);
-    return s;
+    gradients(p0.q, p1.q, p2.q, row.q, rowStep.q, perPixel.q, subSpanStep.q);
+    gradients(p0.u, p1.u, p2.u, row.u, rowStep.u, perPixel.u, subSpanStep.u);
+    gradients(p0.v, p1.v, p2.v, row.v, rowStep.v, perPixel.v, subSpanStep.v);
   }
 
   // The texture coordinates in 16.16 at a point: one division for 1/q.
   static void divide(const PerspectivePoint& p, InterpolantValues<M>& v) {
     const float z = 1.0f / p.q;
-    v[kTexRow] = truncToInt32(p.u * z);
-    v[kTexCol] = truncToInt32(p.v * z);
+    v[kTexRow] = truncFloatToInt32(p.u * z);
+    v[kTexCol] = truncFloatToInt32(p.v * z);
   }
 
   void paint(const Span<uint16_t>& span) {
@@ -228,9 +227,14 @@ struct PerspectiveSpans {
         [](const PerspectivePoint& at, InterpolantValues<M>& values) { divide(at, values); },
         [&](int32_t pixels, const InterpolantValues<M>& stepped) {
           if constexpr (M::kMip) {
+            // Neighbouring sub-spans mostly keep their level: it is set only when it changes.
             const MipLevels mips(*texelMap);
-            surface.texels = mips.level(
-                mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol])));
+            const uint32_t level =
+                mips.levelFor(magnitude(stepped[kTexRow]) + magnitude(stepped[kTexCol]));
+            if (level != texelLevel) {
+              mips.setLevel<M::kBilinear>(surface.texels, level);
+              texelLevel = level;
+            }
           }
           paintRun<M>(pixel, span.step, pixels, v, stepped, surface);
           pixel += pixels * span.step;
@@ -243,20 +247,24 @@ struct PerspectiveSpans {
   }
 };
 
-// The surface of a face from its owner, or false when a map the member samples is missing or
-// cannot be sampled safely (see xelk/rgb15_faces.h); `texelMap` receives the sampled map.
+// The surface of a face from its owner, only what the member reads (a map at its level 0), or
+// false when a map the member samples is missing or cannot be sampled safely (see
+// xelk/rgb15_faces.h); `texelMap` receives the sampled map.
 template <class M>
 bool gatherSurface(const ObjectEntity& owner, Rgb15Surface& s, const Map*& texelMap) {
-  s.colour = pixelOfColour(owner.Color);
-  s.weight = (owner.Color >> 24) >> 3;
-  s.fog = spread(pixelOfColour(XELK_FogColor));
+  if constexpr (M::kColourSource) s.colour = pixelOfColour(owner.Color);
+  if constexpr (M::kWeight == Weight::Const) s.weight = (owner.Color >> 24) >> 3;
+  if constexpr (M::kFog) s.fog = spread(pixelOfColour(XELK_FogColor));
   if constexpr (M::kTxt || M::kEnv) {
     const Map* map = M::kTxt ? owner.TxtMap : owner.EnvMap;
     if (!isTexelMap(map)) return false;
     const MipLevels mips(*map);
     if (M::kMip && !mips.complete()) return false;
-    s.texels = M::kMip ? mips.level(0)
-                       : TexelLevel::of(*map, static_cast<const uint16_t*>(map->Pixels), 0);
+    if constexpr (M::kMip) {
+      mips.setLevel<M::kBilinear>(s.texels, 0);
+    } else {
+      s.texels.set<M::kBilinear>(*map, static_cast<const uint16_t*>(map->Pixels), 0);
+    }
     texelMap = map;
   }
   if constexpr (M::kWeight == Weight::Alpha) {
@@ -274,15 +282,16 @@ void drawFace(Face* face) {
   using Spans = std::conditional_t<M::kPrs, PerspectiveSpans<M>, AffineSpans<M>>;
   static_assert(SpanPainter<Spans>);
   const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
-  Rgb15Surface surface;
+  // The painter is built in place, its surface first, so that no part of it is copied.
+  Spans spans;
   const Map* texelMap = nullptr;
-  if (!gatherSurface<M>(owner, surface, texelMap)) return;
+  if (!gatherSurface<M>(owner, spans.surface, texelMap)) return;
   const SortedCorners corners = sortByScreenY(*face);
   std::optional<FloatEdgeWalk<kEdgeRules>> walk = FloatEdgeWalk<kEdgeRules>::setUp(corners);
   if (!walk) return;
   const PlaneGradients plane = PlaneGradients::of(corners);
   if (M::kHasInterpolants && plane.d == 0.0f) return;
-  Spans spans = Spans::setUp(corners, plane, walk->longIsLeft(), owner, surface, texelMap);
+  spans.setUp(corners, plane, walk->longIsLeft(), owner, texelMap);
   paintFloatFace(*walk, spans, XELK_Chunky16, XELK_ChunkyWidth);
 }
 

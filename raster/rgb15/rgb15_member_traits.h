@@ -59,6 +59,8 @@ struct Rgb15Member {
   static constexpr bool kLitColour = kGur && !kTxt;
   static constexpr bool kLitTexel = kGur && kTxt;
   static constexpr bool kTexCoords = kTxt || kWeight == Weight::Alpha;
+  // The members whose colour source is the surface's flat colour.
+  static constexpr bool kColourSource = !kTxt && !kEnv && !kLitColour;
   // The one member that draws a single colour: its spans are plain fills.
   static constexpr bool kConstantPixel = kEffects == 0;
 

@@ -52,11 +52,22 @@ struct TexelLevel {
   uint32_t weightShift;  // 11 + L: the weights are bits (11 + L) .. (15 + L)
   int32_t oneRow;        // one level texel down, 16.16: 2^(16 + L)
 
-  static TexelLevel of(const Map& map, const uint16_t* pixels, uint32_t level) {
-    const MapIndex index = MapIndex::ofLevel(map, level);
-    const uint32_t last = index.rowMask + index.columnMask;
-    return {pixels, index, last, {pixels[last], pixels[0]}, 11 + level,
-            int32_t(uint32_t{1} << (16 + level))};
+  // Makes this level `level` of the map, its texels at `pixels`; endPair is read only for the
+  // bilinear filter, which alone uses it. Written in place, field by field: a level built apart
+  // and then copied would be read back in wide loads from the narrow stores just made, which
+  // stalls the store forwarding once per face (and per sub-span where the level changes).
+  template <bool Bilinear>
+  void set(const Map& map, const uint16_t* texels, uint32_t level) {
+    pixels = texels;
+    index = MapIndex::ofLevel(map, level);
+    last = index.rowMask + index.columnMask;
+    if constexpr (Bilinear) {
+      // One store for both: the lanes read the pair back as one 32-bit word.
+      const uint16_t pair[2] = {texels[last], texels[0]};
+      std::memcpy(endPair, pair, sizeof pair);
+    }
+    weightShift = 11 + level;
+    oneRow = int32_t(uint32_t{1} << (16 + level));
   }
 
   template <bool LevelZero>
@@ -125,9 +136,11 @@ class MipLevels {
     return std::min(level, smallest_);
   }
 
-  TexelLevel level(uint32_t l) const {
+  // Sets `level` to level l (TexelLevel::set).
+  template <bool Bilinear>
+  void setLevel(TexelLevel& level, uint32_t l) const {
     const void* pixels = table_ != nullptr ? table_[l] : map_->Pixels;
-    return TexelLevel::of(*map_, static_cast<const uint16_t*>(pixels), l);
+    level.set<Bilinear>(*map_, static_cast<const uint16_t*>(pixels), l);
   }
 
   // Every level's texels are there.
@@ -152,8 +165,8 @@ inline uint64_t magnitude(int32_t value) {
 
 // The alpha plane of a transparency map, sampled nearest.
 struct AlphaPlane {
-  const uint8_t* alpha = nullptr;
-  MapIndex index{};
+  const uint8_t* alpha;
+  MapIndex index;
 
   uint32_t weight(int32_t u, int32_t v) const { return alpha[index.at<true>(u, v)] >> 3; }
 };

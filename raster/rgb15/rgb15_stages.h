@@ -19,13 +19,14 @@
 
 namespace rgb15 {
 
-// What one face reads, gathered once per face; a member reads only what its stages need.
+// What one face reads, gathered once per face; a member sets and reads only what its stages
+// need, so the rest is left uninitialised rather than cleared for every face.
 struct Rgb15Surface {
-  uint16_t colour = 0;  // Color as a pixel
-  uint32_t weight = 0;  // Color's top byte >> 3
-  uint32_t fog = 0;     // XELK_FogColor as a pixel, spread
-  TexelLevel texels{};  // the texture or environment map, at the level being drawn
-  AlphaPlane alpha{};   // the transparency map's alpha plane
+  uint16_t colour;    // Color as a pixel
+  uint32_t weight;    // Color's top byte >> 3
+  uint32_t fog;       // XELK_FogColor as a pixel, spread
+  TexelLevel texels;  // the texture or environment map, at the level being drawn
+  AlphaPlane alpha;   // the transparency map's alpha plane
 };
 
 // The pixel of one position; `under` is the pixel already in the buffer.

@@ -170,12 +170,13 @@ template <class L, class M>
 
 }  // namespace lanes
 
-// Whether a member's short runs go to narrower lanes where the path has them: for members whose
-// pixel is many operations (the bilinear filter, a lit texel), the lanes no run stores cost more
-// than the extra branch.
+// Whether a member's short runs go to narrower lanes where the path has them: for members that
+// read a map, whose gathers and filter the lanes no run stores would do for nothing, they cost
+// more than the extra branch (measured: nearest texels 1 to 6 % faster at 8-pixel cells); for
+// the Gouraud colour they do not pay.
 template <class M>
 constexpr bool narrowLanesPay() {
-  return M::kBilinear || M::kLitTexel;
+  return M::kTxt || M::kEnv;
 }
 
 // A run in L's lanes, or in the narrower ones where it fits them and they pay.

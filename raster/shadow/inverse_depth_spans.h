@@ -40,6 +40,22 @@ struct InverseDepthSpans {
 
   void nextRow() { row += rowStep; }
 
+  // `rows` calls of nextRow() at once: each stretch of additions that add the same amount
+  // exactly (exact_float_steps.h) in one multiply-add, the others one by one.
+  void skipRows(int32_t rows) {
+    while (rows > 0) {
+      const ExactSteps exact = exactStepsFrom(row, rowStep);
+      if (exact.steps < 2) {
+        nextRow();
+        --rows;
+        continue;
+      }
+      const int32_t n = exact.steps < rows ? exact.steps : rows;
+      row += static_cast<float>(n) * exact.perStep;
+      rows -= n;
+    }
+  }
+
  private:
   // The reference: n pixels from depth on, w stepped by s after each; depth and w are left
   // after them.

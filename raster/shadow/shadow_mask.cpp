@@ -10,6 +10,8 @@
 #include "pipeline/clip_face.h"
 #include "pipeline/deep_entry_type.h"
 #include "pipeline/pixel_fill.h"
+#include "pipeline/render_threads.h"
+#include "pipeline/screen_faces.h"
 #include "raster/shadow/quad_faces.h"
 #include "scene/render_state.h"
 #include "xelk/entity.h"
@@ -38,22 +40,10 @@ bool ensurePerPixel(T*& buffer, const XView& view) {
   return buffer != nullptr;
 }
 
-void depthPass(Scene& scene) {
-  XELK_RenderPhase = XELK_PhaseShadowDepth;
-  const auto clear = [](int32_t first, int32_t end) {
-    fillRows(XELK_ZBuffer, kNoSurface, first, end);
-  };
-  BandedPass bands(XELK_ChunkyHeight);
-  if (bands.kept()) {
-    bands.setUpDepthList(scene, false, nullptr);
-  } else {
-    clear(0, XELK_ChunkyHeight);
-    for (uint32_t i = 0; i < scene.DeepCount; ++i) {
-      const DeepEntry& entry = scene.DeepBuffer[i];
-      if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
-    }
-  }
-  bands.drawPreparing(clear);
+void clearDepthRows(int32_t first, int32_t end) { fillRows(XELK_ZBuffer, kNoSurface, first, end); }
+
+void clearStencilRows(int32_t first, int32_t end) {
+  fillRows(XELK_StencilBuffer, uint8_t{0}, first, end);
 }
 
 bool onScreenPlane(const Vertex& v) {
@@ -81,15 +71,8 @@ void drawQuad(const ShadowQuad& quad) {
   drawShadowFace(v[0], v[2], v[3]);
 }
 
-void stencilPass(const Scene& scene) {
-  XELK_RenderPhase = XELK_PhaseShadowStencil;
-  const auto clear = [](int32_t first, int32_t end) {
-    fillRows(XELK_StencilBuffer, uint8_t{0}, first, end);
-  };
-  uint8_t* const drawing = XELK_Chunky8;
-  XELK_Chunky8 = XELK_StencilBuffer;
-  BandedPass bands(XELK_ChunkyHeight);
-  if (!bands.kept()) clear(0, XELK_ChunkyHeight);
+// The quads of every shadow-casting light, drawn or kept as the stencil pass's faces.
+void setUpQuads(const Scene& scene) {
   for (Entity* e = scene.Entities; e != nullptr; e = e->Next) {
     if (e->Kind != XELK_KindLight) continue;
     const auto& light = static_cast<const LightEntity&>(*e);
@@ -98,7 +81,41 @@ void stencilPass(const Scene& scene) {
       for (uint32_t q = 0; q < v->QuadCount; ++q) drawQuad(v->Quads[q]);
     }
   }
-  bands.drawPreparing(clear);
+}
+
+// The depth pass over the frame's faces, then the stencil pass over the quads, counting through
+// XELK_Chunky8. In bands each band draws its quads right after its faces, while its depth is
+// still cached: the quads are set up at once into a part after the depth list's, whose faces
+// the bands' run sets up in the depth pass's phase.
+void drawMask(Scene& scene) {
+  XELK_RenderPhase = XELK_PhaseShadowDepth;
+  BandedPass bands(XELK_ChunkyHeight);
+  if (bands.kept()) {
+    bands.setUpDepthList(scene, false, nullptr);
+  } else {
+    clearDepthRows(0, XELK_ChunkyHeight);
+    for (uint32_t i = 0; i < scene.DeepCount; ++i) {
+      const DeepEntry& entry = scene.DeepBuffer[i];
+      if (entry.Type == kEntryFace) XELK_RenderFace(static_cast<Face*>(entry.Item));
+    }
+  }
+  XELK_RenderPhase = XELK_PhaseShadowStencil;
+  uint8_t* const drawing = XELK_Chunky8;
+  XELK_Chunky8 = XELK_StencilBuffer;
+  if (bands.kept()) {
+    keptScreenFaces = &bandedFaces().addPart();
+  } else {
+    clearStencilRows(0, XELK_ChunkyHeight);
+  }
+  setUpQuads(scene);
+  if (bands.kept()) {
+    XELK_RenderPhase = XELK_PhaseShadowDepth;
+    bands.drawPreparing([](int32_t first, int32_t end) {
+      clearDepthRows(first, end);
+      clearStencilRows(first, end);
+    });
+    XELK_RenderPhase = XELK_PhaseShadowStencil;
+  }
   XELK_Chunky8 = drawing;
 }
 
@@ -110,8 +127,7 @@ void XELK_CreateShadowMask(Scene* scene, XView* view) {
   if (!ensurePerPixel(view->ZBuffer, *view) || !ensurePerPixel(view->StencilBuffer, *view)) return;
   XELK_ZBuffer = view->ZBuffer;
   XELK_StencilBuffer = view->StencilBuffer;
-  depthPass(*scene);
-  stencilPass(*scene);
+  drawMask(*scene);
 }
 
 void XELK_RemoveShadowMask(Scene* /*scene: not read*/, XView* view) {

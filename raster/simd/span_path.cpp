@@ -53,7 +53,8 @@ bool spanPathSupported(SpanPath path) {
       return __builtin_cpu_supports("avx2");
     case SpanPath::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+             __builtin_cpu_supports("bmi2");
   }
   return false;
 }

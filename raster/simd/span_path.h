@@ -14,7 +14,7 @@
 enum class SpanPath : uint8_t {
   Scalar,
   Avx2,    // 8 lanes of 32 bits
-  Avx512,  // 16 lanes of 32 bits; needs AVX-512 F, BW, VL and VBMI
+  Avx512,  // 16 lanes of 32 bits; needs AVX-512 F, BW, VL and VBMI, and BMI2
 };
 
 inline constexpr SpanPath kSpanPaths[] = {SpanPath::Scalar, SpanPath::Avx2, SpanPath::Avx512};

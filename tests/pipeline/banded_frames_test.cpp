@@ -1,9 +1,9 @@
 // Frames of the demo drawn in bands on several render threads are the frames drawn on one, byte
-// for byte, in both colour models: random frames of its orbit, each drawn on one thread and then
-// on each of several thread counts, in a view whose height no count divides. Every other frame
-// the fog has a near distance of its own, so faces across it are drawn in two pieces; and the
-// textured faces carry coordinates of their own, so a vertex several of them share has other
-// coordinates in each.
+// for byte, their shadow depth and stencil buffers too, in both colour models: random frames of its
+// orbit, each drawn on one thread and then on each of several thread counts, in a view whose height
+// no count divides. Every other frame the fog has a near distance of its own, so faces across it
+// are drawn in two pieces; and the textured faces carry coordinates of their own, so a vertex
+// several of them share has other coordinates in each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "xelk/render.h"
 #include "xelk/scene.h"
 #include "xelk/typed_call.h"
+#include "xelk/xview.h"
 
 namespace {
 
@@ -35,10 +36,28 @@ constexpr uint32_t kThreadCounts[] = {2, 3, 8, 15};
 
 class BandedFrames : public ::testing::TestWithParam<uint32_t> {};
 
+// The view's pixels, then its shadow depth and stencil buffers (the host may read them too).
 std::vector<uint8_t> pixels(const xelk::tools::DemoScene& demo, uint32_t model) {
+  const size_t count = size_t{demo.width()} * demo.height();
   const auto* first =
       model == XELK_CLUT8 ? demo.pens() : reinterpret_cast<const uint8_t*>(demo.pixels16());
-  return {first, first + size_t{demo.width()} * demo.height() * (model == XELK_CLUT8 ? 1 : 2)};
+  std::vector<uint8_t> bytes(first, first + count * (model == XELK_CLUT8 ? 1 : 2));
+  const XView& view = *demo.view();
+  if (view.ZBuffer != nullptr && view.StencilBuffer != nullptr) {
+    const auto* depth = reinterpret_cast<const uint8_t*>(view.ZBuffer);
+    bytes.insert(bytes.end(), depth, depth + count * sizeof(float));
+    bytes.insert(bytes.end(), view.StencilBuffer, view.StencilBuffer + count);
+  }
+  return bytes;
+}
+
+// Fills the shadow buffers with what no frame leaves there, so that a pixel a frame does not set
+// shows.
+void scribbleOverShadowBuffers(const xelk::tools::DemoScene& demo) {
+  XView& view = *demo.view();
+  const size_t count = size_t{demo.width()} * demo.height();
+  if (view.ZBuffer != nullptr) std::fill_n(view.ZBuffer, count, -1.0f);
+  if (view.StencilBuffer != nullptr) std::fill_n(view.StencilBuffer, count, uint8_t{0x5A});
 }
 
 // Shifts each textured face's coordinates by an amount of its own.
@@ -69,6 +88,7 @@ TEST_P(BandedFrames, AreTheFramesOfOneThreadByteForByte) {
     const std::vector<uint8_t> alone = pixels(demo, model);
     for (const uint32_t threads : kThreadCounts) {
       ASSERT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, threads), threads);
+      scribbleOverShadowBuffers(demo);
       demo.render();
       const std::vector<uint8_t> banded = pixels(demo, model);
       const auto differs = std::mismatch(alone.begin(), alone.end(), banded.begin());

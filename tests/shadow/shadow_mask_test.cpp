@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "pipeline/clip_code.h"
 #include "pipeline/shadow_darkening.h"
+#include "raster/shadow/inverse_depth_spans.h"
 #include "raster/shadow/quad_faces.h"
 #include "scene/heap_hook.h"
 #include "scene/render_state.h"
@@ -102,6 +105,44 @@ TEST_F(ShadowPassTest, FaceOfNoAreaDrawsNothing) {
   XELK_Shadow2Face(&line.face);
   for (float d : depth_) EXPECT_EQ(d, kNothing);
   for (uint8_t s : stencil_) EXPECT_EQ(s, 0u);
+}
+
+// Rows passed over at once leave w where stepping it row by row leaves it, bit for bit: steps
+// that add the same amount for thousands of rows, steps that cross a binade every few rows or at
+// once, steps half a spacing (ties), values that reach zero, subnormal ones and ones that are no
+// number.
+TEST(InverseDepthRows, SkippedRowsLeaveWAsSteppingDoes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    float w, step;
+  } cases[] = {
+      {"far to near", 1.0f / 4000, 1e-8f},
+      {"near to far", 1.0f / 40, -3e-6f},
+      {"a binade every few rows", 1.0f, 0.37f},
+      {"each addition a tie", 1.0f, 0x1p-24f},
+      {"three halves of the spacing", 3.0f, 3 * 0x1p-23f},
+      {"down through zero", 0.01f, -0.0007f},
+      {"subnormal", 0x1p-140f, 0x1p-149f},
+      {"no step", 0.5f, 0.0f},
+      {"a step below half the spacing", 0.75f, 0x1p-30f},
+      {"no number", nan, 1e-6f},
+      {"a step of no number", 0.5f, nan},
+  };
+  std::mt19937 random(7);
+  for (const auto& c : cases) {
+    for (const int32_t rows : {0, 1, 2, 3, 17, 255, 1079, 4000}) {
+      for (int repeat = 0; repeat < 4; ++repeat) {
+        const float w = c.w * (repeat == 0 ? 1.0f : 1.0f + float(random() % 1000) / 997.0f);
+        InverseDepthSpans<ShadowPass::Depth> stepped{true, w, c.step, 0, 0};
+        InverseDepthSpans<ShadowPass::Depth> skipped = stepped;
+        for (int32_t r = 0; r < rows; ++r) stepped.nextRow();
+        skipped.skipRows(rows);
+        EXPECT_EQ(std::bit_cast<uint32_t>(skipped.row), std::bit_cast<uint32_t>(stepped.row))
+            << c.what << ", " << rows << " rows from " << w;
+      }
+    }
+  }
 }
 
 struct ClipCase {

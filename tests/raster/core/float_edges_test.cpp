@@ -59,6 +59,36 @@ std::vector<FloatRow> walked(const Triangle& t) {
   return rows;
 }
 
+// The walk started at each row from above its top to below its bottom gives the rows of the
+// whole walk from there on, and tells how many it passed over.
+template <FloatEdgeRules R>
+void checkStartedWalks(const Triangle& t, const std::vector<FloatRow>& whole) {
+  const auto walk = FloatEdgeWalk<R>::setUp(sortByScreenY(t.face));
+  if (!walk) return;
+  const int32_t top = whole.empty() ? 0 : whole.front().y;
+  const int32_t end = whole.empty() ? 0 : whole.back().y + 1;
+  for (int32_t first = top - 2; first <= end + 2; ++first) {
+    auto started = *walk;
+    const int32_t skipped = started.startAt(first);
+    std::vector<FloatRow> rows;
+    started.walk([&](const FloatRow& row) {
+      rows.push_back(row);
+      return true;
+    });
+    std::vector<FloatRow> expected;
+    int32_t above = 0;
+    for (const FloatRow& row : whole) {
+      if (row.y >= first) {
+        expected.push_back(row);
+      } else {
+        ++above;
+      }
+    }
+    ASSERT_EQ(rows, expected) << "started at row " << first;
+    ASSERT_EQ(skipped, above) << "started at row " << first;
+  }
+}
+
 template <FloatEdgeRules R>
 std::vector<FloatRow> reference(const Triangle& t) {
   const SortedCorners c = sortByScreenY(t.face);
@@ -122,6 +152,10 @@ TEST(FloatEdgeWalk, MatchesTheRowByRowReferenceOnRandomTriangles) {
     ASSERT_EQ(walked<kNearestFloor>(t), reference<kNearestFloor>(t)) << "triangle " << i;
     ASSERT_EQ(walked<kNearestFloorBySlopes>(t), reference<kNearestFloorBySlopes>(t))
         << "triangle " << i;
+    if (i % 10 == 0) {
+      checkStartedWalks<kTruncateCeil>(t, reference<kTruncateCeil>(t));
+      checkStartedWalks<kNearestFloor>(t, reference<kNearestFloor>(t));
+    }
   }
 }
 

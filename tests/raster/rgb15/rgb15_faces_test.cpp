@@ -243,6 +243,12 @@ TEST(Rgb15MapScaleRect, LevelOneAddsTheMapUnchangedAndEachChannelSaturatesAtThir
   XELK_MapScaleRect15(&view, 1, 1, &map, 2, 2, 0, 0x8000);
   EXPECT_EQ(pixels[0], kBackground);
   EXPECT_EQ(pixels[4 + 1], rgb(10, 2, 15));
+  // A black texel leaves the channels beneath as they are, and like every texel drops the bit
+  // above them.
+  std::fill(pixels.begin(), pixels.end(), static_cast<uint16_t>(0x8000u | rgb(3, 4, 5)));
+  XELK_MapScaleRect15(&view, 0, 0, &map, 2, 2, 0, 0x10000);
+  EXPECT_EQ(pixels[4 + 1], rgb(3, 4, 5));
+  EXPECT_EQ(pixels[1], rgb(4, 6, 8));
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ void checkRgb15Member(SpanPath path, const char* name) {
       s.colour = random() & 0x7FFF;
       s.weight = random() % 32;
       s.fog = rgb15::spread(random() & 0x7FFF);
-      s.texels = rgb15::TexelLevel::of(texture.map, texture.levels[level].data(), level);
+      s.texels.set<true>(texture.map, texture.levels[level].data(), level);
       s.alpha = {texture.alpha.data(), rgb15::MapIndex::ofLevel(texture.map, 0)};
       compareRuns<uint16_t>(path, random(),
                             [&](uint16_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
@@ -424,6 +424,39 @@ TEST_P(SpanPaths, DrawEveryClut8FaceAsTheScalarLoops) {
   XELK_CLUT8_EFFECT_FACES(XELK_CHECK_CLUT8)
 #undef XELK_CHECK_CLUT8
   compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "Txt_exp");
+}
+
+// The longest spans there are (2^15 pixels, the most 16.16 positions in 32 bits reach): the
+// AVX-512 loop of the plain textured member steps the texture row and column in one word, where a
+// column stepped down carries into the bits between them at nearly every pixel, and none of the
+// carries may reach the row. A row held just below a whole texel (its fraction all ones) would
+// move to the next texel row at the first that did; random faces across the view cover the rest.
+TEST_P(SpanPaths, DrawTheLongestTexturedSpansAsTheScalarLoop) {
+  constexpr int32_t kWidth = 32768;
+  Clut8Frame frame(kWidth, 3);
+  frame.randomize(7);
+  for (const float row : {10.99999f, 200.99999f, -3.00001f}) {
+    for (const float columns : {-900.0f, 900.0f, -70000.0f}) {
+      const std::array<Corner, 3> corners{{{0, 0, row, 600},
+                                           {kWidth - 1.5f, 1, row, 600 + columns},
+                                           {0, 2, row, 600}}};
+      TestFace face(&frame.owner(), corners);
+      const std::vector<uint8_t> before = frame.pixels();
+      {
+        PathInUse scalar(SpanPath::Scalar);
+        XELK_CLUT8TxtFace_exp(&face.face);
+      }
+      const std::vector<uint8_t> scalar = frame.pixels();
+      ASSERT_NE(scalar, before);
+      frame.pixels() = before;
+      {
+        PathInUse vector(GetParam());
+        XELK_CLUT8TxtFace_exp(&face.face);
+      }
+      ASSERT_EQ(frame.pixels(), scalar) << "row " << row << ", columns " << columns;
+    }
+  }
+  compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "long Txt_exp");
 }
 
 TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
@@ -526,7 +559,9 @@ TEST_P(SpanPaths, PaintShadowRunsAsThePixelLoop) {
   compareShadowRuns<ShadowPass::Stencil>(GetParam());
 }
 
-// Random faces through both shadow passes over a depth buffer the depth pass has filled.
+// Random faces through both shadow passes over a depth buffer the depth pass has filled, drawn
+// whole by the pixel loop, whole by the path, and by the path in bands of rows cut at random
+// (each band starting the face at its own first row).
 TEST_P(SpanPaths, DrawShadowFacesAsThePixelLoop) {
   constexpr int32_t kWidth = 160, kHeight = 100;
   ScopedGlobal<int32_t> width(XELK_ChunkyWidth, kWidth);
@@ -557,6 +592,22 @@ TEST_P(SpanPaths, DrawShadowFacesAsThePixelLoop) {
       ASSERT_EQ(std::memcmp(depth.data(), scalarDepth.data(), depth.size() * sizeof(float)), 0)
           << "face " << i;
       ASSERT_EQ(stencil, scalarStencil) << "face " << i;
+      depth = depthBefore;
+      stencil = stencilBefore;
+      {
+        PathInUse vector(GetParam());
+        int32_t first = std::numeric_limits<int32_t>::min();
+        while (first < kHeight) {
+          const int32_t end = random() % 4 == 0 ? std::numeric_limits<int32_t>::max()
+                                                : std::max(first, 0) + 1 + int32_t(random() % 40);
+          const PaintedRowsScope band({first, end});
+          draw(&face.face);
+          first = end;
+        }
+      }
+      ASSERT_EQ(std::memcmp(depth.data(), scalarDepth.data(), depth.size() * sizeof(float)), 0)
+          << "face " << i << " in bands";
+      ASSERT_EQ(stencil, scalarStencil) << "face " << i << " in bands";
     }
   }
 }
