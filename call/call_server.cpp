@@ -83,7 +83,6 @@ class Server {
     return kCallNotProvided;
   }
 
-
   // False when the call cannot be started (no message, block or task).
   bool startAsynchronousCall(PPCMessage* hostMessage, uintptr_t* call) {
     PPCMessage* startup = PPCCreateMessage(port_, kBlockBytes);
