@@ -161,10 +161,10 @@ class ScreenFaceList {
 
   std::vector<ScreenFacePart> parts_;  // the first partsUsed_ are the pass's
   uint32_t partsUsed_ = 0;
-  std::atomic<uint32_t> ready_ = UINT32_MAX;// the parts the bands may draw
-  std::vector<uint32_t> rowBands_;   // the band of each row of the view
-  std::vector<int32_t> bandStarts_;               // the first row of each band, then the height
-  float lastRow_ = 0;                             // the last row of the view
+  std::atomic<uint32_t> ready_ = UINT32_MAX;  // the parts the bands may draw
+  std::vector<uint32_t> rowBands_;            // the band of each row of the view
+  std::vector<int32_t> bandStarts_;           // the first row of each band, then the height
+  float lastRow_ = 0;                         // the last row of the view
 };
 
 inline void ScreenFacePart::add(XELK_FaceFunc draw, const Face& face, uint32_t fields) {
