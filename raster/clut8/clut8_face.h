@@ -211,22 +211,24 @@ void drawFace(Face* face) {
   Clut8Tables tables;
   if (!gatherClut8Tables<M>(owner, tables)) return;
   const SortedCorners corners = sortByScreenY(*face);
+  if constexpr (hasClut8VectorFace<M>() && !M::kGur) {
+    if (activeSpanPath() == SpanPath::Avx512) {
+      Clut8VectorFace<Avx512Lanes, M>::draw(tables, corners);
+      return;
+    }
+  }
   const std::optional<IntegerEdges> edges = integerEdges(corners);
   if (!edges) return;
-  if constexpr (hasClut8VectorFace<M>()) {
+  if constexpr (hasClut8VectorFace<M>() && M::kGur) {
     if (activeSpanPath() == SpanPath::Avx512) {
       // The rows are made from the edges and the middle row alone, with no painter in between:
       // copying one whole would cost stores that the rows' loads then wait for.
       const MiddleRow middle = middleRow(*edges);
       if (middle.w == 0) return;
-      Clut8FaceRows rows{&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0};
-      if constexpr (M::kGur) {
-        const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
-        rows.light = a.row[kLight];
-        rows.lightRowStep = a.rowStep[kLight];
-        rows.lightPixelStep = a.pixelStep[kLight];
-      }
-      Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
+      const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
+      Clut8VectorFace<Avx512Lanes, M>::paint(
+          tables, {&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, a.row[kLight],
+                   a.rowStep[kLight], a.pixelStep[kLight]});
       return;
     }
   }

@@ -10,6 +10,7 @@
 #include "raster/clut8/clut8_member_names.h"
 #include "raster/clut8/clut8_stages.h"
 #include "raster/core/integer_edges.h"
+#include "raster/core/vertex_sort.h"
 
 // What the rows of a face are painted from: the integer walk's edges and the long edge's side,
 // the buffer, and with Gouraud the intensity (16.16) where the top row meets the long edge, its
@@ -41,9 +42,12 @@ constexpr bool hasClut8VectorFace() {
   return false;
 }
 
-// Paints the face's rows of the thread's band as paintIntegerFace and the member's scalar loops
-// paint them. Defined in clut8_vector_stages.h.
+// paint paints the face's rows of the thread's band as paintIntegerFace and the member's scalar
+// loops paint them. draw, for the members without Gouraud, also sets the face up from its corners
+// sorted by screen y, as the scalar set-up does, so that the edges reach the rows in registers.
+// Defined in clut8_vector_stages.h.
 template <class L, class M>
 struct Clut8VectorFace {
   static void paint(const Clut8Tables& t, const Clut8FaceRows& rows);
+  static void draw(const Clut8Tables& t, const SortedCorners& corners) requires(!M::kGur);
 };

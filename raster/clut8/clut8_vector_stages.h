@@ -14,6 +14,8 @@
 #include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
 #include "raster/core/span_painter.h"
+#include "scene/render_state.h"
+#include "scene/band_rows.h"
 
 namespace clut8_lanes {
 
@@ -55,8 +57,8 @@ template <class L, class M, bool Clamp>
   if (count > 0) block(count, std::true_type{});
 }
 
-// The painter of a face's spans in lanes for paintIntegerFace: each span from its leftmost pixel,
-// with the Gouraud intensity there and its step to the right.
+// The painter of a face's spans in lanes: each span from its leftmost pixel, with the Gouraud
+// intensity there and its step to the right, taken from the long edge's end.
 template <class L, class M>
 struct FacePainter {
   using Pixel = uint8_t;
@@ -68,9 +70,8 @@ struct FacePainter {
   int32_t lightRowStep;
   int32_t lightPixelStep;
 
-  [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
-    uint8_t* p = span.step > 0 ? span.first : span.first - (span.count - 1);
-    int32_t count = span.count;
+  // count pixels from p, the leftmost; fromLeft when the long edge is the span's left end.
+  [[gnu::always_inline]] void paintFrom(uint8_t* p, int32_t count, bool fromLeft) {
     if constexpr (M::kConstantPen) {
       const auto pen = static_cast<uint8_t>(tables.pen);
       for (; count > L::kFillBytes; count -= L::kFillBytes, p += L::kFillBytes) {
@@ -78,18 +79,19 @@ struct FacePainter {
       }
       L::fillBytes(p, pen, count);
     } else {
-      int32_t at = light;
-      int32_t step = lightPixelStep;
-      if (span.step < 0) {
-        at = wrapAdd(light, wrapMul(count - 1, lightPixelStep));
-        step = wrapNeg(lightPixelStep);
-      }
+      const int32_t at = fromLeft ? light : wrapAdd(light, wrapMul(count - 1, lightPixelStep));
+      const int32_t step = fromLeft ? lightPixelStep : wrapNeg(lightPixelStep);
       if (M::kGur && !staysInside(at, step, count, 255)) {
         paintRow<L, M, true>(row, p, count, at, step);
       } else {
         paintRow<L, M, false>(row, p, count, at, step);
       }
     }
+  }
+
+  [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
+    const bool fromLeft = span.step > 0;
+    paintFrom(fromLeft ? span.first : span.first - (span.count - 1), span.count, fromLeft);
   }
 
   void nextRow() {
@@ -109,7 +111,34 @@ template <class L, class M>
                                          f.light,
                                          f.lightRowStep,
                                          f.lightPixelStep};
-  paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
+  if constexpr (M::kGur) {
+    // Measured slower in one loop: a Gouraud span's start depends on the side.
+    paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
+  } else {
+    // The rows paintIntegerFace paints, in one loop for both sides and parts.
+    const BandRows band = paintedRows();
+    walkIntegerRowsBySelects<M::kTrn>(
+        *f.edges, f.longIsLeft,
+        [&](int32_t y, int32_t left, int32_t right) {
+          const int32_t count = wrapSub(right, left) + (M::kTrn ? 0 : 1);
+          if (count > 0 && band.contains(y)) {
+            painter.paintFrom(f.buffer + y * f.stride + left, count, f.longIsLeft);
+          }
+          painter.nextRow();
+        },
+        band.end);
+  }
+}
+
+template <class L, class M>
+[[gnu::flatten]] void Clut8VectorFace<L, M>::draw(const Clut8Tables& t, const SortedCorners& c)
+  requires(!M::kGur)
+{
+  const std::optional<IntegerEdges> edges = integerEdges(c);
+  if (!edges) return;
+  const MiddleRow middle = middleRow(*edges);
+  if (middle.w == 0) return;
+  paint(t, {&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0});
 }
 
 #define XELK_INSTANTIATE_CLUT8_VECTOR_FACE(name) \
