@@ -101,6 +101,9 @@ struct FacePainter {
 
 }  // namespace clut8_lanes
 
+// The height from which a transparent face is walked by the row loop made for its side.
+inline constexpr int32_t kOneLoopTransparentRows = 16;
+
 // Flattened, as the members are: the walk, its rows and the lanes compiled together.
 template <class L, class M>
 [[gnu::flatten]] void Clut8VectorFace<L, M>::paint(const Clut8Tables& t, const Clut8FaceRows& f) {
@@ -111,23 +114,24 @@ template <class L, class M>
                                          f.light,
                                          f.lightRowStep,
                                          f.lightPixelStep};
-  if constexpr (M::kGur) {
-    // Measured slower in one loop: a Gouraud span's start depends on the side.
+  // Walked in one loop for both sides and parts, where a small face's side and the end of its
+  // upper part would mispredict. Gouraud faces (whose span starts depend on the side) and
+  // transparent faces of many rows measured faster by the walk made for each side.
+  if (M::kGur || (M::kTrn && f.edges->height >= kOneLoopTransparentRows)) {
     paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
-  } else {
-    // The rows paintIntegerFace paints, in one loop for both sides and parts.
-    const BandRows band = paintedRows();
-    walkIntegerRowsBySelects<M::kTrn>(
-        *f.edges, f.longIsLeft,
-        [&](int32_t y, int32_t left, int32_t right) {
-          const int32_t count = wrapSub(right, left) + (M::kTrn ? 0 : 1);
-          if (count > 0 && band.contains(y)) {
-            painter.paintFrom(f.buffer + y * f.stride + left, count, f.longIsLeft);
-          }
-          painter.nextRow();
-        },
-        band.end);
+    return;
   }
+  const BandRows band = paintedRows();
+  walkIntegerRowsBySelects<M::kTrn>(
+      *f.edges, f.longIsLeft,
+      [&](int32_t y, int32_t left, int32_t right) {
+        const int32_t count = wrapSub(right, left) + (M::kTrn ? 0 : 1);
+        if (count > 0 && band.contains(y)) {
+          painter.paintFrom(f.buffer + y * f.stride + left, count, f.longIsLeft);
+        }
+        painter.nextRow();
+      },
+      band.end);
 }
 
 template <class L, class M>
