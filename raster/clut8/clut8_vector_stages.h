@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 #include "raster/clut8/clut8_face_rows.h"
@@ -14,8 +15,8 @@
 #include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
 #include "raster/core/span_painter.h"
-#include "scene/render_state.h"
 #include "scene/band_rows.h"
+#include "scene/render_state.h"
 
 namespace clut8_lanes {
 
