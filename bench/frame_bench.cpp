@@ -8,9 +8,9 @@
 //   frame_bench [--threads 1,2,4,8,15] [--rows TEXT]
 //
 // `--rows` draws only the rows whose name ("CLUT8 flat 1920x1080, 32-px cells") holds TEXT, and
-// no demo frames. One thread is always among the counts: our one-thread figure is the one compared with the
-// scalar reference, and the one our speed-ups are taken over. On every count our picture must
-// be the one-thread picture, byte for byte; the benchmark stops at a row where it is not.
+// no demo frames. One thread is always among the counts: our one-thread figure is the one compared
+// with the scalar reference, and the one our speed-ups are taken over. On every count our picture
+// must be the one-thread picture, byte for byte; the benchmark stops at a row where it is not.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
