@@ -85,11 +85,15 @@ struct Avx512Lanes {
     return row;
   }
   static I32 lookUp(const ByteRow& row, I32 index) {
+    return _mm512_cvtepu8_epi32(lookUpBytes(row, index));
+  }
+  // The same as sixteen bytes, lane k in byte k: the row at each lane's low byte.
+  using Bytes = __m128i;
+  static Bytes lookUpBytes(const ByteRow& row, I32 index) {
     const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
     const __m512i low = _mm512_permutex2var_epi8(row.quarter[0], bytes, row.quarter[1]);
     const __m512i high = _mm512_permutex2var_epi8(row.quarter[2], bytes, row.quarter[3]);
-    const __m512i picked = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
-    return _mm512_cvtepu8_epi32(_mm512_castsi512_si128(picked));
+    return _mm512_castsi512_si128(_mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high));
   }
 
   static __mmask16 first(int32_t n) { return static_cast<__mmask16>((uint32_t{1} << n) - 1); }
@@ -109,6 +113,7 @@ struct Avx512Lanes {
   static void storeBytes(uint8_t* p, I32 a, int32_t n) {
     _mm_mask_storeu_epi8(p, first(n), _mm512_cvtepi32_epi8(a));
   }
+  static void storeBytes(uint8_t* p, Bytes a, int32_t n) { _mm_mask_storeu_epi8(p, first(n), a); }
   static void storeWords(uint16_t* p, I32 a, int32_t n) {
     _mm256_mask_storeu_epi16(p, first(n), _mm512_cvtepi32_epi16(a));
   }
