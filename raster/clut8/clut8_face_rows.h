@@ -47,3 +47,13 @@ template <class L, class M>
 struct Clut8VectorFace {
   static void paint(const Clut8Tables& t, const Clut8FaceRows& rows);
 };
+
+// The most map rows a block of 16 lanes may reach for the lanes to look its texels up in
+// registers (MapRowLanes), and whether the texture row's 16.16 step from pixel to pixel keeps
+// every block within them: 16 values a step apart have integer parts at most 15 × |step| / 2^16
+// + 2 apart.
+constexpr int64_t kMapRowsPerBlock = 4;
+inline bool fewMapRowsPerBlock(int32_t rowStep) {
+  const int64_t reach = (rowStep < 0 ? -int64_t{rowStep} : int64_t{rowStep}) * 15;
+  return (reach >> 16) + 2 <= kMapRowsPerBlock;
+}

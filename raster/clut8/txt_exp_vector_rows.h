@@ -1,9 +1,9 @@
-// The rows of XELK_CLUT8TxtFace_exp with a 256 × 256 map on the AVX-512 path. A span whose
-// texture row keeps its integer part from end to end reads one map row: its 256 texels are held
-// in four registers and looked up sixteen pixels at a time by the columns' integer parts, with
-// byte permutes. Any other span steps the texture row and column together in one 64-bit word and
-// picks the texel index out of it with one bit extraction (BMI2, which every processor with the
-// AVX-512 path has), so that a pixel is an add, the extraction, the texel load and the store.
+// The rows of XELK_CLUT8TxtFace_exp with a 256 × 256 map on the AVX-512 path. A face whose
+// texture row changes slowly along its spans looks its texels up sixteen pixels at a time in the
+// map rows held in registers (MapRowLanes). Any other steps the texture row and column together
+// in one 64-bit word and picks the texel index out of it with one bit extraction (BMI2, which
+// every processor with the AVX-512 path has), so that a pixel is an add, the extraction, the
+// texel load and the store.
 // Included only by the source compiled for AVX-512 (raster/simd/spans_avx512.cpp).
 #pragma once
 
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "raster/clut8/clut8_stages.h"
+#include "raster/clut8/map_row_lanes.h"
 #include "raster/clut8/txt_face_exp_rows.h"
 
 template <class L>
@@ -43,41 +43,17 @@ struct TxtExp256Span {
   }
 };
 
-// The steps of a face's columns across L::kCount lanes: k × the step in lane k, and the step of
-// a whole block of lanes.
-template <class L>
-struct ColumnLanes {
-  typename L::I32 ramp;
-  typename L::I32 stride;
-
-  explicit ColumnLanes(int32_t columnStep)
-      : ramp(L::ramp(0, columnStep)),
-        stride(L::splat(static_cast<int32_t>(static_cast<uint32_t>(columnStep) * L::kCount))) {}
-
-  // count pixels from p, left to right, all of map row `texels`, from the 16.16 column at the
-  // first one (the row's 256 texels wrap as the map does).
-  [[gnu::always_inline]] void paint(uint8_t* p, int32_t count, int32_t column,
-                                    const uint8_t* texels) const {
-    const typename L::ByteRow row = L::byteRow(texels);
-    typename L::I32 columns = L::add(L::splat(column), ramp);
-    for (; count > L::kCount; count -= L::kCount, p += L::kCount) {
-      L::storeBytes(p, L::lookUpBytes(row, L::template shiftRight<16>(columns)), L::kCount);
-      columns = L::add(columns, stride);
-    }
-    L::storeBytes(p, L::lookUpBytes(row, L::template shiftRight<16>(columns)), count);
-  }
-};
-
 template <class L>
 [[gnu::flatten]] void TxtExp256Face<L>::draw(const Vertex* top, const Vertex* middle,
                                              const Vertex* bottom, const uint8_t* texels) {
   setUpTxtExpFace(
       SortedCorners{top, middle, bottom},
       [texels](TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx, int32_t dvdx) {
-        const ColumnLanes<L> columns(dvdx);
+        const MapRowLanes<L> lanes(dudx, dvdx);
+        const bool inLanes = lanes.fewRows();
         const auto span = [&](uint8_t* p, int32_t count, int32_t u, int32_t v) {
-          if (integerPartStays(u, dudx, count)) {
-            columns.paint(p, count, v, texels + ((static_cast<uint32_t>(u) >> 8) & 0xFF00u));
+          if (inLanes) {
+            lanes.paint(p, count, u, v, texels);
           } else {
             TxtExp256Span<L>::paint(p, count, u, v, dudx, dvdx, texels);
           }

@@ -89,6 +89,16 @@ struct Avx512Lanes {
   }
   // The same as sixteen bytes, lane k in byte k: the row at each lane's low byte.
   using Bytes = __m128i;
+  // The same, from the 256 bytes at `row` (read where the look-up needs them: a row held in
+  // registers across calls would be kept in memory).
+  static Bytes lookUpBytesIn(const uint8_t* row, I32 index) {
+    const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
+    const __m512i low =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(row), bytes, _mm512_loadu_si512(row + 64));
+    const __m512i high = _mm512_permutex2var_epi8(_mm512_loadu_si512(row + 128), bytes,
+                                                  _mm512_loadu_si512(row + 192));
+    return _mm512_castsi512_si128(_mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high));
+  }
   static Bytes lookUpBytes(const ByteRow& row, I32 index) {
     const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
     const __m512i low = _mm512_permutex2var_epi8(row.quarter[0], bytes, row.quarter[1]);
@@ -121,6 +131,10 @@ struct Avx512Lanes {
   // Sixteen floats, and lanes picked by a bit each.
   using F32 = __m512;
   using Mask = __mmask16;
+
+  // The lanes where a equals b, and the bytes of b in those lanes, of a in the others.
+  static Mask equal(I32 a, I32 b) { return _mm512_cmpeq_epi32_mask(a, b); }
+  static Bytes pickBytes(Bytes a, Mask where, Bytes b) { return _mm_mask_mov_epi8(a, where, b); }
 
   static F32 splatFloat(float a) { return _mm512_set1_ps(a); }
   // start + k × step in lane k, the product and the sum each rounded.
