@@ -460,10 +460,11 @@ TEST_P(SpanPaths, DrawTheLongestTexturedSpansAsTheScalarLoop) {
 }
 
 // Faces whose texture row follows the screen row, so that most of their spans reach one or a few
-// map rows (the AVX-512 loop of the plain textured member then looks their texels up in
-// registers): rows steady or stepping up to a few texels a row, held at the map's first and last
-// rows and across its wrap, columns stepping from a fraction of a texel to several and wrapping
-// round the row; spans of every length from a pixel to the view's width.
+// map rows (the AVX-512 loops of the plain textured and the textured Gouraud members then look
+// their texels up in registers): rows steady or stepping up to a few texels a row, held at the
+// map's first and last rows and across its wrap, columns stepping from a fraction of a texel to
+// several and wrapping round the row; intensities inside, at and past the shade table's ends;
+// spans of every length from a pixel to the view's width.
 TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
   struct RowMapping {
     float perRow;
@@ -479,7 +480,8 @@ TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
     XELK_FaceFunc draw;
     const char* name;
   };
-  constexpr Member kMembers[] = {{&XELK_CLUT8TxtFace_exp, "Txt_exp"}};
+  constexpr Member kMembers[] = {{&XELK_CLUT8TxtFace_exp, "Txt_exp"},
+                                 {&XELK_CLUT8TxtGurFace, "TxtGur"}};
   Clut8Frame frame(160, 100);
   frame.randomize(XELK_RTTxt | XELK_RTGur);
   std::mt19937 random(11);
