@@ -208,8 +208,8 @@ struct PerspectiveSpans {
 // texture row changes slowly along its spans (else by the scalar loop), when its corners lie at
 // least kClut8TexturedLanesWidth pixels apart across the view (narrower faces have spans too
 // short for the lanes to gain on the scalar loop); false for a narrower face, left to the
-// member. Not inlined into the member: the member's own code then stays as it was (with
-// this inlined, its narrow faces were 5 to 7 % slower).
+// member. Not inlined into the member: the member's own code then stays as it was (with the
+// test inlined, its narrow faces were 3 to 12 % slower).
 template <class M>
 [[gnu::noinline]] bool drawTexturedFaceInLanes(Face* face) {
   const float x0 = face->Vert[0]->ScreenX, x1 = face->Vert[1]->ScreenX;

@@ -50,9 +50,9 @@ struct Clut8VectorFace {
   static void paint(const Clut8Tables& t, const Clut8FaceRows& rows);
 };
 
-// The textured Gouraud member (Txt | Gur, affine) in AVX-512 lanes: a span whose texture row keeps
-// its integer part looks its texels up in registers and its shades by scalar loads of indices
-// made in lanes; other spans run the scalar loop.
+// The textured Gouraud member (Txt | Gur, affine) in AVX-512 lanes: faces whose texture row
+// reaches few map rows in a block of lanes look their texels up in registers and their shades by
+// scalar loads of indices made in lanes.
 template <class M>
 constexpr bool hasClut8TexturedVectorFace() {
   return M::kEffects == (XELK_RTTxt | XELK_RTGur);

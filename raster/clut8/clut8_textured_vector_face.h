@@ -1,9 +1,9 @@
-// The textured Gouraud CLUT8 face in AVX-512 lanes (clut8_face_rows.h). On a face whose texture
-// row changes slowly along its spans, sixteen pixels at a time: the texels looked up in the map
-// rows held in registers (MapRowLanes), the intensities stepped and clamped in lanes, and the
-// shade table's indices (texel × 256 + intensity) made in lanes read back one by one for the
-// shade loads. For the faces whose texture row reaches few map rows in a block of lanes
-// (fewMapRowsPerBlock); the others keep the scalar loop. Written over the lanes type and included only by the source compiled for AVX-512
+// The textured Gouraud CLUT8 face in AVX-512 lanes (clut8_face_rows.h), for faces whose texture
+// row reaches few map rows in a block of lanes (fewMapRowsPerBlock; the member keeps the others):
+// sixteen pixels at a time, the texels looked up in the map rows held in registers
+// (MapRowLanes), the intensities stepped and clamped in lanes, and the shade table's indices
+// (texel × 256 + intensity) made in lanes read back one by one for the shade loads. Written over
+// the lanes type and included only by the source compiled for AVX-512
 // (raster/simd/spans_avx512.cpp).
 #pragma once
 
@@ -88,8 +88,7 @@ struct TexturedFacePainter {
 
 }  // namespace clut8_lanes
 
-// Flattened, as the members are: the walk, its rows, the lanes and the scalar loop compiled
-// together.
+// Flattened, as the members are: the walk, its rows and the lanes compiled together.
 template <class L, class M>
 [[gnu::flatten]] void Clut8TexturedVectorFace<L, M>::paint(const Clut8Tables& t,
                                                            const Clut8TexturedRows<M>& f) {

@@ -1,10 +1,11 @@
 // Texels of a 256 × 256 map for L::kCount pixels at a time without a load per pixel: the texture
-// rows of a block of lanes fall in a few map rows (at most kMapRowsPerBlock), and each of those rows is
-// loaded into four registers and looked up by the lanes' columns with byte permutes, the lanes
-// of that row taking its texels. For faces whose texture row changes slowly along a span, as it
-// does on most faces seen from the front. Row and column are stepped in 32-bit lanes exactly as
-// the scalar loops step them (modulo 2^32), and index the map as mapIndex does. Written over the
-// lanes type and included only by the source compiled for AVX-512 (raster/simd/spans_avx512.cpp).
+// rows of a block of lanes fall in a few map rows (at most kMapRowsPerBlock), and each of those
+// rows is read as four 64-byte registers and looked up by the lanes' columns with byte permutes,
+// the lanes of that row taking its texels. For faces whose texture row changes slowly along a
+// span, as it does on most faces seen from the front. Row and column are stepped in 32-bit lanes
+// exactly as the scalar loops step them (modulo 2^32), and index the map as mapIndex does.
+// Written over the lanes type and included only by the source compiled for AVX-512
+// (raster/simd/spans_avx512.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The rows of XELK_CLUT8TxtFace_exp with a 256 × 256 map on the AVX-512 path. A face whose
 // texture row changes slowly along its spans looks its texels up sixteen pixels at a time in the
-// map rows held in registers (MapRowLanes). Any other steps the texture row and column together
-// in one 64-bit word and picks the texel index out of it with one bit extraction (BMI2, which
-// every processor with the AVX-512 path has), so that a pixel is an add, the extraction, the
-// texel load and the store.
-// Included only by the source compiled for AVX-512 (raster/simd/spans_avx512.cpp).
+// map rows held in registers (MapRowLanes). Any other face steps the texture row and column
+// together in one 64-bit word and picks the texel index out of it with one bit extraction (BMI2,
+// which every processor with the AVX-512 path has), so that a pixel is an add, the extraction,
+// the texel load and the store. Included only by the source compiled for AVX-512
+// (raster/simd/spans_avx512.cpp).
 #pragma once
 
 #include <immintrin.h>
