@@ -204,9 +204,45 @@ struct PerspectiveSpans {
   }
 };
 
+// A textured Gouraud face drawn with the set-up and walk of drawFace, in AVX-512 lanes where its
+// texture row changes slowly along its spans (else by the scalar loop), when its corners lie at
+// least kClut8TexturedLanesWidth pixels apart across the view (narrower faces have spans too
+// short for the lanes to gain on the scalar loop); false for a narrower face, left to the
+// member. Not inlined into the member: the member's own code then stays as it was (with the
+// test inlined, its narrow faces were 3 to 12 % slower).
+template <class M>
+[[gnu::noinline]] bool drawTexturedFaceInLanes(Face* face) {
+  const float x0 = face->Vert[0]->ScreenX, x1 = face->Vert[1]->ScreenX;
+  const float x2 = face->Vert[2]->ScreenX;
+  if (std::max({x0, x1, x2}) - std::min({x0, x1, x2}) < float{kClut8TexturedLanesWidth}) {
+    return false;
+  }
+  const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
+  Clut8Tables tables;
+  if (!gatherClut8Tables<M>(owner, tables)) return true;
+  const SortedCorners corners = sortByScreenY(*face);
+  const std::optional<IntegerEdges> edges = integerEdges(corners);
+  if (!edges) return true;
+  const MiddleRow middle = middleRow(*edges);
+  if (middle.w == 0) return true;
+  const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
+  if (fewMapRowsPerBlock(a.pixelStep[kTexRow])) {
+    Clut8TexturedVectorFace<Avx512Lanes, M>::paint(
+        tables,
+        {&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, a.row, a.rowStep, a.pixelStep});
+  } else {
+    AffineSpans<M> spans{tables, middle.w < 0, a};
+    paintIntegerFace<M::kTrn>(*edges, spans, XELK_Chunky8, XELK_ChunkyWidth);
+  }
+  return true;
+}
+
 template <uint32_t Effects>
 void drawFace(Face* face) {
   using M = Clut8Member<Effects>;
+  if constexpr (hasClut8TexturedVectorFace<M>()) {
+    if (activeSpanPath() == SpanPath::Avx512 && drawTexturedFaceInLanes<M>(face)) return;
+  }
   const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
   Clut8Tables tables;
   if (!gatherClut8Tables<M>(owner, tables)) return;

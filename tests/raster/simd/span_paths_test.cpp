@@ -459,6 +459,60 @@ TEST_P(SpanPaths, DrawTheLongestTexturedSpansAsTheScalarLoop) {
   compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "long Txt_exp");
 }
 
+// Faces whose texture row follows the screen row, so that most of their spans reach one or a few
+// map rows (the AVX-512 loops of the plain textured and the textured Gouraud members then look
+// their texels up in registers): rows steady or stepping up to a few texels a row, held at the
+// map's first and last rows and across its wrap, columns stepping from a fraction of a texel to
+// several and wrapping round the row; intensities inside, at and past the shade table's ends;
+// spans of every length from a pixel to the view's width.
+TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
+  struct RowMapping {
+    float perRow;
+    float at;  // the texture row at screen row 0
+    float perPixel;
+  };
+  constexpr RowMapping kMappings[] = {
+      {0.0f, 0.0f, 0.0f},    {0.0f, 255.5f, 0.0f}, {0.0f, -0.25f, 0.0f}, {0.0f, 300.0f, 0.0f},
+      {0.3f, -10.0f, 0.0f},  {1.0f, 200.0f, 0.0f}, {2.5f, 0.75f, 0.0f},  {-1.0f, 256.0f, 0.0f},
+      {1.0f, 250.0f, 0.05f}, {0.5f, 3.0f, -0.1f},  {2.0f, 0.0f, 0.2f},   {0.0f, 128.0f, -0.5f},
+  };
+  struct Member {
+    XELK_FaceFunc draw;
+    const char* name;
+  };
+  constexpr Member kMembers[] = {{&XELK_CLUT8TxtFace_exp, "Txt_exp"},
+                                 {&XELK_CLUT8TxtGurFace, "TxtGur"}};
+  Clut8Frame frame(160, 100);
+  frame.randomize(XELK_RTTxt | XELK_RTGur);
+  std::mt19937 random(11);
+  for (const Member& member : kMembers) {
+    for (const RowMapping& m : kMappings) {
+      for (int i = 0; i < 120; ++i) {
+        std::array<Corner, 3> corners = randomCorners(random, frame.width(), frame.height());
+        const float columnsPerPixel = float(random() % 9) / float(1 + random() % 4);
+        for (Corner& c : corners) {
+          c.texRow = m.at + m.perRow * c.y + m.perPixel * c.x;
+          c.texCol = c.texCol * 0.1f + columnsPerPixel * c.x;
+        }
+        TestFace face(&frame.owner(), corners);
+        const std::vector<uint8_t> before = frame.pixels();
+        {
+          PathInUse scalar(SpanPath::Scalar);
+          member.draw(&face.face);
+        }
+        const std::vector<uint8_t> scalar = frame.pixels();
+        frame.pixels() = before;
+        {
+          PathInUse vector(GetParam());
+          member.draw(&face.face);
+        }
+        ASSERT_EQ(frame.pixels(), scalar) << member.name << ", rows " << m.at << " + " << m.perRow
+                                          << " y + " << m.perPixel << " x, face " << i;
+      }
+    }
+  }
+}
+
 TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
   Rgb15Frame frame(160, 100);
   frame.randomize(22);
