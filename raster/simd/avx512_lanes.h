@@ -75,6 +75,14 @@ struct Avx512Lanes {
     return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
   }
 
+  // Word k of the result is word (index's word k) mod kSegmentWords of the kSegmentWords words
+  // from p, of which the first n (1..kSegmentWords) are read and the rest are 0.
+  static constexpr int32_t kSegmentWords = 32;
+  static I32 wordsOf(const uint16_t* p, int32_t n, I32 index) {
+    const __mmask32 read = n >= 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1;
+    return _mm512_permutexvar_epi16(index, _mm512_maskz_loadu_epi16(read, p));
+  }
+
   // The 256 bytes in four registers; a look-up permutes the two halves and picks by bit 7.
   struct ByteRow {
     __m512i quarter[4];
