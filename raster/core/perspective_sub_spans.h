@@ -3,7 +3,6 @@
 // each sub-span's far end and stepped linearly in between.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "numeric/fixed_point.h"
@@ -33,20 +32,29 @@ struct PerspectivePoint {
 // where they stand to their exact values there, shifted down by n, and paint(pixels, increments)
 // draws the sub-span, stepping `values`: the member's hook, where a mip member also picks the
 // level for the sub-span. The coordinates carry on from where paint leaves them; the last,
-// shorter sub-span keeps the increments of a full one.
+// shorter sub-span keeps the increments of a full one. The next sub-span's division is made
+// before this one is painted (it reads nothing painting changes), so that its latency passes
+// while the sub-span is painted; the divisions and their order are those of one at a time.
 template <InterpolantSet S, class Divide, class Paint>
 inline void paintSubSpans(int32_t count, uint32_t shift, PerspectivePoint p,
                           const PerspectivePoint& subSpanStep, InterpolantValues<S>& values,
                           InterpolantValues<S>& increments, Divide&& divide, Paint&& paint) {
   divide(p, values);
+  if (count <= 0) return;
   const int32_t subSpan = int32_t{1} << shift;
-  for (int32_t remaining = count; remaining > 0; remaining -= subSpan) {
-    p += subSpanStep;
-    InterpolantValues<S> end{};
-    divide(p, end);
+  p += subSpanStep;
+  InterpolantValues<S> end{};
+  divide(p, end);
+  for (int32_t remaining = count;; remaining -= subSpan) {
     forEachInterpolant<S>([&](auto a) {
       if constexpr (S::perspective(a)) increments[a] = wrapSub(end[a], values[a]) >> shift;
     });
-    paint(std::min(subSpan, remaining), increments);
+    if (remaining <= subSpan) {
+      paint(remaining, increments);
+      return;
+    }
+    p += subSpanStep;
+    divide(p, end);
+    paint(subSpan, increments);
   }
 }
