@@ -28,8 +28,10 @@ struct SubSpan {
 
 // Sub-spans of 2^shift pixels from a span starting at depth 1 with texture row 0 and reaching
 // depth 1 + shrink and row 2 (times 65,536) per pixel: each sub-span's increment aims from where
-// the row stands at its exact value a full sub-span on.
-std::vector<SubSpan> subSpans(int32_t count, uint32_t shift) {
+// the row stands at its exact value a full sub-span on. `divided` receives 1/q at each division,
+// in order.
+std::vector<SubSpan> subSpans(int32_t count, uint32_t shift,
+                              std::vector<float>* divided = nullptr) {
   const float subSpan = float(1 << shift);
   const PerspectivePoint start{1.0f, 0.0f, 0.0f};
   const PerspectivePoint step{-0.01f * subSpan, 2.0f * 65536.0f * subSpan, 0.0f};
@@ -38,7 +40,8 @@ std::vector<SubSpan> subSpans(int32_t count, uint32_t shift) {
   std::vector<SubSpan> seen;
   paintSubSpans<ToySet>(
       count, shift, start, step, values, increments,
-      [](const PerspectivePoint& p, InterpolantValues<ToySet>& v) {
+      [&](const PerspectivePoint& p, InterpolantValues<ToySet>& v) {
+        if (divided != nullptr) divided->push_back(p.q);
         v[kRow] = truncToInt32(p.u / p.q);
       },
       [&](int32_t pixels, const InterpolantValues<ToySet>& stepped) {
@@ -66,16 +69,23 @@ TEST(PerspectiveSubSpans, TheLastShorterSubSpanKeepsFullLengthIncrements) {
   EXPECT_EQ(seen[1].levelIncrement, 7);
 }
 
-TEST(PerspectiveSubSpans, SpansCutIntoWholeSubSpans) {
+// Each span divides at its start and once at every sub-span's far end, the last one's a full
+// sub-span on, in order along the span.
+TEST(PerspectiveSubSpans, SpansCutIntoWholeSubSpansDividedAtEachEnd) {
   const struct {
     int32_t count;
     uint32_t shift;
     std::vector<int32_t> pixels;
-  } cases[] = {{16, 3, {8, 8}}, {1, 3, {1}}, {3, 0, {1, 1, 1}}, {17, 4, {16, 1}}};
+  } cases[] = {{16, 3, {8, 8}}, {1, 3, {1}}, {3, 0, {1, 1, 1}}, {17, 4, {16, 1}}, {0, 3, {}}};
   for (const auto& c : cases) {
     std::vector<int32_t> pixels;
-    for (const SubSpan& s : subSpans(c.count, c.shift)) pixels.push_back(s.pixels);
+    std::vector<float> divided;
+    for (const SubSpan& s : subSpans(c.count, c.shift, &divided)) pixels.push_back(s.pixels);
     EXPECT_EQ(pixels, c.pixels) << c.count << " pixels, n = " << c.shift;
+    std::vector<float> ends{1.0f};
+    const float step = -0.01f * float(1 << c.shift);
+    for (size_t i = 0; i < c.pixels.size(); ++i) ends.push_back(ends.back() + step);
+    EXPECT_EQ(divided, ends) << c.count << " pixels, n = " << c.shift;
   }
 }
 
