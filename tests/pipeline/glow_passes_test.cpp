@@ -186,7 +186,7 @@ TEST_F(GlowTintTest, Rgb15ChannelsMoveTowardsTheGlowColourAndSaturate) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     buffer_.Intensity = cases[i].intensity;
     std::vector<uint16_t> pixels = frame.pixels();
-    tintGlowBuffers(scene_);
+    GlowTint(scene_).rows(0, kHeight);
     EXPECT_EQ(frame.pixels()[i], cases[i].tinted) << i;
     frame.pixels() = pixels;
   }
@@ -205,7 +205,7 @@ TEST_F(GlowTintTest, Clut8PensComeFromTheTintTableOnlyInsideAClearedDirtyRectang
     dist_[i] = uint8_t(i % 5 * 60);
   }
   buffer_.MinX = 4, buffer_.MaxX = 9, buffer_.MinY = 2, buffer_.MaxY = 3;
-  tintGlowBuffers(scene_);
+  GlowTint(scene_).rows(0, kHeight);
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) {
       const size_t i = size_t(y) * kWidth + x;
@@ -216,7 +216,7 @@ TEST_F(GlowTintTest, Clut8PensComeFromTheTintTableOnlyInsideAClearedDirtyRectang
   }
   const std::vector<uint8_t> before = frame.pixels();
   buffer_.Flags = 0;  // not used this frame
-  tintGlowBuffers(scene_);
+  GlowTint(scene_).rows(0, kHeight);
   EXPECT_EQ(frame.pixels(), before);
 }
 
