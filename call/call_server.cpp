@@ -1,8 +1,11 @@
-// The call server: a module's task serves call messages from its port, synchronous calls in its
-// own task and asynchronous calls in tasks "CallPPCAsyncTask" that it keeps: a task that has
-// answered its call waits for the next, so a host calling asynchronously frame after frame does
-// not start a thread for every call.
+// The call server: a module's task serves call messages from its port, asynchronous calls in
+// tasks "CallPPCAsyncTask" that it keeps: a task that has answered its call waits for the next,
+// so a host calling asynchronously frame after frame does not start a thread for every call.
+// A synchronous call goes to a free kept task too, while the server waits for it, so that the
+// calls of a frame run on one thread and find the data the ones before left in its caches; with
+// no task free the server runs it itself.
 #include <chrono>
+#include <deque>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -22,9 +25,9 @@ namespace {
 constexpr uintptr_t kAsyncStackBytes = 102400;
 // Free tasks kept beyond this many end; more run while more calls run at once.
 constexpr size_t kFreeTasksKept = 2;
-// How long a free task polls its port, yielding, before it sleeps: a host's next asynchronous
-// call, after the synchronous calls of a frame, comes within this, sooner than a sleeping
-// thread is woken.
+// How long a free task polls its port, yielding, before it sleeps, and the server its own while
+// a task runs a synchronous call: a host's next call, and the end of a short call, come within
+// this, sooner than a sleeping thread is woken.
 constexpr std::chrono::microseconds kFreePollTime{1000};
 
 // A kept task, owned by the server. Its job message carries this record to the task: the host's
@@ -52,11 +55,11 @@ uintptr_t callFunction(uintptr_t* call) {
   return moduleTable.functions[call[kCallFunction]](call + kCallArguments);
 }
 
-// The next message on the task's port: polled for a while, then waited for.
-PPCMessage* nextJob(PPCPort* port) {
+// The next message on a port: polled for a while, then waited for.
+PPCMessage* nextMessageOn(PPCPort* port) {
   const auto pollUntil = std::chrono::steady_clock::now() + kFreePollTime;
   for (;;) {
-    if (PPCMessage* job = PPCGetMessage(port)) return job;
+    if (PPCMessage* message = PPCGetMessage(port)) return message;
     if (std::chrono::steady_clock::now() < pollUntil) {
       std::this_thread::yield();
     } else {
@@ -75,8 +78,7 @@ class Server {
   void run() {
     bool quit = false;
     while (!quit || !kept_.empty()) {
-      PPCWaitPort(port_);
-      PPCMessage* message = PPCGetMessage(port_);
+      PPCMessage* message = nextMessage();
       if (message == nullptr) continue;
       if (auto own = kept_.find(message); own != kept_.end()) {
         if (message == own->second->startup) {
@@ -101,6 +103,7 @@ class Server {
     switch (call[kCallCommand]) {
       case kSynchronousCall:
         if (!isServed(call[kCallFunction])) break;
+        if (!free_.empty() && serveInFreeTask(message, call)) return kCallUnanswered;
         call[kCallResult] = callFunction(call);
         return kCallServed;
       case kAsynchronousCall:
@@ -117,6 +120,34 @@ class Server {
     }
     call[kCallResult] = 0;
     return kCallNotProvided;
+  }
+
+  // The messages put aside while a synchronous call ran in a task first, in order, then those on
+  // the port; null when the port had none after all.
+  PPCMessage* nextMessage() {
+    if (!putAside_.empty()) {
+      PPCMessage* message = putAside_.front();
+      putAside_.pop_front();
+      return message;
+    }
+    PPCWaitPort(port_);
+    return PPCGetMessage(port_);
+  }
+
+  // Runs the call in a free task, which answers the host, and returns once the task is free
+  // again, putting aside what comes meanwhile: synchronous calls run one at a time. False when
+  // the task cannot be given the call.
+  bool serveInFreeTask(PPCMessage* hostMessage, uintptr_t* call) {
+    KeptTask* task = free_.back();
+    free_.pop_back();
+    task->hostMessage = hostMessage;
+    task->call = call;
+    if (!PPCSendMessage(task->port, task->job, task, sizeof *task, 0)) return false;
+    for (PPCMessage* message; (message = nextMessageOn(port_)) != task->job;) {
+      putAside_.push_back(message);
+    }
+    free_.push_back(task);
+    return true;
   }
 
   // Hands the call to a free task, or to a new one; false when there is none (no task, message
@@ -197,6 +228,7 @@ class Server {
   // Every kept task by its start-up and its job message; the free ones among them.
   std::unordered_map<PPCMessage*, KeptTask*> kept_;
   std::vector<KeptTask*> free_;
+  std::deque<PPCMessage*> putAside_;
 };
 
 }  // namespace
@@ -210,18 +242,20 @@ uintptr_t main() {
 }
 
 // The host's message is answered as soon as the function returns, from the task: the server,
-// likely asleep by then, need not wake first. The job goes back to the server after it.
+// likely asleep by then, need not wake first.
 uintptr_t CallPPCAsyncTask() {
   auto* port = reinterpret_cast<PPCPort*>(PPCGetTaskAttr(PPCTASKTAG_MSGPORT));
   for (;;) {
-    PPCMessage* job = nextJob(port);
+    PPCMessage* job = nextMessageOn(port);
     const auto& task = *reinterpret_cast<const KeptTask*>(PPCGetMessageAttr(job, PPCMSGATTR_DATA));
     PPCMessage* const hostMessage = task.hostMessage;
     uintptr_t* const call = task.call;
     if (hostMessage == nullptr) return 0;
     call[kCallResult] = callFunction(call);
-    answer(hostMessage, kCallServed);
+    // The server first, which wakes the sooner to take the host's next call; the record is not
+    // read again.
     PPCReplyMessage(job);
+    answer(hostMessage, kCallServed);
   }
 }
 

@@ -100,6 +100,29 @@ TEST(CallServer, AsynchronousCallIsAnsweredAfterItsFunctionWhileSynchronousCalls
   EXPECT_EQ(held.status(), kCallServed);
 }
 
+// Synchronous calls run one at a time, also one the server hands to a task it keeps (as it does
+// once an asynchronous call has left one free): a call from another channel waits.
+TEST(CallServer, SynchronousCallsRunOneAtATimeAlsoInAKeptTask) {
+  ModuleHost module(testModule());
+  Call first(testFunction("add"), {1, 2});
+  ASSERT_TRUE(module.channel().send(first, kAsynchronousCall));
+  module.channel().wait(first);
+  Gate gate;
+  Call held(testFunction("passGate"), {address(&gate), 5});
+  ASSERT_TRUE(module.channel().send(held, kSynchronousCall));
+  gate.awaitCall();
+  CallChannel other(module.serverPort());
+  Call next(testFunction("add"), {2, 3});
+  ASSERT_TRUE(other.send(next, kSynchronousCall));
+  EXPECT_FALSE(other.waitFor(next, kNoAnswerMs));
+  gate.release();
+  module.channel().wait(held);
+  other.wait(next);
+  EXPECT_EQ(held.result(), 5u);
+  EXPECT_EQ(next.result(), 5u);
+  EXPECT_EQ(next.status(), kCallServed);
+}
+
 TEST(CallServer, AsynchronousCallsAreAnsweredInTheOrderTheyEnd) {
   ModuleHost module(testModule());
   Gate first, second;
@@ -185,9 +208,10 @@ uintptr_t recordThread(uintptr_t argument) {
   return argument + 1;
 }
 
+// Synchronous calls before any asynchronous one and after (served in the task it left).
 TEST(CallServer, HostRoutinesRunOnTheWaitingHostsThread) {
   ModuleHost module(testModule());
-  for (uintptr_t command : {kSynchronousCall, kAsynchronousCall}) {
+  for (uintptr_t command : {kSynchronousCall, kAsynchronousCall, kSynchronousCall}) {
     routineThread = {};
     Call call(testFunction("callHost"), {address(reinterpret_cast<const void*>(&recordThread)), 41});
     ASSERT_TRUE(module.channel().send(call, command));
