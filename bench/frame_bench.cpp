@@ -5,11 +5,12 @@
 // frame. Then whole frames of the demo scene in both models (ours only, on one thread). Prints
 // the pixels each side writes beside the nominal count, median frame times and their ratios.
 //
-//   frame_bench [--threads 1,2,4,8,15]
+//   frame_bench [--threads 1,2,4,8,15] [--rows TEXT]
 //
-// One thread is always among the counts: our one-thread figure is the one compared with the
-// scalar reference, and the one our speed-ups are taken over. On every count our picture must
-// be the one-thread picture, byte for byte; the benchmark stops at a row where it is not.
+// `--rows` draws only the rows whose name ("CLUT8 flat 1920x1080, 32-px cells") holds TEXT, and
+// no demo frames. One thread is always among the counts: our one-thread figure is the one compared
+// with the scalar reference, and the one our speed-ups are taken over. On every count our picture
+// must be the one-thread picture, byte for byte; the benchmark stops at a row where it is not.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -223,18 +224,20 @@ void printDemoFrames() {
 
 }  // namespace
 
-// `threads` begins with 1.
-int runBenchmark(const std::vector<int>& threads) {
+// `threads` begins with 1; only the rows whose name holds `rows`, and the demo frames when it is
+// empty.
+int runBenchmark(const std::vector<int>& threads, const std::string& rows) {
   std::vector<Workers> workers;
   for (int n : threads) {
     workers.push_back({std::make_unique<FrameWorker>(Renderer::Ours, n),
                        std::make_unique<FrameWorker>(Renderer::Llvmpipe, n)});
   }
   const std::string loadBefore = loadAverage();
-  std::vector<Row> rows;
+  std::vector<Row> measured;
   for (const OurCase& which : kOurCases) {
     for (const Shape& shape : kShapes) {
-      rows.push_back(measure(which, shape, workers));
+      if (caseText(which, shape).find(rows) == std::string::npos) continue;
+      measured.push_back(measure(which, shape, workers));
       std::fprintf(stderr, ".");
     }
   }
@@ -250,9 +253,9 @@ int runBenchmark(const std::vector<int>& threads) {
   workers.clear();
   std::printf("Load average (1 minute) before: %s, after: %s\n", loadBefore.c_str(),
               loadAverage().c_str());
-  printScalarTable(rows);
-  printThreadTable(rows, threads);
-  printDemoFrames();
+  printScalarTable(measured);
+  printThreadTable(measured, threads);
+  if (rows.empty()) printDemoFrames();
   return 0;
 }
 
@@ -260,6 +263,7 @@ int runBenchmark(const std::vector<int>& threads) {
 
 int main(int argc, char** argv) {
   std::vector<int> threads{1, 2, 4, 8, 15};
+  std::string rows;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
       std::set<int> counts{1};
@@ -268,13 +272,15 @@ int main(int argc, char** argv) {
         if (std::atoi(n.c_str()) > 0) counts.insert(std::atoi(n.c_str()));
       }
       threads.assign(counts.begin(), counts.end());
+    } else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
+      rows = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: frame_bench [--threads N,N,...]\n");
-      return 2;
+      std::fprintf(stderr, "usage: frame_bench [--threads N,N,...] [--rows TEXT]\n");
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
   try {
-    return framebench::runBenchmark(threads);
+    return framebench::runBenchmark(threads, rows);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\nframe_bench: %s\n", e.what());
     return 1;

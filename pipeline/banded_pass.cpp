@@ -102,6 +102,9 @@ BandedPass::BandedPass(int32_t height) : BandedPass(height, 0, height) {}
 BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) : height_(std::max(height, 1)) {
   const uint32_t threads = renderWorkers().threads();
   if (threads < 2) return;
+  // The workers are woken while the bands are cut, so that fewer of them are still asleep when
+  // the run starts.
+  renderWorkers().wake();
   const int32_t rows = height_;
   const int32_t from = std::clamp(first, 0, rows - 1);
   const int32_t to = std::clamp(end, from + 1, rows);

@@ -54,8 +54,9 @@ struct PointMark {
 class ScreenFaceList;
 
 // One part of the list: the faces of one stretch of a pass, kept by one thread, and for each
-// band the faces among them that touch its rows.
-class ScreenFacePart {
+// band the faces among them that touch its rows. Parts lie in cache lines of their own: the
+// threads setting up neighbouring parts write their counts face by face.
+class alignas(64) ScreenFacePart {
  public:
   // Keeps the face, with the fields named, for every band its rows reach, to be drawn with
   // `draw`.

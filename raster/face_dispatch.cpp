@@ -9,10 +9,14 @@
 
 namespace {
 
-// The rasterizer of a face, and what of the face it reads (kept when the face is kept for bands).
+// The rasterizer of a face, and what of the face it reads (kept when the face is kept for bands):
+// its fields, and those of a table member's render type bits, worked out only for a kept face.
 struct Rasterizer {
   XELK_FaceFunc draw;
   uint32_t fields;
+  uint32_t effects = 0;
+
+  uint32_t keptFields() const { return fields | screenFieldsOf(effects); }
 };
 
 Rasterizer rasterizerOf(const Face* face) {
@@ -33,9 +37,9 @@ Rasterizer rasterizerOf(const Face* face) {
     case FaceRoute::RGB15Volume:
       return {faceMemberFunction<kRGB15VolFace>(), kEveryScreenField};
     case FaceRoute::CLUT8Table:
-      return {XELK_RCLUT8FFuncTable[index], screenFieldsOf(index)};
+      return {XELK_RCLUT8FFuncTable[index], 0, index};
     case FaceRoute::RGB15Table:
-      return {XELK_RRGB15FFuncTable[index], screenFieldsOf(index)};
+      return {XELK_RRGB15FFuncTable[index], 0, index};
     case FaceRoute::None:
       break;
   }
@@ -48,7 +52,7 @@ void XELK_RenderFace2(Face* face) {
   const Rasterizer r = rasterizerOf(face);
   if (r.draw == nullptr) return;
   if (ScreenFacePart* kept = keptScreenFaces) {
-    kept->add(r.draw, *face, r.fields);
+    kept->add(r.draw, *face, r.keptFields());
   } else {
     r.draw(face);
   }

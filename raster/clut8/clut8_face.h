@@ -204,29 +204,67 @@ struct PerspectiveSpans {
   }
 };
 
+// A textured Gouraud face drawn with the set-up and walk of drawFace, in AVX-512 lanes where its
+// texture row changes slowly along its spans (else by the scalar loop), when its corners lie at
+// least kClut8TexturedLanesWidth pixels apart across the view (narrower faces have spans too
+// short for the lanes to gain on the scalar loop); false for a narrower face, left to the
+// member. Not inlined into the member: the member's own code then stays as it was (with the
+// test inlined, its narrow faces were 3 to 12 % slower).
+template <class M>
+[[gnu::noinline]] bool drawTexturedFaceInLanes(Face* face) {
+  const float x0 = face->Vert[0]->ScreenX, x1 = face->Vert[1]->ScreenX;
+  const float x2 = face->Vert[2]->ScreenX;
+  if (std::max({x0, x1, x2}) - std::min({x0, x1, x2}) < float{kClut8TexturedLanesWidth}) {
+    return false;
+  }
+  const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
+  Clut8Tables tables;
+  if (!gatherClut8Tables<M>(owner, tables)) return true;
+  const SortedCorners corners = sortByScreenY(*face);
+  const std::optional<IntegerEdges> edges = integerEdges(corners);
+  if (!edges) return true;
+  const MiddleRow middle = middleRow(*edges);
+  if (middle.w == 0) return true;
+  const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
+  if (fewMapRowsPerBlock(a.pixelStep[kTexRow])) {
+    Clut8TexturedVectorFace<Avx512Lanes, M>::paint(
+        tables,
+        {&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, a.row, a.rowStep, a.pixelStep});
+  } else {
+    AffineSpans<M> spans{tables, middle.w < 0, a};
+    paintIntegerFace<M::kTrn>(*edges, spans, XELK_Chunky8, XELK_ChunkyWidth);
+  }
+  return true;
+}
+
 template <uint32_t Effects>
 void drawFace(Face* face) {
   using M = Clut8Member<Effects>;
+  if constexpr (hasClut8TexturedVectorFace<M>()) {
+    if (activeSpanPath() == SpanPath::Avx512 && drawTexturedFaceInLanes<M>(face)) return;
+  }
   const auto& owner = *static_cast<const ObjectEntity*>(face->Owner);
   Clut8Tables tables;
   if (!gatherClut8Tables<M>(owner, tables)) return;
   const SortedCorners corners = sortByScreenY(*face);
+  if constexpr (hasClut8VectorFace<M>() && !M::kGur) {
+    if (activeSpanPath() == SpanPath::Avx512) {
+      Clut8VectorFace<Avx512Lanes, M>::draw(tables, corners);
+      return;
+    }
+  }
   const std::optional<IntegerEdges> edges = integerEdges(corners);
   if (!edges) return;
-  if constexpr (hasClut8VectorFace<M>()) {
+  if constexpr (hasClut8VectorFace<M>() && M::kGur) {
     if (activeSpanPath() == SpanPath::Avx512) {
       // The rows are made from the edges and the middle row alone, with no painter in between:
       // copying one whole would cost stores that the rows' loads then wait for.
       const MiddleRow middle = middleRow(*edges);
       if (middle.w == 0) return;
-      Clut8FaceRows rows{&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0};
-      if constexpr (M::kGur) {
-        const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
-        rows.light = a.row[kLight];
-        rows.lightRowStep = a.rowStep[kLight];
-        rows.lightPixelStep = a.pixelStep[kLight];
-      }
-      Clut8VectorFace<Avx512Lanes, M>::paint(tables, rows);
+      const AffineInterpolants<M> a = AffineSpans<M>::interpolantsAt(corners, *edges, middle);
+      Clut8VectorFace<Avx512Lanes, M>::paint(
+          tables, {&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, a.row[kLight],
+                   a.rowStep[kLight], a.pixelStep[kLight]});
       return;
     }
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 #include "raster/clut8/clut8_face_rows.h"
@@ -14,6 +15,8 @@
 #include "raster/core/integer_edges.h"
 #include "raster/core/interpolants.h"
 #include "raster/core/span_painter.h"
+#include "scene/band_rows.h"
+#include "scene/render_state.h"
 
 namespace clut8_lanes {
 
@@ -55,8 +58,8 @@ template <class L, class M, bool Clamp>
   if (count > 0) block(count, std::true_type{});
 }
 
-// The painter of a face's spans in lanes for paintIntegerFace: each span from its leftmost pixel,
-// with the Gouraud intensity there and its step to the right.
+// The painter of a face's spans in lanes: each span from its leftmost pixel, with the Gouraud
+// intensity there and its step to the right, taken from the long edge's end.
 template <class L, class M>
 struct FacePainter {
   using Pixel = uint8_t;
@@ -68,9 +71,8 @@ struct FacePainter {
   int32_t lightRowStep;
   int32_t lightPixelStep;
 
-  [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
-    uint8_t* p = span.step > 0 ? span.first : span.first - (span.count - 1);
-    int32_t count = span.count;
+  // count pixels from p, the leftmost; fromLeft when the long edge is the span's left end.
+  [[gnu::always_inline]] void paintFrom(uint8_t* p, int32_t count, bool fromLeft) {
     if constexpr (M::kConstantPen) {
       const auto pen = static_cast<uint8_t>(tables.pen);
       for (; count > L::kFillBytes; count -= L::kFillBytes, p += L::kFillBytes) {
@@ -78,12 +80,8 @@ struct FacePainter {
       }
       L::fillBytes(p, pen, count);
     } else {
-      int32_t at = light;
-      int32_t step = lightPixelStep;
-      if (span.step < 0) {
-        at = wrapAdd(light, wrapMul(count - 1, lightPixelStep));
-        step = wrapNeg(lightPixelStep);
-      }
+      const int32_t at = fromLeft ? light : wrapAdd(light, wrapMul(count - 1, lightPixelStep));
+      const int32_t step = fromLeft ? lightPixelStep : wrapNeg(lightPixelStep);
       if (M::kGur && !staysInside(at, step, count, 255)) {
         paintRow<L, M, true>(row, p, count, at, step);
       } else {
@@ -92,12 +90,20 @@ struct FacePainter {
     }
   }
 
+  [[gnu::always_inline]] void paint(const Span<uint8_t>& span) {
+    const bool fromLeft = span.step > 0;
+    paintFrom(fromLeft ? span.first : span.first - (span.count - 1), span.count, fromLeft);
+  }
+
   void nextRow() {
     if constexpr (M::kGur) light = wrapAdd(light, lightRowStep);
   }
 };
 
 }  // namespace clut8_lanes
+
+// The height from which a transparent face is walked by the row loop made for its side.
+inline constexpr int32_t kOneLoopTransparentRows = 16;
 
 // Flattened, as the members are: the walk, its rows and the lanes compiled together.
 template <class L, class M>
@@ -109,7 +115,35 @@ template <class L, class M>
                                          f.light,
                                          f.lightRowStep,
                                          f.lightPixelStep};
-  paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
+  // Walked in one loop for both sides and parts, where a small face's side and the end of its
+  // upper part would mispredict. Gouraud faces (whose span starts depend on the side) and
+  // transparent faces of many rows measured faster by the walk made for each side.
+  if (M::kGur || (M::kTrn && f.edges->height >= kOneLoopTransparentRows)) {
+    paintIntegerFace<M::kTrn>(*f.edges, painter, f.buffer, f.stride);
+    return;
+  }
+  const BandRows band = paintedRows();
+  walkIntegerRowsBySelects<M::kTrn>(
+      *f.edges, f.longIsLeft,
+      [&](int32_t y, int32_t left, int32_t right) {
+        const int32_t count = wrapSub(right, left) + (M::kTrn ? 0 : 1);
+        if (count > 0 && band.contains(y)) {
+          painter.paintFrom(f.buffer + y * f.stride + left, count, f.longIsLeft);
+        }
+        painter.nextRow();
+      },
+      band.end);
+}
+
+template <class L, class M>
+[[gnu::flatten]] void Clut8VectorFace<L, M>::draw(const Clut8Tables& t, const SortedCorners& c)
+  requires(!M::kGur)
+{
+  const std::optional<IntegerEdges> edges = integerEdges(c);
+  if (!edges) return;
+  const MiddleRow middle = middleRow(*edges);
+  if (middle.w == 0) return;
+  paint(t, {&*edges, middle.w < 0, XELK_Chunky8, XELK_ChunkyWidth, 0, 0, 0});
 }
 
 #define XELK_INSTANTIATE_CLUT8_VECTOR_FACE(name) \

@@ -1,14 +1,17 @@
-// The rows of XELK_CLUT8TxtFace_exp with a 256 × 256 map on the AVX-512 path: the texture row
-// and column stepped together in one 64-bit word and the texel index picked out of it with one
-// bit extraction (BMI2, which every processor with the AVX-512 path has), so that a pixel is an
-// add, the extraction, the texel load and the store. Included only by the source compiled for
-// AVX-512 (raster/simd/spans_avx512.cpp).
+// The rows of XELK_CLUT8TxtFace_exp with a 256 × 256 map on the AVX-512 path. A face whose
+// texture row changes slowly along its spans looks its texels up sixteen pixels at a time in the
+// map rows held in registers (MapRowLanes). Any other face steps the texture row and column
+// together in one 64-bit word and picks the texel index out of it with one bit extraction (BMI2,
+// which every processor with the AVX-512 path has), so that a pixel is an add, the extraction,
+// the texel load and the store. Included only by the source compiled for AVX-512
+// (raster/simd/spans_avx512.cpp).
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstdint>
 
+#include "raster/clut8/map_row_lanes.h"
 #include "raster/clut8/txt_face_exp_rows.h"
 
 template <class L>
@@ -46,8 +49,14 @@ template <class L>
   setUpTxtExpFace(
       SortedCorners{top, middle, bottom},
       [texels](TxtExpWalk& walk, FloatEdge longU, FloatEdge longV, int32_t dudx, int32_t dvdx) {
+        const MapRowLanes<L> lanes(dudx, dvdx);
+        const bool inLanes = lanes.fewRows();
         const auto span = [&](uint8_t* p, int32_t count, int32_t u, int32_t v) {
-          TxtExp256Span<L>::paint(p, count, u, v, dudx, dvdx, texels);
+          if (inLanes) {
+            lanes.paint(p, count, u, v, texels);
+          } else {
+            TxtExp256Span<L>::paint(p, count, u, v, dudx, dvdx, texels);
+          }
         };
         if (walk.longIsLeft()) {
           paintTxtExpRows<true>(walk, longU, longV, dudx, dvdx, span);

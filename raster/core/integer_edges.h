@@ -77,3 +77,32 @@ void walkIntegerRows(const IntegerEdges& e, bool longIsLeft, Row&& row,
   shortX = toFixed16(e.x1);
   part(e.y1, ExcludeLastRow ? e.y2 : e.y2 + 1, e.lowerStep);
 }
+
+// The rows walkIntegerRows gives, in one loop over both parts with the long edge's side a value:
+// both short edges are stepped on every row (the lower one started where stepping it up from
+// the middle corner's row leaves it, exactly, as 16.16 steps wrap) and each row takes its short
+// edge and its left and right by selects. A small face's walk then mispredicts neither its
+// side nor where its upper part ends, only where its rows end. Faces whose truncated corners
+// are out of order (NaN or wrapped coordinates) take walkIntegerRows.
+template <bool ExcludeLastRow, class Row>
+[[gnu::always_inline]] inline void walkIntegerRowsBySelects(
+    const IntegerEdges& e, bool longIsLeft, Row&& row,
+    int32_t stopRow = std::numeric_limits<int32_t>::max()) {
+  if (e.y1 < e.y0 || e.y2 < e.y1) {
+    walkIntegerRows<ExcludeLastRow>(e, longIsLeft, row, stopRow);
+    return;
+  }
+  int32_t longX = toFixed16(e.x0);
+  int32_t upperX = longX;
+  int32_t lowerX = wrapSub(toFixed16(e.x1), wrapMul(wrapSub(e.y1, e.y0), e.lowerStep));
+  const int32_t end = std::min(ExcludeLastRow ? e.y2 : wrapAdd(e.y2, 1), stopRow);
+  for (int32_t y = e.y0; y < end; ++y) {
+    const int32_t shortX = y < e.y1 ? upperX : lowerX;
+    const int32_t left = (longIsLeft ? longX : shortX) >> 16;
+    const int32_t right = (longIsLeft ? shortX : longX) >> 16;
+    row(y, left, right);
+    longX = wrapAdd(longX, e.longStep);
+    upperX = wrapAdd(upperX, e.upperStep);
+    lowerX = wrapAdd(lowerX, e.lowerStep);
+  }
+}

@@ -153,6 +153,12 @@ struct AffineSpans {
           mips.levelFor(magnitude(d[constant<kTexRow>]) + magnitude(d[constant<kTexCol>]));
       if (level != 0) mips.setLevel<M::kBilinear>(surface.texels, level);  // 0 is gathered
     }
+    if constexpr (M::kBilinear) {
+      constexpr Rgb15Interpolant kRow = M::kTxt ? kTexRow : kEnvRow;
+      constexpr Rgb15Interpolant kColumn = M::kTxt ? kTexCol : kEnvCol;
+      const auto& d = interpolants.perPixel;
+      surface.shortSteps = shortTexelSteps(surface.texels, d[constant<kRow>], d[constant<kColumn>]);
+    }
   }
 
   void paint(const Span<uint16_t>& span) {
@@ -235,6 +241,10 @@ struct PerspectiveSpans {
               mips.setLevel<M::kBilinear>(surface.texels, level);
               texelLevel = level;
             }
+          }
+          if constexpr (M::kBilinear) {
+            surface.shortSteps =
+                shortTexelSteps(surface.texels, stepped[kTexRow], stepped[kTexCol]);
           }
           paintRun<M>(pixel, span.step, pixels, v, stepped, surface);
           pixel += pixels * span.step;

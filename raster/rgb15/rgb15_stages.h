@@ -27,7 +27,17 @@ struct Rgb15Surface {
   uint32_t fog;       // XELK_FogColor as a pixel, spread
   TexelLevel texels;  // the texture or environment map, at the level being drawn
   AlphaPlane alpha;   // the transparency map's alpha plane
+  bool shortSteps;    // bilinear: the lanes may find texels in row segments (shortTexelSteps)
 };
+
+// Whether per-pixel steps du (row) and dv (column) of a level's coordinates are short enough that
+// sixteen neighbouring pixels may read their bilinear texels from one row segment of 32 texels
+// (less than a texel down over them, less than 32 across). Only a hint that spares the lanes
+// their exact test of each block where no block could pass it.
+inline bool shortTexelSteps(const TexelLevel& level, int32_t du, int32_t dv) {
+  const uint64_t texel = uint64_t{1} << level.index.columnShift;
+  return magnitude(du) * 15 < texel && magnitude(dv) * 15 < 32 * texel;
+}
 
 // The pixel of one position; `under` is the pixel already in the buffer.
 template <class M>

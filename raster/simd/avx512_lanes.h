@@ -75,6 +75,14 @@ struct Avx512Lanes {
     return _mm512_mask_i32gather_epi32(splat(atLast), inside, index, table, 2);
   }
 
+  // Word k of the result is word (index's word k) mod kSegmentWords of the kSegmentWords words
+  // from p, of which the first n (1..kSegmentWords) are read and the rest are 0.
+  static constexpr int32_t kSegmentWords = 32;
+  static I32 wordsOf(const uint16_t* p, int32_t n, I32 index) {
+    const __mmask32 read = n >= 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1;
+    return _mm512_permutexvar_epi16(index, _mm512_maskz_loadu_epi16(read, p));
+  }
+
   // The 256 bytes in four registers; a look-up permutes the two halves and picks by bit 7.
   struct ByteRow {
     __m512i quarter[4];
@@ -85,11 +93,25 @@ struct Avx512Lanes {
     return row;
   }
   static I32 lookUp(const ByteRow& row, I32 index) {
+    return _mm512_cvtepu8_epi32(lookUpBytes(row, index));
+  }
+  // The same as sixteen bytes, lane k in byte k: the row at each lane's low byte.
+  using Bytes = __m128i;
+  // The same, from the 256 bytes at `row` (read where the look-up needs them: a row held in
+  // registers across calls would be kept in memory).
+  static Bytes lookUpBytesIn(const uint8_t* row, I32 index) {
+    const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
+    const __m512i low =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(row), bytes, _mm512_loadu_si512(row + 64));
+    const __m512i high = _mm512_permutex2var_epi8(_mm512_loadu_si512(row + 128), bytes,
+                                                  _mm512_loadu_si512(row + 192));
+    return _mm512_castsi512_si128(_mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high));
+  }
+  static Bytes lookUpBytes(const ByteRow& row, I32 index) {
     const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
     const __m512i low = _mm512_permutex2var_epi8(row.quarter[0], bytes, row.quarter[1]);
     const __m512i high = _mm512_permutex2var_epi8(row.quarter[2], bytes, row.quarter[3]);
-    const __m512i picked = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
-    return _mm512_cvtepu8_epi32(_mm512_castsi512_si128(picked));
+    return _mm512_castsi512_si128(_mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high));
   }
 
   static __mmask16 first(int32_t n) { return static_cast<__mmask16>((uint32_t{1} << n) - 1); }
@@ -109,6 +131,34 @@ struct Avx512Lanes {
   static void storeBytes(uint8_t* p, I32 a, int32_t n) {
     _mm_mask_storeu_epi8(p, first(n), _mm512_cvtepi32_epi8(a));
   }
+  static void storeBytes(uint8_t* p, Bytes a, int32_t n) { _mm_mask_storeu_epi8(p, first(n), a); }
+  // table[index[k]] in byte k, for sixteen 16-bit indices.
+  static Bytes loadBytesAt(const uint8_t* table, const uint16_t* index) {
+    // Two halves built side by side, so that no chain of inserts runs through all sixteen.
+    __m128i low = _mm_cvtsi32_si128(table[index[0]]);
+    __m128i high = _mm_cvtsi32_si128(table[index[8]]);
+    low = _mm_insert_epi8(low, table[index[1]], 1);
+    high = _mm_insert_epi8(high, table[index[9]], 1);
+    low = _mm_insert_epi8(low, table[index[2]], 2);
+    high = _mm_insert_epi8(high, table[index[10]], 2);
+    low = _mm_insert_epi8(low, table[index[3]], 3);
+    high = _mm_insert_epi8(high, table[index[11]], 3);
+    low = _mm_insert_epi8(low, table[index[4]], 4);
+    high = _mm_insert_epi8(high, table[index[12]], 4);
+    low = _mm_insert_epi8(low, table[index[5]], 5);
+    high = _mm_insert_epi8(high, table[index[13]], 5);
+    low = _mm_insert_epi8(low, table[index[6]], 6);
+    high = _mm_insert_epi8(high, table[index[14]], 6);
+    low = _mm_insert_epi8(low, table[index[7]], 7);
+    high = _mm_insert_epi8(high, table[index[15]], 7);
+    return _mm_unpacklo_epi64(low, high);
+  }
+  // The sixteen words high[k] × 256 + low[k] (low below 256) at p, aligned to 32 bytes.
+  static void storeBytePairs(uint16_t* p, Bytes high, I32 low) {
+    const __m256i shifted = _mm256_slli_epi16(_mm256_cvtepu8_epi16(high), 8);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p),
+                       _mm256_or_si256(shifted, _mm512_cvtepi32_epi16(low)));
+  }
   static void storeWords(uint16_t* p, I32 a, int32_t n) {
     _mm256_mask_storeu_epi16(p, first(n), _mm512_cvtepi32_epi16(a));
   }
@@ -116,6 +166,10 @@ struct Avx512Lanes {
   // Sixteen floats, and lanes picked by a bit each.
   using F32 = __m512;
   using Mask = __mmask16;
+
+  // The lanes where a equals b, and the bytes of b in those lanes, of a in the others.
+  static Mask equal(I32 a, I32 b) { return _mm512_cmpeq_epi32_mask(a, b); }
+  static Bytes pickBytes(Bytes a, Mask where, Bytes b) { return _mm_mask_mov_epi8(a, where, b); }
 
   static F32 splatFloat(float a) { return _mm512_set1_ps(a); }
   // start + k × step in lane k, the product and the sum each rounded.

@@ -329,6 +329,41 @@ struct RandomMap {
   }
 };
 
+// A map's row and column coordinates and their steps for a run that reads few texels of a level
+// (unit = 16 + the level: one level texel in 16.16): the rows mostly one, sometimes crossing to
+// the next; the columns from a row's first or last texels or anywhere, stepping by up to two
+// texels a pixel either way, sometimes over the row's end (the column wraps) or round the 32-bit
+// limit (the lanes' values wrap).
+void shortFootprint(std::mt19937& random, const Map& map, uint32_t unit, int32_t& row,
+                    int32_t& rowStep, int32_t& column, int32_t& columnStep) {
+  const int64_t texel = int64_t{1} << unit;
+  const int64_t columns = int64_t{map.Width} >> (unit - 16);
+  const int64_t rows = int64_t{map.Height} >> (unit - 16);
+  const auto near = [&](int64_t count) {
+    switch (random() % 4) {
+      case 0:
+        return int64_t{0};
+      case 1:
+        return count - 1;
+      case 2:
+        return count - 1 - int64_t(random() % 4);
+      default:
+        return int64_t(random() % uint64_t(count));
+    }
+  };
+  const auto fraction = [&] { return int64_t(random() % uint64_t(texel)); };
+  const auto wrapped = [](int64_t value) { return int32_t(uint32_t(uint64_t(value))); };
+  row = wrapped((int64_t(random() % 64) - 32) * rows * texel + near(rows) * texel + fraction());
+  column =
+      wrapped((int64_t(random() % 64) - 32) * columns * texel + near(columns) * texel + fraction());
+  if (random() % 8 == 0) row = wrapped(int64_t{INT32_MAX} - int64_t(random() % uint64_t(texel)));
+  if (random() % 8 == 0) column = wrapped(int64_t{INT32_MIN} + int64_t(random() % uint64_t(texel)));
+  rowStep =
+      random() % 4 == 0 ? 0 : wrapped(int64_t(random() % uint64_t(texel / 16 + 1)) - texel / 32);
+  columnStep = wrapped(int64_t(random() % uint64_t(4 * texel + 1)) - 2 * texel);
+  if (random() % 4 == 0) columnStep = wrapped(int64_t(random() % 33) - 16);
+}
+
 template <FaceMember F>
 void checkRgb15Member(SpanPath path, const char* name) {
   using M = rgb15::Rgb15Member<F>;
@@ -348,6 +383,8 @@ void checkRgb15Member(SpanPath path, const char* name) {
       s.fog = rgb15::spread(random() & 0x7FFF);
       s.texels.set<true>(texture.map, texture.levels[level].data(), level);
       s.alpha = {texture.alpha.data(), rgb15::MapIndex::ofLevel(texture.map, 0)};
+      // Every block of lanes takes the exact test for row segments, whatever the steps.
+      s.shortSteps = true;
       compareRuns<uint16_t>(path, random(),
                             [&](uint16_t* p, ptrdiff_t step, int32_t count, uint32_t seed) {
                               if (count == 0) return std::string();
@@ -355,6 +392,15 @@ void checkRgb15Member(SpanPath path, const char* name) {
                               InterpolantValues<M> v{};
                               InterpolantValues<M> increments{};
                               randomValues(values, v, increments);
+                              if constexpr (M::kTxt || M::kEnv) {
+                                constexpr auto row = M::kTxt ? rgb15::kTexRow : rgb15::kEnvRow;
+                                constexpr auto column = M::kTxt ? rgb15::kTexCol : rgb15::kEnvCol;
+                                const uint32_t unit = 16 + (M::kTxt && M::kMip ? level : 0);
+                                if (values() % 2 == 0) {
+                                  shortFootprint(values, texture.map, unit, v[row], increments[row],
+                                                 v[column], increments[column]);
+                                }
+                              }
                               for (const rgb15::Rgb15Interpolant a :
                                    {rgb15::kRed, rgb15::kGreen, rgb15::kBlue, rgb15::kFogLevel}) {
                                 tableRun(values, 255, count, v[a], increments[a]);
@@ -457,6 +503,60 @@ TEST_P(SpanPaths, DrawTheLongestTexturedSpansAsTheScalarLoop) {
     }
   }
   compareFaces<Clut8Frame, uint8_t>(GetParam(), frame, &XELK_CLUT8TxtFace_exp, "long Txt_exp");
+}
+
+// Faces whose texture row follows the screen row, so that most of their spans reach one or a few
+// map rows (the AVX-512 loops of the plain textured and the textured Gouraud members then look
+// their texels up in registers): rows steady or stepping up to a few texels a row, held at the
+// map's first and last rows and across its wrap, columns stepping from a fraction of a texel to
+// several and wrapping round the row; intensities inside, at and past the shade table's ends;
+// spans of every length from a pixel to the view's width.
+TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
+  struct RowMapping {
+    float perRow;
+    float at;  // the texture row at screen row 0
+    float perPixel;
+  };
+  constexpr RowMapping kMappings[] = {
+      {0.0f, 0.0f, 0.0f},    {0.0f, 255.5f, 0.0f}, {0.0f, -0.25f, 0.0f}, {0.0f, 300.0f, 0.0f},
+      {0.3f, -10.0f, 0.0f},  {1.0f, 200.0f, 0.0f}, {2.5f, 0.75f, 0.0f},  {-1.0f, 256.0f, 0.0f},
+      {1.0f, 250.0f, 0.05f}, {0.5f, 3.0f, -0.1f},  {2.0f, 0.0f, 0.2f},   {0.0f, 128.0f, -0.5f},
+  };
+  struct Member {
+    XELK_FaceFunc draw;
+    const char* name;
+  };
+  constexpr Member kMembers[] = {{&XELK_CLUT8TxtFace_exp, "Txt_exp"},
+                                 {&XELK_CLUT8TxtGurFace, "TxtGur"}};
+  Clut8Frame frame(160, 100);
+  frame.randomize(XELK_RTTxt | XELK_RTGur);
+  std::mt19937 random(11);
+  for (const Member& member : kMembers) {
+    for (const RowMapping& m : kMappings) {
+      for (int i = 0; i < 120; ++i) {
+        std::array<Corner, 3> corners = randomCorners(random, frame.width(), frame.height());
+        const float columnsPerPixel = float(random() % 9) / float(1 + random() % 4);
+        for (Corner& c : corners) {
+          c.texRow = m.at + m.perRow * c.y + m.perPixel * c.x;
+          c.texCol = c.texCol * 0.1f + columnsPerPixel * c.x;
+        }
+        TestFace face(&frame.owner(), corners);
+        const std::vector<uint8_t> before = frame.pixels();
+        {
+          PathInUse scalar(SpanPath::Scalar);
+          member.draw(&face.face);
+        }
+        const std::vector<uint8_t> scalar = frame.pixels();
+        frame.pixels() = before;
+        {
+          PathInUse vector(GetParam());
+          member.draw(&face.face);
+        }
+        ASSERT_EQ(frame.pixels(), scalar) << member.name << ", rows " << m.at << " + " << m.perRow
+                                          << " y + " << m.perPixel << " x, face " << i;
+      }
+    }
+  }
 }
 
 TEST_P(SpanPaths, DrawEveryRgb15FaceAsTheScalarLoops) {
