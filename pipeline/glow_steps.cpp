@@ -1,11 +1,11 @@
 #include "pipeline/glow_steps.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "numeric/fixed_point.h"
-#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "shading/glow_buffer_key.h"
 #include "xelk/entity.h"
@@ -59,20 +59,22 @@ bool glowObjectPrepared(const ObjectEntity& object) {
          (buffer->Flags & GlowBufferCleared);
 }
 
-void prepareGlowObject(Scene& scene, ObjectEntity& object, XView& view) {
+GlowDistBuffer* prepareGlowObject(Scene& scene, ObjectEntity& object, XView& view) {
   if (!(object.SurfaceFlags & SFGlowMaskScaled)) XELK_ScaleGlowDistMask(&object, haloSize(object));
   keyBuffer(scene, object);
   if (object.GlowBuffer == nullptr) XELK_AllocGlowDistBuffer(&scene, &object, ViewSize(view).words);
   GlowDistBuffer* buffer = object.GlowBuffer;
-  if (buffer == nullptr || (buffer->Flags & GlowBufferCleared)) return;
-  if (buffer->Dist != nullptr) {
-    uint8_t* const dist = buffer->Dist;
-    const size_t width = buffer->Width;
-    inRowBands(static_cast<int32_t>(buffer->Height), [&](int32_t first, int32_t end) {
-      std::memset(dist + first * width, 0, (end - first) * width);
-    });
-  }
+  if (buffer == nullptr || (buffer->Flags & GlowBufferCleared)) return nullptr;
   buffer->MinX = buffer->MinY = 32767;
   buffer->MaxX = buffer->MaxY = -32768;
   buffer->Flags |= GlowBufferCleared;
+  return buffer;
+}
+
+void clearGlowDistances(GlowDistBuffer& buffer, int32_t first, int32_t end) {
+  const auto height = static_cast<int32_t>(std::min<uint32_t>(buffer.Height, INT32_MAX));
+  first = std::clamp(first, 0, height), end = std::clamp(end, first, height);
+  if (buffer.Dist == nullptr || first == end) return;
+  const size_t width = buffer.Width;
+  std::memset(buffer.Dist + first * width, 0, (end - first) * width);
 }

@@ -3,6 +3,9 @@
 // before its first face stamps.
 #pragma once
 
+#include <cstdint>
+
+struct GlowDistBuffer;
 struct ObjectEntity;
 struct Scene;
 struct XView;
@@ -14,6 +17,11 @@ void startGlowFrame(Scene& scene, XView& view);
 bool glowObjectPrepared(const ObjectEntity& object);
 
 // The object's mask scaled to its halo size at its depth (once per frame), its buffer keyed by
-// its glow colour and intensity (kept, re-keyed or exchanged), and that buffer cleared with an
-// empty dirty rectangle at its first use in the frame.
-void prepareGlowObject(Scene& scene, ObjectEntity& object, XView& view);
+// its glow colour and intensity (kept, re-keyed or exchanged), and that buffer given an empty
+// dirty rectangle and marked cleared at its first use in the frame. Returns the buffer then,
+// whose distances the caller clears (clearGlowDistances) before anything reads or stamps them;
+// else null.
+GlowDistBuffer* prepareGlowObject(Scene& scene, ObjectEntity& object, XView& view);
+
+// Rows first .. end - 1 of the buffer's distances (those within its rows) set to 0.
+void clearGlowDistances(GlowDistBuffer& buffer, int32_t first, int32_t end);

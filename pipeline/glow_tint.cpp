@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "numeric/fixed_point.h"
-#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/glow.h"
@@ -50,8 +49,19 @@ bool tintable(const GlowDistBuffer& b) {
          b.MaxX < XELK_ChunkyWidth && b.MaxY < XELK_ChunkyHeight;
 }
 
-void tintRows(const Scene& scene, int32_t first, int32_t end) {
+}  // namespace
+
+GlowTint::GlowTint(const Scene& scene) : scene_(scene) {
+  int32_t first = INT32_MAX, last = INT32_MIN;
   for (const GlowDistBuffer* b = scene.GlowBuffers; b != nullptr; b = b->Next) {
+    if (tintable(*b)) first = std::min(first, b->MinY), last = std::max(last, b->MaxY);
+  }
+  if (first <= last) first_ = first, end_ = last + 1;
+}
+
+void GlowTint::rows(int32_t first, int32_t end) const {
+  if (first >= end) return;
+  for (const GlowDistBuffer* b = scene_.GlowBuffers; b != nullptr; b = b->Next) {
     if (!tintable(*b)) continue;
     if (XELK_RenderColorModel == XELK_CLUT8) {
       if (b->TintLUT == nullptr || b->TintLUT->Table == nullptr) continue;
@@ -72,15 +82,10 @@ void tintRows(const Scene& scene, int32_t first, int32_t end) {
   }
 }
 
-}  // namespace
-
-// The buffers tint in list order, each pixel by itself: the rows of their rectangles are tinted
-// in bands.
-void tintGlowBuffers(const Scene& scene) {
-  int32_t first = INT32_MAX, last = INT32_MIN;
-  for (const GlowDistBuffer* b = scene.GlowBuffers; b != nullptr; b = b->Next) {
-    if (tintable(*b)) first = std::min(first, b->MinY), last = std::max(last, b->MaxY);
+int64_t GlowTint::pixelsIn(int32_t y) const {
+  int64_t pixels = 0;
+  for (const GlowDistBuffer* b = scene_.GlowBuffers; b != nullptr; b = b->Next) {
+    if (tintable(*b) && y >= b->MinY && y <= b->MaxY) pixels += int64_t{b->MaxX} - b->MinX + 1;
   }
-  if (first > last) return;
-  inRowBands(first, last + 1, [&](int32_t from, int32_t end) { tintRows(scene, from, end); });
+  return pixels;
 }

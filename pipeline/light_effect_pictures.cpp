@@ -49,15 +49,9 @@ int32_t pictureStart(float point, int32_t centre, int32_t along, int32_t side) {
                       static_cast<float>(side >> 1));
 }
 
-// A picture placed: its element, where its top left corner lies and its size.
-struct Picture {
-  const LEffectElement* element;
-  int32_t x0, y0, w, h;
-};
-
 // The element's picture for the point, unless it has no pixel or lies wholly outside the view.
-std::optional<Picture> place(const LEffectElement& e, const EffectPoint& p, float scale,
-                             const XView& view) {
+std::optional<PlacedPicture> place(const LEffectElement& e, const EffectPoint& p, float scale,
+                                   const XView& view) {
   const Map& map = *e.Map;
   const float q = scale * static_cast<float>(e.Size) / 65536.0f;
   const int32_t w = truncToInt32(static_cast<float>(map.Width) * q);
@@ -69,38 +63,12 @@ std::optional<Picture> place(const LEffectElement& e, const EffectPoint& p, floa
       y0 >= static_cast<int64_t>(view.Height) || int64_t{y0} + h <= 0) {
     return std::nullopt;
   }
-  return Picture{&e, x0, y0, w, h};
-}
-
-// The pictures' pixels in rows first .. end - 1, in order, drawn into the view cut to those rows:
-// a picture's rows there take the texels they take in the whole view, as the scaled rectangle
-// steps its source from the picture's top row.
-void drawRows(const std::vector<Picture>& pictures, const XView& view, int32_t first, int32_t end) {
-  XView rows = view;
-  const size_t skipped = size_t{view.Width} * static_cast<size_t>(first) * view.PixelSize;
-  rows.Chunky = view.Chunky != nullptr ? static_cast<uint8_t*>(view.Chunky) + skipped : nullptr;
-  rows.Buffer2 = view.Buffer2 != nullptr ? static_cast<uint8_t*>(view.Buffer2) + skipped : nullptr;
-  rows.Height = static_cast<uint32_t>(end - first);
-  for (const Picture& picture : pictures) {
-    if (picture.y0 >= end || int64_t{picture.y0} + picture.h <= first) continue;
-    const LEffectElement& e = *picture.element;
-    if (XELK_RenderColorModel == XELK_CLUT8) {
-      XELK_MapScaleRect(&rows, picture.x0, picture.y0 - first, e.Map, picture.w, picture.h, e.LUT);
-    } else {
-      XELK_MapScaleRect15(&rows, picture.x0, picture.y0 - first, e.Map, picture.w, picture.h,
-                          e.Mode & LEffectModeMask, static_cast<uint32_t>(e.Level));
-    }
-  }
+  return PlacedPicture{&e, x0, y0, w, h};
 }
 
 }  // namespace
 
-// Each picture's pixels blend with the pixel beneath alone: the rows the pictures reach are
-// drawn in bands, each band drawing all of them, in order, over its rows. Should a picture lie
-// so far above the view that its top row, counted from a band's first row, leaves 32 bits, the
-// pictures are drawn on the calling thread.
-void drawLightEffectPictures(const PostEntries& post, XView& view) {
-  std::vector<Picture> pictures;
+LightEffectPictures::LightEffectPictures(const PostEntries& post, XView& view) : view_(view) {
   for (const DeepEntry& entry : post) {
     if (entry.Type != kEntryLight && entry.Type != kEntryEffectVertex) continue;
     const EffectPoint p = pointOf(entry);
@@ -113,23 +81,55 @@ void drawLightEffectPictures(const PostEntries& post, XView& view) {
       if (XELK_RenderColorModel == XELK_CLUT8 && (e->LUT == nullptr || e->LUT->Table == nullptr)) {
         continue;
       }
-      if (const std::optional<Picture> picture = place(*e, p, scale, view)) {
-        pictures.push_back(*picture);
+      if (const std::optional<PlacedPicture> picture = place(*e, p, scale, view)) {
+        pictures_.push_back(*picture);
       }
     }
   }
-  if (pictures.empty()) return;
+  if (pictures_.empty()) return;
   const auto height = static_cast<int32_t>(view.Height);
-  const bool fits = std::all_of(pictures.begin(), pictures.end(), [&](const Picture& picture) {
+  inRows_ = std::all_of(pictures_.begin(), pictures_.end(), [&](const PlacedPicture& picture) {
     return int64_t{picture.y0} - height >= INT32_MIN;
   });
-  if (!fits) return drawRows(pictures, view, 0, height);
   int64_t top = height, bottom = 0;
-  for (const Picture& picture : pictures) {
+  for (const PlacedPicture& picture : pictures_) {
     top = std::min<int64_t>(top, picture.y0);
     bottom = std::max(bottom, int64_t{picture.y0} + picture.h);
   }
-  inRowBands(static_cast<int32_t>(std::max<int64_t>(top, 0)),
-             static_cast<int32_t>(std::min<int64_t>(bottom, height)),
-             [&](int32_t first, int32_t end) { drawRows(pictures, view, first, end); });
+  first_ = static_cast<int32_t>(std::max<int64_t>(top, 0));
+  end_ = static_cast<int32_t>(std::min<int64_t>(bottom, height));
+}
+
+// A picture's rows within first .. end - 1 take the texels they take in the whole view, as the
+// scaled rectangle steps its source from the picture's top row.
+void LightEffectPictures::rows(int32_t first, int32_t end) const {
+  first = std::max(first, first_), end = std::min(end, end_);
+  if (first >= end) return;
+  XView rows = view_;
+  const size_t skipped = size_t{view_.Width} * static_cast<size_t>(first) * view_.PixelSize;
+  rows.Chunky = view_.Chunky != nullptr ? static_cast<uint8_t*>(view_.Chunky) + skipped : nullptr;
+  rows.Buffer2 =
+      view_.Buffer2 != nullptr ? static_cast<uint8_t*>(view_.Buffer2) + skipped : nullptr;
+  rows.Height = static_cast<uint32_t>(end - first);
+  for (const PlacedPicture& picture : pictures_) {
+    if (picture.y0 >= end || int64_t{picture.y0} + picture.h <= first) continue;
+    const LEffectElement& e = *picture.element;
+    if (XELK_RenderColorModel == XELK_CLUT8) {
+      XELK_MapScaleRect(&rows, picture.x0, picture.y0 - first, e.Map, picture.w, picture.h, e.LUT);
+    } else {
+      XELK_MapScaleRect15(&rows, picture.x0, picture.y0 - first, e.Map, picture.w, picture.h,
+                          e.Mode & LEffectModeMask, static_cast<uint32_t>(e.Level));
+    }
+  }
+}
+
+int64_t LightEffectPictures::pixelsIn(int32_t y) const {
+  const int64_t width = view_.Width;
+  int64_t pixels = 0;
+  for (const PlacedPicture& picture : pictures_) {
+    if (y < picture.y0 || y >= int64_t{picture.y0} + picture.h) continue;
+    pixels += std::min<int64_t>(int64_t{picture.x0} + picture.w, width) -
+              std::max<int64_t>(picture.x0, 0);
+  }
+  return pixels;
 }

@@ -7,15 +7,13 @@
 #include "pipeline/banded_pass.h"
 #include "pipeline/collected_entries.h"
 #include "pipeline/deep_entry_type.h"
+#include "pipeline/finishing_passes.h"
 #include "pipeline/glow_steps.h"
-#include "pipeline/glow_tint.h"
-#include "pipeline/light_effect_pictures.h"
 #include "pipeline/object_lights.h"
 #include "pipeline/post_collection.h"
 #include "pipeline/post_entries.h"
 #include "pipeline/publish_render_state.h"
 #include "pipeline/row_bands.h"
-#include "pipeline/shadow_darkening.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/face_raster.h"
@@ -113,12 +111,10 @@ void XELK_RenderScene(Scene* scene, Entity* /*camera: the transform's*/, XView* 
   // After-pass A5: the collected entries, near to far.
   runCollectedEntries(*scene, *view, post);
   XELK_RenderPhase = XELK_PhaseShadowApply;
-  // After-pass A6: shadow application and light-effect pictures.
-  if (shadows) darkenShadowedPixels(*scene, *view);
-  drawLightEffectPictures(post, *view);
+  // After-pass A6: shadow application and light-effect pictures; after-pass A7: glow
+  // composition. One pass over the pixels in bands, each pixel taking the three in turn.
+  finishPixels(*scene, *view, post, shadows);
   XELK_RenderPhase = XELK_PhaseGlowTint;
-  // After-pass A7: glow composition.
-  tintGlowBuffers(*scene);
 
   if (view->Flags & XViewBlend) blend(*view);
 }

@@ -1,10 +1,7 @@
 #include "pipeline/shadow_darkening.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 
-#include "pipeline/row_bands.h"
 #include "scene/render_state.h"
 #include "xelk/color_model.h"
 #include "xelk/palette.h"
@@ -35,31 +32,38 @@ void blackenBlock(Pixel* __restrict pixels, const uint8_t* __restrict counters, 
 }
 
 template <typename Pixel>
-void paintShadowed(Pixel* pixels, const XView& view, Pixel black) {
-  const size_t width = view.Width;
-  const uint8_t* const stencil = XELK_StencilBuffer;
-  inRowBands(static_cast<int32_t>(view.Height), [&](int32_t first, int32_t end) {
-    size_t i = first * width;
-    const size_t last = end * width;
-    for (; i + kBlock <= last; i += kBlock) {
-      if (!anyCounterSet(stencil + i)) continue;
-      blackenBlock(pixels + i, stencil + i, black);
-    }
-    for (; i < last; ++i) {
-      if (stencil[i] != 0) pixels[i] = black;
-    }
-  });
+void paintShadowed(Pixel* pixels, const uint8_t* stencil, Pixel black, size_t i, size_t last) {
+  for (; i + kBlock <= last; i += kBlock) {
+    if (!anyCounterSet(stencil + i)) continue;
+    blackenBlock(pixels + i, stencil + i, black);
+  }
+  for (; i < last; ++i) {
+    if (stencil[i] != 0) pixels[i] = black;
+  }
 }
 
 }  // namespace
 
-void darkenShadowedPixels(const Scene& scene, const XView& view) {
-  if (XELK_StencilBuffer == nullptr) return;
+ShadowDarkening::ShadowDarkening(const Scene& scene, const XView& view)
+    : stencil_(XELK_StencilBuffer), width_(view.Width) {
+  if (stencil_ == nullptr) return;
   if (XELK_RenderColorModel == XELK_CLUT8) {
     if (scene.Palette == nullptr) return;  // no pen to fit black to
-    const auto pen = static_cast<uint8_t>(XELK_FastFitBestPen(scene.Palette, 0, 0, 0));
-    paintShadowed(XELK_Chunky8, view, pen);
+    black_ = static_cast<uint8_t>(XELK_FastFitBestPen(scene.Palette, 0, 0, 0));
+    clut8_ = true;
+    pixels_ = XELK_Chunky8;
   } else if (XELK_RenderColorModel == XELK_RGB15) {
-    paintShadowed(XELK_Chunky16, view, uint16_t{0});
+    pixels_ = XELK_Chunky16;
+  }
+}
+
+void ShadowDarkening::rows(int32_t first, int32_t end) const {
+  if (pixels_ == nullptr || first >= end) return;
+  const size_t from = first * width_, last = end * width_;
+  if (clut8_) {
+    paintShadowed(static_cast<uint8_t*>(pixels_), stencil_, static_cast<uint8_t>(black_), from,
+                  last);
+  } else {
+    paintShadowed(static_cast<uint16_t*>(pixels_), stencil_, black_, from, last);
   }
 }

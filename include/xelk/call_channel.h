@@ -1,9 +1,9 @@
 // One host thread's side of the call protocol: call messages sent to a module's server port,
 // answers collected on a reply port of the channel's own, in whatever order they come.
 //
-// Which calls may overlap. A server runs synchronous calls one at a time in its own task; each
-// asynchronous call runs in a task of its own, beside the server and the other asynchronous
-// calls. The kernel and the server are safe under any overlap; the module's functions are not
+// Which calls may overlap. A server runs synchronous calls one at a time, in its own task or in
+// a free one of those it keeps; each asynchronous call runs in a task of its own, beside the
+// server and the other asynchronous calls. The kernel and the server are safe under any overlap; the module's functions are not
 // guarded. The engine's render state and module-wide tables (colour model, pixel size, the
 // precalculated tables, glow) and the video module's decoder exist once per module: a host keeps
 // at most one call outstanding that sets or uses them (transform, clear, render, face drawing,

@@ -70,7 +70,7 @@ struct TexturedFacePainter {
       const I32 intensity = L::min(
           L::max(L::template shiftRightSigned<16>(lights), L::splat(0)), L::splat(255));
       L::storeBytePairs(shadeIndex, map.texels(texture, texels, n), intensity);
-      L::storeBytes(p, L::loadBytesAt(shade, shadeIndex), n);
+      L::storeBytes(p, L::loadBytesAt(shade, shadeIndex, n), n);
     };
     int32_t count = span.count;
     for (; count > L::kCount; count -= L::kCount, p += L::kCount) {

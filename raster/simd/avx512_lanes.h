@@ -132,24 +132,27 @@ struct Avx512Lanes {
     _mm_mask_storeu_epi8(p, first(n), _mm512_cvtepi32_epi8(a));
   }
   static void storeBytes(uint8_t* p, Bytes a, int32_t n) { _mm_mask_storeu_epi8(p, first(n), a); }
-  // table[index[k]] in byte k, for sixteen 16-bit indices.
-  static Bytes loadBytesAt(const uint8_t* table, const uint16_t* index) {
-    // Two halves built side by side, so that no chain of inserts runs through all sixteen.
+  // table[index[k]] in byte k for the first n of sixteen 16-bit indices (1 .. 16); the other
+  // bytes are those of other indices or 0. A run's last block reads no more than its quarter or
+  // half.
+  static Bytes loadBytesAt(const uint8_t* table, const uint16_t* index, int32_t n) {
     __m128i low = _mm_cvtsi32_si128(table[index[0]]);
-    __m128i high = _mm_cvtsi32_si128(table[index[8]]);
     low = _mm_insert_epi8(low, table[index[1]], 1);
-    high = _mm_insert_epi8(high, table[index[9]], 1);
     low = _mm_insert_epi8(low, table[index[2]], 2);
-    high = _mm_insert_epi8(high, table[index[10]], 2);
     low = _mm_insert_epi8(low, table[index[3]], 3);
-    high = _mm_insert_epi8(high, table[index[11]], 3);
+    if (n <= 4) return low;
     low = _mm_insert_epi8(low, table[index[4]], 4);
-    high = _mm_insert_epi8(high, table[index[12]], 4);
     low = _mm_insert_epi8(low, table[index[5]], 5);
-    high = _mm_insert_epi8(high, table[index[13]], 5);
     low = _mm_insert_epi8(low, table[index[6]], 6);
-    high = _mm_insert_epi8(high, table[index[14]], 6);
     low = _mm_insert_epi8(low, table[index[7]], 7);
+    if (n <= 8) return low;
+    __m128i high = _mm_cvtsi32_si128(table[index[8]]);
+    high = _mm_insert_epi8(high, table[index[9]], 1);
+    high = _mm_insert_epi8(high, table[index[10]], 2);
+    high = _mm_insert_epi8(high, table[index[11]], 3);
+    high = _mm_insert_epi8(high, table[index[12]], 4);
+    high = _mm_insert_epi8(high, table[index[13]], 5);
+    high = _mm_insert_epi8(high, table[index[14]], 6);
     high = _mm_insert_epi8(high, table[index[15]], 7);
     return _mm_unpacklo_epi64(low, high);
   }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <filesystem>
 #include <random>
 #include <thread>
 #include <vector>
@@ -98,6 +100,29 @@ TEST(CallServer, AsynchronousCallIsAnsweredAfterItsFunctionWhileSynchronousCalls
   EXPECT_EQ(held.status(), kCallServed);
 }
 
+// Synchronous calls run one at a time, also one the server hands to a task it keeps (as it does
+// once an asynchronous call has left one free): a call from another channel waits.
+TEST(CallServer, SynchronousCallsRunOneAtATimeAlsoInAKeptTask) {
+  ModuleHost module(testModule());
+  Call first(testFunction("add"), {1, 2});
+  ASSERT_TRUE(module.channel().send(first, kAsynchronousCall));
+  module.channel().wait(first);
+  Gate gate;
+  Call held(testFunction("passGate"), {address(&gate), 5});
+  ASSERT_TRUE(module.channel().send(held, kSynchronousCall));
+  gate.awaitCall();
+  CallChannel other(module.serverPort());
+  Call next(testFunction("add"), {2, 3});
+  ASSERT_TRUE(other.send(next, kSynchronousCall));
+  EXPECT_FALSE(other.waitFor(next, kNoAnswerMs));
+  gate.release();
+  module.channel().wait(held);
+  other.wait(next);
+  EXPECT_EQ(held.result(), 5u);
+  EXPECT_EQ(next.result(), 5u);
+  EXPECT_EQ(next.status(), kCallServed);
+}
+
 TEST(CallServer, AsynchronousCallsAreAnsweredInTheOrderTheyEnd) {
   ModuleHost module(testModule());
   Gate first, second;
@@ -183,9 +208,10 @@ uintptr_t recordThread(uintptr_t argument) {
   return argument + 1;
 }
 
+// Synchronous calls before any asynchronous one and after (served in the task it left).
 TEST(CallServer, HostRoutinesRunOnTheWaitingHostsThread) {
   ModuleHost module(testModule());
-  for (uintptr_t command : {kSynchronousCall, kAsynchronousCall}) {
+  for (uintptr_t command : {kSynchronousCall, kAsynchronousCall, kSynchronousCall}) {
     routineThread = {};
     Call call(testFunction("callHost"), {address(reinterpret_cast<const void*>(&recordThread)), 41});
     ASSERT_TRUE(module.channel().send(call, command));
@@ -256,6 +282,56 @@ TEST(CallLifetime, ARunningTaskKeepsItsModuleLoaded) {
   while (PPCGetMessage(ends) != startup) PPCWaitPort(ends);
   PPCDeleteMessage(startup);
   PPCDeletePort(ends);
+}
+
+size_t processThreads() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The threads left once a module that served `serve(module)` has quit and been unloaded.
+template <class Serve>
+size_t threadsAfter(Serve&& serve) {
+  {
+    ModuleHost module(testModule());
+    serve(module);
+  }
+  return processThreads();
+}
+
+// The tasks that serve asynchronous calls outlast their calls, and are woken for the next after
+// a pause (longer than they poll for it), but end with the server: after the module, the process
+// has the threads it had after one that served a synchronous call alone (a thread that has
+// ended may linger in the list for a moment).
+TEST(CallLifetime, AsynchronousCallTasksEndWithTheServer) {
+  const size_t before = threadsAfter([](ModuleHost& module) {
+    EXPECT_EQ(module.call(testFunction("add"), {1, 2}), 3u);
+  });
+  size_t after = threadsAfter([](ModuleHost& module) {
+    for (uintptr_t id = 0; id < 6; ++id) {
+      if (id % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      Call call(testFunction("sleepThenReturn"), {0, id});
+      ASSERT_TRUE(module.channel().send(call, kAsynchronousCall));
+      module.channel().wait(call);
+      EXPECT_EQ(call.status(), kCallServed) << "call " << id;
+      EXPECT_EQ(call.result(), id);
+    }
+    std::vector<std::unique_ptr<Call>> atOnce;
+    for (uintptr_t id = 0; id < 8; ++id) {
+      atOnce.push_back(std::make_unique<Call>(testFunction("sleepThenReturn"),
+                                              std::initializer_list<uintptr_t>{2000, id}));
+      ASSERT_TRUE(module.channel().send(*atOnce.back(), kAsynchronousCall));
+    }
+    for (uintptr_t id = 0; id < atOnce.size(); ++id) {
+      module.channel().wait(*atOnce[id]);
+      EXPECT_EQ(atOnce[id]->result(), id);
+    }
+  });
+  for (int wait = 0; wait < 500 && after > before; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    after = processThreads();
+  }
+  EXPECT_LE(after, before);
 }
 
 bool routineRan = false;

@@ -1,7 +1,8 @@
 // Frames of the demo drawn in bands on several render threads are the frames drawn on one, byte
 // for byte, their shadow depth and stencil buffers too, in both colour models: random frames of its
 // orbit, each drawn on one thread and then on each of several thread counts, in a view whose height
-// no count divides. Every other frame the fog has a near distance of its own, so faces across it
+// no count divides; the glow distance buffers, scribbled over before every frame, come out the
+// same too. Every other frame the fog has a near distance of its own, so faces across it
 // are drawn in two pieces; and the textured faces carry coordinates of their own, so a vertex
 // several of them share has other coordinates in each.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "xelk/color_model.h"
 #include "xelk/entity.h"
 #include "xelk/fog.h"
+#include "xelk/glow.h"
 #include "xelk/module_files.h"
 #include "xelk/module_host.h"
 #include "xelk/render.h"
@@ -36,7 +38,8 @@ constexpr uint32_t kThreadCounts[] = {2, 3, 8, 15};
 
 class BandedFrames : public ::testing::TestWithParam<uint32_t> {};
 
-// The view's pixels, then its shadow depth and stencil buffers (the host may read them too).
+// The view's pixels, then its shadow depth and stencil buffers and the scene's glow distances (the
+// host may read them too).
 std::vector<uint8_t> pixels(const xelk::tools::DemoScene& demo, uint32_t model) {
   const size_t count = size_t{demo.width()} * demo.height();
   const auto* first =
@@ -48,7 +51,21 @@ std::vector<uint8_t> pixels(const xelk::tools::DemoScene& demo, uint32_t model) 
     bytes.insert(bytes.end(), depth, depth + count * sizeof(float));
     bytes.insert(bytes.end(), view.StencilBuffer, view.StencilBuffer + count);
   }
+  for (const GlowDistBuffer* b = demo.scene()->GlowBuffers; b != nullptr; b = b->Next) {
+    if (b->Dist != nullptr) {
+      bytes.insert(bytes.end(), b->Dist, b->Dist + size_t{b->Width} * b->Height);
+    }
+  }
   return bytes;
+}
+
+// Fills the glow distance buffers with what a frame leaves only where it stamps it, before every
+// frame, one thread's too: a frame clears each buffer it uses, and one it does not use keeps the
+// scribble alike on every count.
+void scribbleOverGlowDistances(const xelk::tools::DemoScene& demo) {
+  for (const GlowDistBuffer* b = demo.scene()->GlowBuffers; b != nullptr; b = b->Next) {
+    if (b->Dist != nullptr) std::fill_n(b->Dist, size_t{b->Width} * b->Height, uint8_t{0x5A});
+  }
 }
 
 // Fills the shadow buffers with what no frame leaves there, so that a pixel a frame does not set
@@ -84,11 +101,13 @@ TEST_P(BandedFrames, AreTheFramesOfOneThreadByteForByte) {
     demo.setFrame(frame);
     scene.Flags ^= SceneFogFlagA;
     ASSERT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, 1u), 1u);
+    scribbleOverGlowDistances(demo);
     demo.render();
     const std::vector<uint8_t> alone = pixels(demo, model);
     for (const uint32_t threads : kThreadCounts) {
       ASSERT_EQ(XELK_CALL(engine, XELK_SetRenderThreads, threads), threads);
       scribbleOverShadowBuffers(demo);
+      scribbleOverGlowDistances(demo);
       demo.render();
       const std::vector<uint8_t> banded = pixels(demo, model);
       const auto differs = std::mismatch(alone.begin(), alone.end(), banded.begin());

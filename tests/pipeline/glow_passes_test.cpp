@@ -27,6 +27,14 @@ namespace {
 
 constexpr int32_t kWidth = 32, kHeight = 24;
 
+// The object readied as the collected entries ready it, the distances of a buffer readied for
+// the frame cleared at once.
+void readyAndClear(Scene& scene, ObjectEntity& object, XView& view) {
+  if (GlowDistBuffer* buffer = prepareGlowObject(scene, object, view)) {
+    clearGlowDistances(*buffer, 0, INT32_MAX);
+  }
+}
+
 // A glowing object at depth 100 seen with camera distance 100, its buffers in the scene.
 class GlowStepsTest : public ::testing::Test {
  protected:
@@ -66,17 +74,17 @@ TEST_F(GlowStepsTest, TheHaloSizeIsOddAndAtMost255) {
   for (const auto& c : cases) {
     object_.SurfaceFlags = SFGlow;  // as the scene transform leaves it every frame
     object_.Glow[0] = c.size / 256.0f;
-    prepareGlowObject(scene_, object_, view_);
+    readyAndClear(scene_, object_, view_);
     EXPECT_EQ(object_.GlowMaskSize, c.drawn) << c.size;
     EXPECT_TRUE(object_.SurfaceFlags & SFGlowMaskScaled);
   }
   object_.Glow[0] = 3.0f / 256.0f;
-  prepareGlowObject(scene_, object_, view_);
+  readyAndClear(scene_, object_, view_);
   EXPECT_EQ(object_.GlowMaskSize, 1u) << "scaled once a frame";
 }
 
 TEST_F(GlowStepsTest, TheBufferIsClearedOnceAFrame) {
-  prepareGlowObject(scene_, object_, view_);
+  readyAndClear(scene_, object_, view_);
   GlowDistBuffer* buffer = object_.GlowBuffer;
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(buffer->Width, uint32_t(kWidth));
@@ -84,7 +92,7 @@ TEST_F(GlowStepsTest, TheBufferIsClearedOnceAFrame) {
   EXPECT_EQ(buffer->MaxX, -32768);
   buffer->Dist[7] = 99;
   buffer->MinX = 3;
-  prepareGlowObject(scene_, object_, view_);
+  readyAndClear(scene_, object_, view_);
   EXPECT_EQ(buffer->Dist[7], 99);
   EXPECT_EQ(buffer->MinX, 3);
 
@@ -93,27 +101,27 @@ TEST_F(GlowStepsTest, TheBufferIsClearedOnceAFrame) {
   EXPECT_EQ(buffer->Width, uint32_t(kWidth + 8));
   EXPECT_FALSE(buffer->Flags & GlowBufferCleared);
   std::fill(buffer->Dist, buffer->Dist + buffer->Width * buffer->Height, 42);
-  prepareGlowObject(scene_, object_, view_);
+  readyAndClear(scene_, object_, view_);
   EXPECT_EQ(std::count(buffer->Dist, buffer->Dist + buffer->Width * buffer->Height, 0),
             (kWidth + 8) * kHeight);
 }
 
 TEST_F(GlowStepsTest, ABufferFollowsItsOneUsersKeyAndASharedOneIsLeft) {
-  prepareGlowObject(scene_, object_, view_);
-  prepareGlowObject(scene_, twin_, view_);
+  readyAndClear(scene_, object_, view_);
+  readyAndClear(scene_, twin_, view_);
   GlowDistBuffer* shared = object_.GlowBuffer;
   ASSERT_EQ(twin_.GlowBuffer, shared);
   EXPECT_EQ(shared->UseCount, 2u);
 
   twin_.Glow[1] = 0.5f;
-  prepareGlowObject(scene_, twin_, view_);
+  readyAndClear(scene_, twin_, view_);
   EXPECT_NE(twin_.GlowBuffer, shared);
   EXPECT_EQ(twin_.GlowBuffer->Intensity, 0.5f);
   EXPECT_EQ(shared->UseCount, 1u);
   EXPECT_EQ(shared->Intensity, 1.0f);
 
   object_.Color = 0x0000FF00;
-  prepareGlowObject(scene_, object_, view_);
+  readyAndClear(scene_, object_, view_);
   EXPECT_EQ(object_.GlowBuffer, shared) << "used by one: re-keyed in place";
   EXPECT_EQ(shared->Color, 0x0000FF00u);
 }
@@ -123,12 +131,12 @@ TEST_F(GlowStepsTest, InClut8ANewColourGetsItsOwnTintTable) {
   xelk::test::PalettePtr palette =
       xelk::test::makePalette(xelk::test::cubePalette(), xelk::test::Search::Hash);
   scene_.Palette = palette.get();
-  prepareGlowObject(scene_, object_, view_);
+  readyAndClear(scene_, object_, view_);
   GlowDistBuffer* buffer = object_.GlowBuffer;
   ASSERT_NE(buffer->TintLUT, nullptr);
   EXPECT_EQ(buffer->TintLUT->TintColor, 0x00FF8040u);
   object_.Color = 0x000000FF;
-  prepareGlowObject(scene_, object_, view_);
+  readyAndClear(scene_, object_, view_);
   ASSERT_EQ(object_.GlowBuffer, buffer);
   ASSERT_NE(buffer->TintLUT, nullptr);
   EXPECT_EQ(buffer->TintLUT->TintColor, 0x000000FFu);
@@ -186,7 +194,7 @@ TEST_F(GlowTintTest, Rgb15ChannelsMoveTowardsTheGlowColourAndSaturate) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     buffer_.Intensity = cases[i].intensity;
     std::vector<uint16_t> pixels = frame.pixels();
-    tintGlowBuffers(scene_);
+    GlowTint(scene_).rows(0, kHeight);
     EXPECT_EQ(frame.pixels()[i], cases[i].tinted) << i;
     frame.pixels() = pixels;
   }
@@ -205,7 +213,7 @@ TEST_F(GlowTintTest, Clut8PensComeFromTheTintTableOnlyInsideAClearedDirtyRectang
     dist_[i] = uint8_t(i % 5 * 60);
   }
   buffer_.MinX = 4, buffer_.MaxX = 9, buffer_.MinY = 2, buffer_.MaxY = 3;
-  tintGlowBuffers(scene_);
+  GlowTint(scene_).rows(0, kHeight);
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) {
       const size_t i = size_t(y) * kWidth + x;
@@ -216,7 +224,7 @@ TEST_F(GlowTintTest, Clut8PensComeFromTheTintTableOnlyInsideAClearedDirtyRectang
   }
   const std::vector<uint8_t> before = frame.pixels();
   buffer_.Flags = 0;  // not used this frame
-  tintGlowBuffers(scene_);
+  GlowTint(scene_).rows(0, kHeight);
   EXPECT_EQ(frame.pixels(), before);
 }
 
@@ -327,10 +335,10 @@ TEST_F(GlowFrameTest, APointThatPutsAGlowMarkerBackFallsBetweenTheFacesAroundIt)
     startGlowFrame(scene, view);
     XELK_RenderPhase = XELK_PhaseCollected;
     if (oneAtATime) {
-      prepareGlowObject(scene, other, view);
+      readyAndClear(scene, other, view);
       XELK_RGB15GlowFace(&nearer.face);
       unmarkIfVisible(chunkyIndex(point.ScreenX, point.ScreenY), point.SavedPixel);
-      prepareGlowObject(scene, glow_, view);
+      readyAndClear(scene, glow_, view);
       XELK_RGB15GlowFace(&farther.face);
     } else {
       PostEntries post(scene);

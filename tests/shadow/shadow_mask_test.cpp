@@ -223,7 +223,7 @@ TEST(ShadowFrame, OtherColourModelsAreNotDarkened) {
   ScopedGlobal<uint8_t*> published(XELK_StencilBuffer, stencil.data());
   ScopedGlobal<uint8_t*> chunky8(XELK_Chunky8, pixels.data());
   ScopedGlobal<uint32_t> model(XELK_RenderColorModel, 2);
-  darkenShadowedPixels(*s.scene, *s.view);
+  ShadowDarkening(*s.scene, *s.view).rows(0, 64);
   for (uint8_t p : pixels) EXPECT_EQ(p, 7u);
 }
 

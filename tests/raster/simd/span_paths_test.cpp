@@ -509,8 +509,11 @@ TEST_P(SpanPaths, DrawTheLongestTexturedSpansAsTheScalarLoop) {
 // map rows (the AVX-512 loops of the plain textured and the textured Gouraud members then look
 // their texels up in registers): rows steady or stepping up to a few texels a row, held at the
 // map's first and last rows and across its wrap, columns stepping from a fraction of a texel to
-// several and wrapping round the row; intensities inside, at and past the shade table's ends;
-// spans of every length from a pixel to the view's width.
+// several and wrapping round the row; spans of every length from a pixel to the view's width.
+// Intensities random at the corners, inside, at and past the shade table's ends (many values in a
+// block of lanes), or close together: one value over the whole face (at and past the ends too),
+// corners one apart (the light crossing an integer in mid-block, stepping up or down), or a few
+// apart (two or three values a block).
 TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
   struct RowMapping {
     float perRow;
@@ -528,6 +531,14 @@ TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
   };
   constexpr Member kMembers[] = {{&XELK_CLUT8TxtFace_exp, "Txt_exp"},
                                  {&XELK_CLUT8TxtGurFace, "TxtGur"}};
+  // Corner intensities base + [-spread, spread]; no base: randomCorners' own.
+  struct Lights {
+    std::optional<int32_t> base;
+    int32_t spread;
+  };
+  const Lights kLights[] = {{std::nullopt, 0}, {0, 0},   {255, 0}, {-5, 0},
+                            {300, 0},          {128, 1}, {0, 1},   {255, 1},
+                            {60, 3},           {252, 6}, {2, 5},   {200, 2}};
   Clut8Frame frame(160, 100);
   frame.randomize(XELK_RTTxt | XELK_RTGur);
   std::mt19937 random(11);
@@ -536,9 +547,14 @@ TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
       for (int i = 0; i < 120; ++i) {
         std::array<Corner, 3> corners = randomCorners(random, frame.width(), frame.height());
         const float columnsPerPixel = float(random() % 9) / float(1 + random() % 4);
+        const Lights& lights = kLights[size_t(i) % std::size(kLights)];
         for (Corner& c : corners) {
           c.texRow = m.at + m.perRow * c.y + m.perPixel * c.x;
           c.texCol = c.texCol * 0.1f + columnsPerPixel * c.x;
+          if (lights.base) {
+            c.light =
+                *lights.base + int32_t(random() % uint32_t(2 * lights.spread + 1)) - lights.spread;
+          }
         }
         TestFace face(&frame.owner(), corners);
         const std::vector<uint8_t> before = frame.pixels();
@@ -552,8 +568,10 @@ TEST_P(SpanPaths, DrawTexturedSpansOfFewMapRowsAsTheScalarLoops) {
           PathInUse vector(GetParam());
           member.draw(&face.face);
         }
-        ASSERT_EQ(frame.pixels(), scalar) << member.name << ", rows " << m.at << " + " << m.perRow
-                                          << " y + " << m.perPixel << " x, face " << i;
+        ASSERT_EQ(frame.pixels(), scalar)
+            << member.name << ", rows " << m.at << " + " << m.perRow << " y + " << m.perPixel
+            << " x, lights " << corners[0].light << " " << corners[1].light << " "
+            << corners[2].light << ", face " << i;
       }
     }
   }
