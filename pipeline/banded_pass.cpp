@@ -26,8 +26,9 @@ struct BesideWork {
 };
 BesideWork besideWork;
 
-// Bands per thread: the threads take the bands in turn, so rows full of faces spread over them
-// all, while a face that reaches several bands is set up once in each.
+// Bands per thread over part of the view, whose costs are not learnt: the threads take the bands
+// in turn, so rows full of faces spread over them all, while a face that reaches several bands
+// is set up once in each.
 constexpr uint32_t kBandsPerThread = 4;
 
 // Stretches of the depth list per thread, taken in turn as the bands are, so that stretches
@@ -110,7 +111,11 @@ BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) : height_(std
   const int32_t to = std::clamp(end, from + 1, rows);
   if (from == 0 && to == rows) costs_ = &rowCosts(XELK_RenderPhase);
   std::vector<int32_t>& starts = bandCuts();
-  (costs_ != nullptr ? *costs_ : RowCosts{}).cut(rows, from, to, threads * kBandsPerThread, starts);
+  if (costs_ != nullptr) {
+    costs_->cut(rows, from, to, costs_->bandsFor(threads), starts);
+  } else {
+    RowCosts{}.cut(rows, from, to, threads * kBandsPerThread, starts);
+  }
   ScreenFaceList& faces = bandedFaces();
   faces.start(starts, height);
   keptScreenFaces = &faces.part(0);
@@ -198,7 +203,9 @@ void BandedPass::run(BandJob paint, void* job) {
   };
   renderWorkers().run(besides + stretches + bands, task);
   stretches_ = 0;
-  if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
+  if (costs_ != nullptr) {
+    costs_->learn(height_, faces.bandStarts(), times, faces.faces(), faces.draws());
+  }
 }
 
 void BandedPass::draw() {
