@@ -1,6 +1,7 @@
 #include "pipeline/banded_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <utility>
@@ -182,6 +183,7 @@ void BandedPass::run(BandJob paint, void* job) {
   StretchOrder order(faces, stretches, post_ != nullptr);
   const BesideWork beside = std::exchange(besideWork, {});
   const uint32_t besides = beside.work != nullptr ? 1 : 0;
+  std::atomic<int64_t> setUpTime{0};  // the stretches' set-up, in the clock's ticks
   auto task = [&](uint32_t index) {
     if (index < besides) {
       beside.work(beside.data);
@@ -189,7 +191,10 @@ void BandedPass::run(BandJob paint, void* job) {
     }
     const uint32_t i = index - besides;
     if (i < stretches) {
+      const auto start = std::chrono::steady_clock::now();
       setUpStretch(i);
+      setUpTime.fetch_add((std::chrono::steady_clock::now() - start).count(),
+                          std::memory_order_relaxed);
       for (uint32_t next = order.setUp(i); next < stretches; next = order.collected()) {
         collect(next);
       }
@@ -204,7 +209,9 @@ void BandedPass::run(BandJob paint, void* job) {
   renderWorkers().run(besides + stretches + bands, task);
   stretches_ = 0;
   if (costs_ != nullptr) {
-    costs_->learn(height_, faces.bandStarts(), times, faces.faces(), faces.draws());
+    const std::chrono::steady_clock::duration setUp(setUpTime.load(std::memory_order_relaxed));
+    costs_->learn(height_, faces.bandStarts(), times, faces.faces(), faces.draws(),
+                  std::chrono::duration<double>(setUp).count());
   }
 }
 

@@ -18,7 +18,7 @@ void teach(RowCosts& costs, const std::vector<double>& rowCost) {
   const auto height = static_cast<int32_t>(rowCost.size());
   std::vector<int32_t> starts(rowCost.size() + 1);
   for (int32_t r = 0; r <= height; ++r) starts[r] = r;
-  costs.learn(height, starts, rowCost, 0, 0);
+  costs.learn(height, starts, rowCost, 0, 0, 0);
 }
 
 // What band b of `bands` costs against the first of a learnt cut.
@@ -104,28 +104,30 @@ TEST(RowCosts, AnyCostsGiveOrderedBandsOverEveryRowEachNearItsShare) {
   }
 }
 
-TEST(RowCosts, FewerBandsWhereTheCutsHaveManyFacesDrawnTwice) {
-  // One pass of 32 bands over 1,000 faces teaches the share of faces each cut draws twice.
+TEST(RowCosts, FewerBandsWhereTheFacesTheCutsDrawTwiceAddMuchWork) {
+  // One pass of 32 bands of 1 s each (31 cuts) over 1,000 faces teaches what each cut adds: the
+  // faces drawn twice times the set-up of a face, against the bands' work without them. The
+  // cuts may add 8 % in all.
   struct Case {
     const char* what;
     uint64_t draws;  // by the 32 bands, of 1,000 faces
+    double setUp;    // seconds for the 1,000 faces
     uint32_t threads, bands;
   };
   const Case cases[] = {
-      {"no face drawn twice", 1000, 8, 32},
-      {"a few drawn twice, as by short faces", 1250, 8, 32},
-      {"a third drawn twice at each cut: the fewest", 11000, 8, 16},
-      {"faces as tall as a band, about every one twice", 2030, 8, 16},
-      {"faces as tall as 0.6 of a band: cuts for half of them", 1600, 8, 26},
-      {"a few drawn twice, on fifteen threads", 1250, 15, 60},
-      {"faces as tall as a band, on fifteen threads", 2030, 15, 30},
+      {"no face drawn twice", 1000, 5, 8, 32},
+      {"every face drawn twice, set up in little of the work", 2000, 0.5, 8, 32},
+      {"every face drawn twice, the set-up a fifth of the work: the fewest", 2000, 5, 8, 16},
+      {"every face drawn twice, the set-up an eighth of the work", 2000, 4, 8, 18},
+      {"the same on fifteen threads: the fewest", 2000, 4, 15, 30},
+      {"a set-up longer than the bands took", 2000, 40, 8, 16},
   };
   for (const Case& c : cases) {
     RowCosts costs;
     EXPECT_EQ(costs.bandsFor(c.threads), c.threads * 4) << "nothing learnt";
     std::vector<int32_t> starts;
     costs.cut(320, 0, 320, 32, starts);
-    costs.learn(320, starts, std::vector<double>(32, 1.0), 1000, c.draws);
+    costs.learn(320, starts, std::vector<double>(32, 1.0), 1000, c.draws, c.setUp);
     EXPECT_EQ(costs.bandsFor(c.threads), c.bands) << c.what;
   }
 }
