@@ -27,11 +27,6 @@ struct BesideWork {
 };
 BesideWork besideWork;
 
-// Bands per thread over part of the view, whose costs are not learnt: the threads take the bands
-// in turn, so rows full of faces spread over them all, while a face that reaches several bands
-// is set up once in each.
-constexpr uint32_t kBandsPerThread = 4;
-
 // Stretches of the depth list per thread, taken in turn as the bands are, so that stretches
 // heavy with clipped faces spread over the threads; and the fewest entries worth a stretch.
 constexpr uint32_t kStretchesPerThread = 4;
@@ -112,11 +107,10 @@ BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) : height_(std
   const int32_t to = std::clamp(end, from + 1, rows);
   if (from == 0 && to == rows) costs_ = &rowCosts(XELK_RenderPhase);
   std::vector<int32_t>& starts = bandCuts();
-  if (costs_ != nullptr) {
-    costs_->cut(rows, from, to, costs_->bandsFor(threads), starts);
-  } else {
-    RowCosts{}.cut(rows, from, to, threads * kBandsPerThread, starts);
-  }
+  // A pass over part of the view (the glow faces) learns nothing: equal rows, four a thread.
+  const RowCosts unlearnt;
+  const RowCosts& costs = costs_ != nullptr ? *costs_ : unlearnt;
+  costs.cut(rows, from, to, costs.bandsFor(threads), starts);
   ScreenFaceList& faces = bandedFaces();
   faces.start(starts, height);
   keptScreenFaces = &faces.part(0);
