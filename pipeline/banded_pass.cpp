@@ -1,6 +1,7 @@
 #include "pipeline/banded_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <utility>
@@ -25,10 +26,6 @@ struct BesideWork {
   void* data = nullptr;
 };
 BesideWork besideWork;
-
-// Bands per thread: the threads take the bands in turn, so rows full of faces spread over them
-// all, while a face that reaches several bands is set up once in each.
-constexpr uint32_t kBandsPerThread = 4;
 
 // Stretches of the depth list per thread, taken in turn as the bands are, so that stretches
 // heavy with clipped faces spread over the threads; and the fewest entries worth a stretch.
@@ -110,7 +107,10 @@ BandedPass::BandedPass(int32_t height, int32_t first, int32_t end) : height_(std
   const int32_t to = std::clamp(end, from + 1, rows);
   if (from == 0 && to == rows) costs_ = &rowCosts(XELK_RenderPhase);
   std::vector<int32_t>& starts = bandCuts();
-  (costs_ != nullptr ? *costs_ : RowCosts{}).cut(rows, from, to, threads * kBandsPerThread, starts);
+  // A pass over part of the view (the glow faces) learns nothing: equal rows, four a thread.
+  const RowCosts unlearnt;
+  const RowCosts& costs = costs_ != nullptr ? *costs_ : unlearnt;
+  costs.cut(rows, from, to, costs.bandsFor(threads), starts);
   ScreenFaceList& faces = bandedFaces();
   faces.start(starts, height);
   keptScreenFaces = &faces.part(0);
@@ -177,6 +177,7 @@ void BandedPass::run(BandJob paint, void* job) {
   StretchOrder order(faces, stretches, post_ != nullptr);
   const BesideWork beside = std::exchange(besideWork, {});
   const uint32_t besides = beside.work != nullptr ? 1 : 0;
+  std::atomic<int64_t> setUpTime{0};  // the stretches' set-up, in the clock's ticks
   auto task = [&](uint32_t index) {
     if (index < besides) {
       beside.work(beside.data);
@@ -184,7 +185,10 @@ void BandedPass::run(BandJob paint, void* job) {
     }
     const uint32_t i = index - besides;
     if (i < stretches) {
+      const auto start = std::chrono::steady_clock::now();
       setUpStretch(i);
+      setUpTime.fetch_add((std::chrono::steady_clock::now() - start).count(),
+                          std::memory_order_relaxed);
       for (uint32_t next = order.setUp(i); next < stretches; next = order.collected()) {
         collect(next);
       }
@@ -198,7 +202,11 @@ void BandedPass::run(BandJob paint, void* job) {
   };
   renderWorkers().run(besides + stretches + bands, task);
   stretches_ = 0;
-  if (costs_ != nullptr) costs_->learn(height_, faces.bandStarts(), times);
+  if (costs_ != nullptr) {
+    const std::chrono::steady_clock::duration setUp(setUpTime.load(std::memory_order_relaxed));
+    costs_->learn(height_, faces.bandStarts(), times, faces.faces(), faces.draws(),
+                  std::chrono::duration<double>(setUp).count());
+  }
 }
 
 void BandedPass::draw() {

@@ -21,10 +21,29 @@ const uint32_t* take(const uint32_t* w, T&... values) {
 void ScreenFacePart::start(const ScreenFaceList& list) {
   list_ = &list;
   used_ = 0;
+  faces_ = 0;
   collected_.clear();
   marks_.clear();
   bandFaces_.resize(list.bands());
   for (std::vector<uint32_t>& faces : bandFaces_) faces.clear();
+}
+
+uint64_t ScreenFacePart::draws() const {
+  uint64_t draws = 0;
+  for (const std::vector<uint32_t>& faces : bandFaces_) draws += faces.size();
+  return draws;
+}
+
+uint64_t ScreenFaceList::faces() const {
+  uint64_t faces = 0;
+  for (uint32_t p = 0; p < partsUsed_; ++p) faces += parts_[p].faces();
+  return faces;
+}
+
+uint64_t ScreenFaceList::draws() const {
+  uint64_t draws = 0;
+  for (uint32_t p = 0; p < partsUsed_; ++p) draws += parts_[p].draws();
+  return draws;
 }
 
 void ScreenFaceList::start(const std::vector<int32_t>& starts, int32_t height) {

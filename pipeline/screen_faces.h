@@ -70,6 +70,10 @@ class alignas(64) ScreenFacePart {
   };
 
   void collect(uint32_t entry) { collected_.push_back({entry, used_}); }
+
+  // The faces kept, and how many times the bands draw them in all.
+  uint32_t faces() const { return faces_; }
+  uint64_t draws() const;
   const std::vector<Collected>& collected() const { return collected_; }
 
  private:
@@ -101,6 +105,7 @@ class alignas(64) ScreenFacePart {
   const ScreenFaceList* list_ = nullptr;
   std::vector<uint32_t> words_;                   // the faces one after another, and room for more
   uint32_t used_ = 0;                             // the words the faces take
+  uint32_t faces_ = 0;                            // the faces kept
   std::vector<std::vector<uint32_t>> bandFaces_;  // the first word of each face a band draws
   std::vector<Collected> collected_;
   std::vector<Mark> marks_;  // in the order they came
@@ -145,6 +150,10 @@ class ScreenFaceList {
   // the last every row below it, so each row has exactly one band.
   BandRows rowsOf(uint32_t band) const;
 
+  // The faces of the parts in use, and how many times the bands draw them in all.
+  uint64_t faces() const;
+  uint64_t draws() const;
+
   // Draws the band's faces and marks in order, painting its rows only, each part once it is
   // ready. Returns the seconds it waited for parts.
   double drawBand(uint32_t band) const;
@@ -171,6 +180,7 @@ class ScreenFaceList {
 inline void ScreenFacePart::add(XELK_FaceFunc draw, const Face& face, uint32_t fields) {
   const Vertex* const corners[3] = {face.Vert[0], face.Vert[1], face.Vert[2]};
   const uint32_t at = used_;
+  ++faces_;
   used_ += wordsOf(fields);
   if (used_ > words_.size()) words_.resize(std::max<size_t>(used_, 2 * words_.size()));
   uint32_t* w = words_.data() + at;

@@ -1,5 +1,6 @@
 // The bands of a pass cut by what their rows cost: equal rows until the costs of the whole view
-// are learnt, then bands of about equal cost, whatever the costs.
+// are learnt, then bands each a little cheaper than the one before, whatever the costs; and
+// fewer bands where the cuts between them have many faces drawn twice.
 #include "pipeline/row_costs.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,11 @@ void teach(RowCosts& costs, const std::vector<double>& rowCost) {
   const auto height = static_cast<int32_t>(rowCost.size());
   std::vector<int32_t> starts(rowCost.size() + 1);
   for (int32_t r = 0; r <= height; ++r) starts[r] = r;
-  costs.learn(height, starts, rowCost);
+  costs.learn(height, starts, rowCost, 0, 0, 0);
 }
+
+// What band b of `bands` costs against the first of a learnt cut.
+double shareOf(uint32_t b, uint32_t bands) { return bands > 1 ? 1 - 0.6 * b / (bands - 1) : 1; }
 
 std::vector<int32_t> cutOf(const RowCosts& costs, int32_t height, int32_t first, int32_t end,
                            uint32_t bands) {
@@ -52,8 +56,9 @@ TEST(RowCosts, CutEqualRowsUntilTheWholeViewOfThatHeightIsLearnt) {
   }
 }
 
-TEST(RowCosts, CutBandsOfAboutEqualCostOnceLearnt) {
-  // All of the cost in rows 100 .. 199 of 400: the four bands share those rows.
+TEST(RowCosts, CutBandsEachALittleCheaperThanTheOneBeforeOnceLearnt) {
+  // All of the cost in rows 100 .. 199 of 400: the four bands share those rows, 10 / 28, 8 / 28,
+  // 6 / 28 and 4 / 28 of them.
   RowCosts costs;
   std::vector<double> rows(400, 0.0);
   std::fill(rows.begin() + 100, rows.begin() + 200, 1.0);
@@ -62,7 +67,9 @@ TEST(RowCosts, CutBandsOfAboutEqualCostOnceLearnt) {
   ASSERT_EQ(starts.size(), 5u);
   EXPECT_EQ(starts.front(), 0);
   EXPECT_EQ(starts.back(), 400);
-  for (uint32_t b = 1; b < 4; ++b) EXPECT_NEAR(starts[b], 100 + 25 * b, 3) << "cut " << b;
+  EXPECT_NEAR(starts[1], 136, 2);
+  EXPECT_NEAR(starts[2], 165, 2);
+  EXPECT_NEAR(starts[3], 186, 2);
 }
 
 TEST(RowCosts, AnyCostsGiveOrderedBandsOverEveryRowEachNearItsShare) {
@@ -81,6 +88,9 @@ TEST(RowCosts, AnyCostsGiveOrderedBandsOverEveryRowEachNearItsShare) {
     total = 0;
     for (double cost : rows) total += cost, largest = std::max(largest, cost);
     const std::vector<int32_t> starts = cutOf(costs, height, 0, height, bands);
+    // Each band's share: from the first band's down to 0.4 of it for the last, in equal steps.
+    double shares = 0;
+    for (uint32_t b = 0; b < bands; ++b) shares += shareOf(b, bands);
     ASSERT_EQ(starts.size(), bands + 1u);
     ASSERT_EQ(starts.front(), 0);
     ASSERT_EQ(starts.back(), height);
@@ -88,8 +98,37 @@ TEST(RowCosts, AnyCostsGiveOrderedBandsOverEveryRowEachNearItsShare) {
       ASSERT_LE(starts[b], starts[b + 1]) << "round " << round;
       double band = 0;
       for (int32_t r = starts[b]; r < starts[b + 1]; ++r) band += rows[r];
-      EXPECT_LE(band, total / bands + 2 * largest) << "round " << round << " band " << b;
+      EXPECT_NEAR(band, total * shareOf(b, bands) / shares, 2 * largest)
+          << "round " << round << " band " << b;
     }
+  }
+}
+
+TEST(RowCosts, FewerBandsWhereTheFacesTheCutsDrawTwiceAddMuchWork) {
+  // One pass of 32 bands of 1 s each (31 cuts) over 1,000 faces teaches what each cut adds: the
+  // faces drawn twice times the set-up of a face, against the bands' work without them. The
+  // cuts may add 8 % in all.
+  struct Case {
+    const char* what;
+    uint64_t draws;  // by the 32 bands, of 1,000 faces
+    double setUp;    // seconds for the 1,000 faces
+    uint32_t threads, bands;
+  };
+  const Case cases[] = {
+      {"no face drawn twice", 1000, 5, 8, 32},
+      {"every face drawn twice, set up in little of the work", 2000, 0.5, 8, 32},
+      {"every face drawn twice, the set-up a fifth of the work: the fewest", 2000, 5, 8, 16},
+      {"every face drawn twice, the set-up an eighth of the work", 2000, 4, 8, 18},
+      {"the same on fifteen threads: the fewest", 2000, 4, 15, 30},
+      {"a set-up longer than the bands took", 2000, 40, 8, 16},
+  };
+  for (const Case& c : cases) {
+    RowCosts costs;
+    EXPECT_EQ(costs.bandsFor(c.threads), c.threads * 4) << "nothing learnt";
+    std::vector<int32_t> starts;
+    costs.cut(320, 0, 320, 32, starts);
+    costs.learn(320, starts, std::vector<double>(32, 1.0), 1000, c.draws, c.setUp);
+    EXPECT_EQ(costs.bandsFor(c.threads), c.bands) << c.what;
   }
 }
 
