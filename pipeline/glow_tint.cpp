@@ -13,21 +13,43 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F;
-
-// The glow colour 0x..RRGGBB as an RGB15 pixel: the top five bits of each channel.
-uint32_t glowPixel(uint32_t colour) {
-  return (colour >> 9 & kRed) | (colour >> 6 & kGreen) | (colour >> 3 & kBlue);
-}
-
-uint16_t tintRgb15(uint32_t pixel, uint32_t d, uint32_t k, uint32_t glow) {
-  uint32_t out = 0;
-  for (uint32_t mask : {kRed, kGreen, kBlue}) {
-    const uint32_t c = ((pixel & mask) * (255 - d) + (glow & mask) * k) >> 8;
-    out |= c > mask ? mask : c & mask;
+// The tint of one RGB15 buffer, its glow terms worked out once for each distance. With c and g a
+// channel's five bits in the pixel and the glow colour, the channel's formula comes to
+// min((c × (255 − d) + g × k) >> 8, 31). A glow term g × k from 8192 up saturates the channel
+// whatever c is, so it is kept at 8192 and every sum fits in 16 bits: the three channels, 16 bits
+// apart in one 64-bit word, are tinted by one multiply.
+class Rgb15Tint {
+ public:
+  Rgb15Tint(uint32_t colour, float intensity) {
+    const uint64_t glow =
+        spread((colour >> 9 & 0x7C00) | (colour >> 6 & 0x3E0) | (colour >> 3 & 0x1F));
+    for (uint32_t d = 0; d < 256; ++d) {
+      const int32_t k = truncToInt32(static_cast<float>(d) * intensity);
+      const uint64_t weight = k > 0 ? std::min(static_cast<uint32_t>(k), kMaxTerm) : 0;
+      terms_[d] = 0;
+      for (int shift : {0, 16, 32}) {
+        terms_[d] |= std::min((glow >> shift & 0x1F) * weight, uint64_t{kMaxTerm}) << shift;
+      }
+    }
   }
-  return static_cast<uint16_t>(out);
-}
+
+  uint16_t operator()(uint32_t pixel, uint32_t d) const {
+    const uint64_t sums = spread(pixel) * (255 - d) + terms_[d];
+    const uint64_t channels = sums >> 8 & 0x3F003F003F;  // each at most 62
+    const uint64_t saturated = (channels & 0x2000200020) >> 5;
+    const uint64_t out = (channels | saturated * 0x1F) & 0x1F001F001F;
+    return static_cast<uint16_t>((out >> 22 & 0x7C00) | (out >> 11 & 0x3E0) | (out & 0x1F));
+  }
+
+ private:
+  static constexpr uint32_t kMaxTerm = 8192;
+  // An RGB15 pixel's channels 16 bits apart: red from bit 32, green from 16, blue from 0.
+  static uint64_t spread(uint32_t pixel) {
+    return (uint64_t{pixel} & 0x7C00) << 22 | (pixel & 0x3E0) << 11 | (pixel & 0x1F);
+  }
+
+  uint64_t terms_[256];
+};
 
 // Calls tint(index, distance) for every pixel of the rectangle with a distance in rows first ..
 // end - 1.
@@ -70,14 +92,9 @@ void GlowTint::rows(int32_t first, int32_t end) const {
         XELK_Chunky8[i] = table[uint32_t{XELK_Chunky8[i]} << 8 | d];
       });
     } else {
-      const uint32_t glow = glowPixel(b->Color);
-      const float intensity = b->Intensity;
-      forEachDistance(*b, first, end, [&](size_t i, uint32_t d) {
-        const int32_t k = truncToInt32(static_cast<float>(d) * intensity);
-        // Any weight from 0xFFFF up saturates every channel the glow colour has.
-        const uint32_t weight = k > 0 ? std::min(static_cast<uint32_t>(k), 0xFFFFu) : 0;
-        XELK_Chunky16[i] = tintRgb15(XELK_Chunky16[i], d, weight, glow);
-      });
+      const Rgb15Tint tint(b->Color, b->Intensity);
+      forEachDistance(*b, first, end,
+                      [&](size_t i, uint32_t d) { XELK_Chunky16[i] = tint(XELK_Chunky16[i], d); });
     }
   }
 }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "pipeline/collected_entries.h"
@@ -197,6 +199,56 @@ TEST_F(GlowTintTest, Rgb15ChannelsMoveTowardsTheGlowColourAndSaturate) {
     GlowTint(scene_).rows(0, kHeight);
     EXPECT_EQ(frame.pixels()[i], cases[i].tinted) << i;
     frame.pixels() = pixels;
+  }
+}
+
+// The RGB15 tint channel by channel as the formula reads: the weight trunc(d × Intensity)
+// limited to 0 .. 0xFFFF, each channel in place saturated at its mask.
+uint16_t tintedPixel(uint16_t pixel, uint32_t d, uint32_t colour, float intensity) {
+  const double weighted = double(float(d) * intensity);
+  const int64_t k = weighted > 0 ? int64_t(std::min(weighted, 65535.0)) : 0;
+  const uint32_t glow = (colour >> 9 & 0x7C00) | (colour >> 6 & 0x3E0) | (colour >> 3 & 0x1F);
+  uint32_t out = 0;
+  for (uint32_t mask : {0x7C00u, 0x3E0u, 0x1Fu}) {
+    const uint64_t c = ((pixel & mask) * uint64_t(255 - d) + (glow & mask) * uint64_t(k)) >> 8;
+    out |= c > mask ? mask : uint32_t(c) & mask;
+  }
+  return uint16_t(out);
+}
+
+TEST_F(GlowTintTest, Rgb15RandomRowsTintAsThePixelFormulaSays) {
+  ScopedGlobal<uint32_t> model(XELK_RenderColorModel, XELK_RGB15);
+  ChunkyFrame<uint16_t> frame(kWidth, kHeight);
+  std::mt19937 random(27);
+  const struct {
+    uint32_t colour;
+    float intensity;
+  } cases[] = {
+      {0x00FF8040, 1.0f},  {0x00FFFFFF, 0.37f},         {0x00123456, 3.9f},
+      {0x000800F8, 40.0f}, {0x00FF00FF, 1e9f},          {0x00804020, 0.0f},
+      {0x00FFFFFF, -2.0f}, {0x00FF8040, std::nanf("")}, {0x00070707, 257.3f},
+  };
+  for (const auto& c : cases) {
+    buffer_.Color = c.colour;
+    buffer_.Intensity = c.intensity;
+    buffer_.MinX = int32_t(random() % 8), buffer_.MaxX = kWidth - 1 - int32_t(random() % 8);
+    buffer_.MinY = int32_t(random() % 4), buffer_.MaxY = kHeight - 1 - int32_t(random() % 4);
+    for (size_t i = 0; i < dist_.size(); ++i) {
+      frame.pixels()[i] = uint16_t(random());  // the top bit too: a stamped marker
+      dist_[i] = random() % 4 == 0 ? 0 : uint8_t(random());
+    }
+    const std::vector<uint16_t> before = frame.pixels();
+    GlowTint(scene_).rows(0, kHeight);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const size_t i = size_t(y) * kWidth + x;
+        const bool inside = x >= buffer_.MinX && x <= buffer_.MaxX && y >= buffer_.MinY &&
+                            y <= buffer_.MaxY && dist_[i] != 0;
+        ASSERT_EQ(frame.pixels()[i],
+                  inside ? tintedPixel(before[i], dist_[i], c.colour, c.intensity) : before[i])
+            << std::hex << c.colour << " " << c.intensity << " at " << std::dec << x << "," << y;
+      }
+    }
   }
 }
 
